@@ -1,0 +1,61 @@
+// The palette slots and the tile art and texture store, embedded in the
+// main form. The tables are fixed-size so that no lookup allocates.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/Texture.h"
+
+class GroupFile;
+
+class Art {
+public:
+    static constexpr int kSlots = 16;
+    static constexpr int kTiles = 32768;
+    static constexpr int kArtFiles = 64;
+
+    // Palette half.
+    uint16_t palettes[kSlots][256] = {};
+    int32_t paletteInUse[kSlots] = {};
+
+    // Tile half.
+    GroupFile* artFileArchive[kArtFiles] = {};
+    std::string artFileName[kArtFiles];
+    int32_t artFileCount = 0;
+    int32_t tileArtFile[kTiles] = {};
+    int32_t tileDataOffset[kTiles] = {};
+    std::unique_ptr<uint8_t[]> tilePixels[kTiles];
+    int16_t texSizeX[kTiles] = {};
+    int16_t texSizeY[kTiles] = {};
+    int16_t tileSizeX[kTiles] = {};
+    int16_t tileSizeY[kTiles] = {};
+    std::unique_ptr<Texture> textures[kSlots][kTiles];
+
+    Art() = default;
+    ~Art() = default;
+    Art(const Art&) = delete;
+    Art& operator=(const Art&) = delete;
+
+    void LoadPalette(int slot, GroupFile* archive, const char* name);
+    void StorePalette(int slot, const uint8_t* data);
+    int AllocPaletteSlot();
+    void FreePaletteSlot(int slot);
+    void ResendPalettes();
+
+    void LoadAllArt(GroupFile* archive);
+    void LoadArtFile(GroupFile* archive, const char* name);  // throws MessageError
+    void GetTexture(int tile, int slot, int borderMode);
+    void RestoreAllTextures();
+    void ReleaseAllTextures();
+    void RecreateAllTextures();
+    int TextureCount() const;
+    int TextureCountForPalette(int slot) const;
+
+    // The texture of a (slot, tile) pair, or null (also for numbers out of range).
+    Texture* TextureAt(int slot, int tile) const {
+        if (slot < 0 || slot >= kSlots || tile < 0 || tile >= kTiles) return nullptr;
+        return textures[slot][tile].get();
+    }
+};

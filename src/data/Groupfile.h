@@ -1,0 +1,45 @@
+// The group archive: a magic, a directory of fixed records, then every
+// entry's bytes back to back. Entries no open archive holds are looked for
+// as loose files of that name.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class GroupFile {
+public:
+    struct _File {
+        int32_t size;
+        int32_t offset;  // absolute position of the entry's first byte
+    };
+    struct _GFile {
+        int32_t entryCount = 0;
+        std::map<std::string, _File> directory;
+        FILE* stream = nullptr;
+        int64_t fileSize = 0;  // for the directory checks of Open
+    };
+
+    std::vector<_GFile> archives;
+
+    GroupFile() = default;
+    ~GroupFile();
+    GroupFile(const GroupFile&) = delete;
+    GroupFile& operator=(const GroupFile&) = delete;
+
+    bool Open(const char* path);
+    int32_t EntrySize(const char* name);
+    bool ReadEntry(const char* name, void* buffer, int32_t length, int32_t offset);
+    bool ReadWholeEntry(const char* name, void* buffer);
+    int EntryCount() const;
+    // 13-byte records: key padded with NULs to 12 bytes, then a NUL.
+    // Writes one per key; returns how many were written.
+    int ListEntries(char* records);
+    void CloseAll();
+
+    // The lookup key of a name: cut at the first NUL (12 characters at
+    // most for directory names), ASCII letters lowered.
+    static std::string Key(const char* name, size_t maxLength = std::string::npos);
+};

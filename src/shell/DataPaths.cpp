@@ -1,0 +1,50 @@
+#include "shell/DataPaths.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string>
+
+namespace {
+bool Exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+std::string ExecutableDirectory() {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "";
+    std::string path(buffer, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+}  // namespace
+
+std::string BundledDataDirectory() {
+    std::string exeDir = ExecutableDirectory();
+    std::string buildDir = ZANDREL_BUILD_BIN_DIR;
+    // Tests and benchmarks live in subfolders of the build tree.
+    if (!exeDir.empty() && exeDir.compare(0, buildDir.size(), buildDir) == 0) return ZANDREL_BUILD_DATA_DIR;
+    return ZANDREL_INSTALL_DATA_DIR;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+std::string FindDataFile(const std::string& folder, const std::string& name) {
+    std::string exact = JoinPath(folder, name);
+    if (Exists(exact)) return exact;
+    std::string upper = name;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::string shouted = JoinPath(folder, upper);
+    if (Exists(shouted)) return shouted;
+    return "";
+}
+
+std::string FindDefaultArchive() {
+    std::string found = FindDataFile("", "zvelta.grp");
+    if (found.empty()) found = FindDataFile(BundledDataDirectory(), "zvelta.grp");
+    return found;
+}

@@ -1,0 +1,21 @@
+// Where the program and its tools look for the archives.
+#pragma once
+
+#include <string>
+
+// The bundled demo data directory: the build tree's generated data when the
+// running executable lives in the build tree, else the installed share
+// directory.
+std::string BundledDataDirectory();
+
+// Joins a folder and a file name with one '/' between them (an empty folder
+// or one ending in '/' gets none added).
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// Finds an existing file named `name` (exactly, or in upper case) in folder;
+// returns its path or "" when neither exists.
+std::string FindDataFile(const std::string& folder, const std::string& name);
+
+// The group archive the tools use when none is given: the working
+// directory's, then the bundled demo data's. "" when none exists.
+std::string FindDefaultArchive();

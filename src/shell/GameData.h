@@ -1,0 +1,50 @@
+// The game data of Zandrel's own demo world, in one place: the level table
+// (map entry, title card text, music entry), the captions of the episode and
+// skill menu items, the preloaded sound entries and the title music. The shell
+// reads it to run the front end; the demo kit reads it to know which entries
+// the archive must hold.
+#pragma once
+
+#include <cstddef>
+
+// One 80-byte row of the level table: zero-padded texts.
+struct LevelTableRow {
+    char mapName[16];  // "e1l1.map" .. "e4l11.map", lower case
+    char title[32];    // shown on the title card, in capitals
+    char music[32];    // MIDI entry of the group archive, ".MID"
+};
+static_assert(sizeof(LevelTableRow) == 80, "level table rows are 80 bytes");
+
+constexpr int kEpisodeCount = 4;
+constexpr int kLevelsPerEpisode = 11;
+constexpr int kLevelCount = kEpisodeCount * kLevelsPerEpisode;  // 44
+
+// Rows in the order e1l1, e1l2, .., e4l11, then one row of zero bytes.
+extern const LevelTableRow levelTable[kLevelCount + 1];
+
+// The row of episode e (1..4), level l (1..11).
+const LevelTableRow& LevelRow(int episode, int level);
+
+// Captions of the episode page (episodes 1 to 3; episode 4 is reached only
+// through the console, but has a name for the kit and the docs).
+extern const char* const episodeCaptions[kEpisodeCount];
+// Captions of the skill page, skills 1 to 4.
+extern const char* const skillCaptions[4];
+
+// The nineteen preloaded sound entries, by sound slot. Slots 15 to 18 repeat
+// the entries of slots 4, 7, 1 and 3, so they share those samples.
+constexpr int kSoundSlotCount = 19;
+extern const char* const soundEntryNames[kSoundSlotCount];
+
+// Voice archive entries 1 to 10 are loaded at start-up.
+constexpr int kVoiceClipCount = 10;
+
+// Played from the title picture to the end of the menus.
+constexpr const char* kTitleMusic = "GRABBAG.MID";
+
+// Fixed entries of the front end.
+constexpr const char* kPaletteEntry = "PALETTE.DAT";
+constexpr const char* kLookupEntry = "LOOKUP.DAT";
+constexpr int kLookupTitlePaletteOffset = 7962;
+constexpr const char* kIntroAnimation = "LOGO.ANM";
+constexpr const char* kConsoleAnimation = "DEVORAZ.ANM";

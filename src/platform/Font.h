@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Handles.h"
@@ -22,6 +23,8 @@ struct PlatformFont {
     int descent = 0;       // cell below the baseline, pixels
     int blankWidth = 0;    // advance of " "
     GlyphBitmap glyphs[256];  // characters 0..255 taken as Latin-1
+    std::string familyName;   // the family fontconfig chose for the face name
+    std::string filePath;     // the font file it came from
 };
 
 // Makes (or finds in the cache) the font for a face name at a pixel height,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Handles.h"
+#include "render/Camera.h"  // the shared move, projection and virtual-screen rules
 
 struct Texture;
 struct Poly;
@@ -35,8 +36,8 @@ public:
 
 class Render {
 public:
-    // The draw list starts with room for 4096 entries and grows when a scene
-    // queues more.
+    // The draw list starts with room for 4096 entries (reserved: its size
+    // starts at 0) and grows when a scene queues more.
     std::vector<DrawListEntry> drawList;
     int32_t drawCount = 0;
     float viewMatrix[16] = {};

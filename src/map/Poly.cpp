@@ -1,0 +1,112 @@
+#include "map/Poly.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int32_t kGrowth = 4;  // fits four-vertex walls and sprites without regrowth
+}
+
+Poly::Poly()
+    : vertices(std::make_unique<PolyVertex[]>(kGrowth)),
+      capacity(kGrowth),
+      builtColours(std::make_unique<uint32_t[]>(kGrowth)) {}
+
+void Poly::AddVertex(const PolyVertex& v) {
+    if (vertexCount >= capacity || !vertices || !builtColours) {
+        int32_t grown = std::max(capacity, vertexCount) + kGrowth;
+        auto newVertices = std::make_unique<PolyVertex[]>(grown);
+        auto newColours = std::make_unique<uint32_t[]>(grown);
+        if (vertices) std::copy_n(vertices.get(), vertexCount, newVertices.get());
+        if (builtColours) std::copy_n(builtColours.get(), vertexCount, newColours.get());
+        vertices = std::move(newVertices);
+        builtColours = std::move(newColours);
+        capacity = grown;
+    }
+    vertices[vertexCount] = v;
+    builtColours[vertexCount] = v.colour;
+    ++vertexCount;
+}
+
+namespace {
+// Every field but the owned arrays.
+void CopyPlainFields(const Poly& from, Poly& to) {
+    to.texture = from.texture;
+    to.secondTexture = from.secondTexture;
+    to.capacity = from.capacity;
+    to.vertexCount = from.vertexCount;
+    to.axis = from.axis;
+    to.one = from.one;
+    to.flags = from.flags;
+    to.source = from.source;
+    to.sourceSector = from.sourceSector;
+}
+
+// Fresh arrays of capacity slots with all capacity slots copied.
+void CopyVertexArrays(const Poly& from, Poly& to) {
+    int32_t slots = std::max(from.capacity, 0);
+    to.vertices = std::make_unique<PolyVertex[]>(slots);
+    to.builtColours = std::make_unique<uint32_t[]>(slots);
+    if (from.vertices) std::copy_n(from.vertices.get(), slots, to.vertices.get());
+    if (from.builtColours) std::copy_n(from.builtColours.get(), slots, to.builtColours.get());
+}
+}  // namespace
+
+Poly Poly::Copy() const {
+    Poly copy;
+    CopyPlainFields(*this, copy);
+    CopyVertexArrays(*this, copy);
+    copy.subPolyCount = 0;
+    if (subPolys && subPolyCount > 0) {
+        copy.subPolys = std::make_unique<Poly[]>(subPolyCount);
+        for (int32_t i = 0; i < subPolyCount; ++i) copy.subPolys[i] = subPolys[i].Copy();
+        copy.subPolyCount = subPolyCount;
+    }
+    return copy;
+}
+
+void ComputeAxis(Poly& poly) {
+    if (poly.vertexCount < 1 || !poly.vertices) return;
+    const PolyVertex& v0 = poly.vertices[0];
+    // Integer bounds, each coordinate truncated towards zero.
+    int minX = static_cast<int>(v0.x), maxX = minX;
+    int minY = static_cast<int>(v0.y), maxY = minY;
+    int minZ = static_cast<int>(v0.z), maxZ = minZ;
+    for (int32_t i = 1; i < poly.vertexCount; ++i) {
+        const PolyVertex& v = poly.vertices[i];
+        if (minX > v.x) minX = static_cast<int>(v.x);
+        if (maxX < v.x) maxX = static_cast<int>(v.x);
+        if (minY > v.y) minY = static_cast<int>(v.y);
+        if (maxY < v.y) maxY = static_cast<int>(v.y);
+        if (minZ > v.z) minZ = static_cast<int>(v.z);
+        if (maxZ < v.z) maxZ = static_cast<int>(v.z);
+    }
+    int ex = maxX - minX, ey = maxY - minY, ez = maxZ - minZ;
+    if (ex < ey && ex < ez) poly.axis = 0;
+    else if (ey < ex && ey < ez) poly.axis = 1;
+    else if (ez < ex && ez < ey) poly.axis = 2;
+    // A tie for the smallest extent keeps the previous axis.
+}
+
+void Append(PolyList& list, Poly& poly) {
+    ComputeAxis(poly);
+    auto elem = std::make_unique<PolyListElem>();
+    CopyPlainFields(poly, elem->poly);
+    CopyVertexArrays(poly, elem->poly);
+    // The list's copy takes over the sub-polygons.
+    elem->poly.subPolys = std::move(poly.subPolys);
+    elem->poly.subPolyCount = poly.subPolyCount;
+    poly.subPolyCount = 0;
+
+    PolyListElem* raw = elem.get();
+    if (list.last) list.last->next = std::move(elem);
+    else list.first = std::move(elem);
+    list.last = raw;
+}
+
+void Clear(PolyList& list) {
+    // Unlink one element at a time so that a long chain never recurses.
+    while (list.first) list.first = std::move(list.first->next);
+    list.last = nullptr;
+}
+
+PolyList::~PolyList() { Clear(*this); }

@@ -1,0 +1,157 @@
+#include "platform/Png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+struct FileCloser {
+    void operator()(FILE* f) const { fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+void SetError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+uint8_t Widen5(unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+uint8_t Widen6(unsigned v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, int channels,
+              const uint8_t* pixels, std::string* error) {
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) || !pixels) {
+        SetError(error, "bad picture size or format");
+        return false;
+    }
+    File file(fopen(path.c_str(), "wb"));
+    if (!file) {
+        SetError(error, "cannot write " + path);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        SetError(error, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        SetError(error, "cannot write " + path);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, width, height, 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t stride = static_cast<size_t>(width) * channels;
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(pixels + y * stride));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (fflush(file.get()) != 0 || ferror(file.get())) {
+        SetError(error, "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+bool WritePng(const std::string& path, const PngImage& image, std::string* error) {
+    if (image.pixels.size() != static_cast<size_t>(image.width) * image.height * image.channels) {
+        SetError(error, "picture size does not match its pixels");
+        return false;
+    }
+    return WritePng(path, image.width, image.height, image.channels, image.pixels.data(), error);
+}
+
+bool ReadPng(const std::string& path, PngImage* image, std::string* error) {
+    File file(fopen(path.c_str(), "rb"));
+    if (!file) {
+        SetError(error, "cannot open " + path);
+        return false;
+    }
+    png_byte signature[8];
+    if (fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+        SetError(error, path + " is not a PNG file");
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        SetError(error, "out of memory");
+        return false;
+    }
+    // Everything written after setjmp lives behind a pointer set before it,
+    // so a longjmp from libpng finds it intact and frees it normally.
+    struct ReadState {
+        std::vector<png_bytep> rows;
+        PngImage result;
+    };
+    const auto state = std::make_unique<ReadState>();
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        SetError(error, path + " is damaged");
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, 8192, 8192);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    PngImage& result = state->result;
+    result.width = static_cast<int>(png_get_image_width(png, info));
+    result.height = static_cast<int>(png_get_image_height(png, info));
+    result.channels = png_get_channels(png, info);
+    if (result.channels != 3 && result.channels != 4) png_error(png, "unexpected channels");
+    const size_t stride = static_cast<size_t>(result.width) * result.channels;
+    result.pixels.resize(stride * result.height);
+    state->rows.resize(result.height);
+    for (int y = 0; y < result.height; ++y) state->rows[y] = result.pixels.data() + y * stride;
+    png_read_image(png, state->rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    *image = std::move(result);
+    return true;
+}
+
+std::vector<uint8_t> A1R5G5B5ToRgba(const uint16_t* texels, size_t count) {
+    std::vector<uint8_t> out(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        unsigned t = texels[i];
+        out[i * 4] = Widen5((t >> 10) & 31);
+        out[i * 4 + 1] = Widen5((t >> 5) & 31);
+        out[i * 4 + 2] = Widen5(t & 31);
+        out[i * 4 + 3] = (t & 0x8000) ? 255 : 0;
+    }
+    return out;
+}
+
+std::vector<uint8_t> A1R5G5B5ToRgb(const uint16_t* texels, size_t count) {
+    std::vector<uint8_t> out(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        unsigned t = texels[i];
+        out[i * 3] = Widen5((t >> 10) & 31);
+        out[i * 3 + 1] = Widen5((t >> 5) & 31);
+        out[i * 3 + 2] = Widen5(t & 31);
+    }
+    return out;
+}
+
+std::vector<uint8_t> Rgb565ToRgb(const uint16_t* pixels, size_t count) {
+    std::vector<uint8_t> out(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        unsigned p = pixels[i];
+        out[i * 3] = Widen5((p >> 11) & 31);
+        out[i * 3 + 1] = Widen6((p >> 5) & 63);
+        out[i * 3 + 2] = Widen5(p & 31);
+    }
+    return out;
+}

@@ -14,7 +14,7 @@ TEST(Png, RoundTripKeepsEveryByte) {
         image.height = 3;
         image.channels = channels;
         for (int i = 0; i < 5 * 3 * channels; ++i) image.pixels.push_back(static_cast<uint8_t>(i * 17 + 3));
-        std::string path = dir.File("p" + std::to_string(channels) + ".png");
+        std::string path = dir.File(channels == 3 ? "rgb.png" : "rgba.png");
         ASSERT_TRUE(WritePng(path, image));
         PngImage back;
         ASSERT_TRUE(ReadPng(path, &back));

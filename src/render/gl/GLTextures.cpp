@@ -1,0 +1,138 @@
+// OpenGLRender textures: every texture is two mipmapped texture objects, the
+// texels as stored and a copy with red, green and blue doubled (clamped).
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdint>
+
+#include "console/Console.h"
+#include "data/BmpFile.h"
+#include "data/Texture.h"
+#include "render/gl/OpenGLRender.h"
+
+// Both names live in deviceHandle, the normal one in the low half, so the
+// overbright copy is found even where the driver hands out names that do
+// not follow each other.
+static_assert(sizeof(void*) >= 8, "deviceHandle holds two 32-bit texture names");
+
+namespace {
+void* PackNames(GLuint normal, GLuint overbright) {
+    return reinterpret_cast<void*>(uintptr_t(normal) | uintptr_t(overbright) << 32);
+}
+
+void SetTextureParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void BuildMipmaps(int width, int height, const std::vector<uint8_t>& rgba) {
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+// A1R5G5B5 texels to RGBA bytes; empty when the record's sizes do not fit
+// its pixels.
+std::vector<uint8_t> ConvertTexels(const Texture& texture) {
+    std::vector<uint8_t> rgba;
+    if (texture.width <= 0 || texture.height <= 0) return rgba;
+    size_t count = size_t(texture.width) * size_t(texture.height);
+    if (texture.pixels.size() < count) return rgba;
+    rgba.resize(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t c = texture.pixels[i];
+        rgba[i * 4 + 0] = static_cast<uint8_t>(((c >> 10) & 31) << 3);
+        rgba[i * 4 + 1] = static_cast<uint8_t>(((c >> 5) & 31) << 3);
+        rgba[i * 4 + 2] = static_cast<uint8_t>((c & 31) << 3);
+        rgba[i * 4 + 3] = (c & 0x8000) ? 255 : 0;
+    }
+    return rgba;
+}
+
+// Makes both texture objects from RGBA data and returns the packed handle.
+void* UploadBoth(int width, int height, const std::vector<uint8_t>& rgba) {
+    GLuint names[2] = {0, 0};
+    glGenTextures(2, names);
+    glBindTexture(GL_TEXTURE_2D, names[0]);
+    SetTextureParameters();
+    BuildMipmaps(width, height, rgba);
+    glBindTexture(GL_TEXTURE_2D, names[1]);
+    SetTextureParameters();
+    // The pixel-transfer scales double every level as it is stored.
+    glPixelTransferi(GL_RED_SCALE, 2);
+    glPixelTransferi(GL_GREEN_SCALE, 2);
+    glPixelTransferi(GL_BLUE_SCALE, 2);
+    BuildMipmaps(width, height, rgba);
+    glPixelTransferi(GL_RED_SCALE, 1);
+    glPixelTransferi(GL_GREEN_SCALE, 1);
+    glPixelTransferi(GL_BLUE_SCALE, 1);
+    return PackNames(names[0], names[1]);
+}
+}  // namespace
+
+uint32_t OpenGLRender::NormalName(const Texture* texture) {
+    return texture ? uint32_t(reinterpret_cast<uintptr_t>(texture->deviceHandle)) : 0;
+}
+
+uint32_t OpenGLRender::OverbrightName(const Texture* texture) {
+    return texture ? uint32_t(reinterpret_cast<uintptr_t>(texture->deviceHandle) >> 32) : 0;
+}
+
+void OpenGLRender::CreateTexture(Texture* texture) {
+    if (!ready || !texture) return;
+    std::vector<uint8_t> rgba = ConvertTexels(*texture);
+    if (rgba.empty()) {
+        ConsolePrintf("Texture of %dx%d has no texels to upload\n", texture->width, texture->height);
+        texture->deviceHandle = nullptr;
+        return;
+    }
+    texture->deviceHandle = UploadBoth(texture->width, texture->height, rgba);
+}
+
+// Animation frames: only the normal copy follows the new texels.
+void OpenGLRender::UpdateTexture(Texture* texture) {
+    if (!ready || !texture || !texture->deviceHandle) return;
+    std::vector<uint8_t> rgba = ConvertTexels(*texture);
+    if (rgba.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, NormalName(texture));
+    BuildMipmaps(texture->width, texture->height, rgba);
+}
+
+// Texture objects survive a resolution change here.
+void OpenGLRender::RestoreTexture(Texture*) {}
+
+void OpenGLRender::FreeTexture(Texture* texture) {
+    if (!ready || !texture || !texture->deviceHandle) return;
+    GLuint names[2] = {NormalName(texture), OverbrightName(texture)};
+    glDeleteTextures(2, names);
+    texture->deviceHandle = nullptr;
+}
+
+Texture* OpenGLRender::LoadTextureFile(const char* fileName) {
+    return LoadTextureFileAlpha(fileName, nullptr);
+}
+
+// Kind-1 textures from image files. The record stays owned by the renderer;
+// both copies are made, as for tile textures, so that bright vertices find
+// their overbright copy here too.
+Texture* OpenGLRender::LoadTextureFileAlpha(const char* fileName, const char* alphaFileName) {
+    if (!ready || !fileName) return nullptr;
+    BmpPixels image;
+    if (!ReadBmpColour(fileName, image)) {
+        ConsolePrintf("Texture file %s could not be read\n", fileName);
+        return nullptr;
+    }
+    if (alphaFileName && !ReadBmpAlpha(alphaFileName, image)) {
+        ConsolePrintf("Alpha file %s could not be read\n", alphaFileName);
+        return nullptr;
+    }
+    auto texture = std::make_unique<Texture>();
+    texture->kind = 1;
+    texture->fileName = fileName;
+    if (alphaFileName) texture->alphaFileName = alphaFileName;
+    texture->width = image.width;
+    texture->height = image.height;
+    texture->deviceHandle = UploadBoth(image.width, image.height, image.rgba);
+    fileTextures.push_back(std::move(texture));
+    return fileTextures.back().get();
+}

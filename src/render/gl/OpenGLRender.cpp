@@ -1,0 +1,280 @@
+// OpenGLRender: context, frames, polygons and the camera.
+#include "render/gl/OpenGLRender.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <fenv.h>
+
+#include <algorithm>
+
+#include "console/Console.h"
+#include "data/Texture.h"
+
+namespace {
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+float ToDegrees(float radians) { return static_cast<float>(radians * kDegreesPerRadian); }
+float ToRadians(float degrees) { return static_cast<float>(degrees * kRadiansPerDegree); }
+
+uint8_t Doubled(uint32_t byte) { return static_cast<uint8_t>(std::min<uint32_t>(byte * 2, 255)); }
+}  // namespace
+
+void OpenGLRender::RequestPixelFormat() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Sizes are minimums: where no 16-bit visual exists the next deeper one is taken.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int height, int) {
+    viewportWidth = width;
+    viewportHeight = height;
+    this->window = window;
+    contextWindow = window;
+    RequestPixelFormat();
+    ConsolePrintf("Attempting to initialize OpenGL...\n");
+    glContext = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!glContext) {
+        ConsolePrintf("OpenGL initialization failed\n");
+        return;
+    }
+    ConsolePrintf("Initialization OK, using OpenGL\n");
+    SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(glContext));
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_LIGHTING);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glClearColor(0, 0, 0, 0);
+    LoadProjection();
+    glLoadIdentity();
+
+    ready = 1;  // the camera setters below load the model-view matrix
+    SetPosX(0);
+    SetPosY(0);
+    SetPosZ(0);
+    SetPitch(0);
+    SetYaw(0);
+    SetRoll(0);
+    ConsolePrintf("OpenGL setup complete\n");
+}
+
+OpenGLRender::~OpenGLRender() {
+    ConsolePrintf("Deinitializing OpenGL...\n");
+    if (glContext) {
+        // Display lists and texture objects go with the context.
+        SDL_GL_MakeCurrent(contextWindow, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext));
+        glContext = nullptr;
+    }
+    ConsolePrintf("OpenGL deinitialized successfully\n");
+    ready = 0;
+}
+
+int OpenGLRender::IsReady() { return ready; }
+
+void OpenGLRender::GetVideoModes(VideoModeList* modes16, VideoModeList* modes32) {
+    static const int32_t kModes[5][2] = {
+        {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+    for (VideoModeList* list : {modes16, modes32}) {
+        if (!list) continue;
+        for (int i = 0; i < 5; ++i) {
+            list->modes[i][0] = kModes[i][0];
+            list->modes[i][1] = kModes[i][1];
+        }
+        list->count = 5;
+    }
+}
+
+// Projection with a = client width / client height: clip x = x, clip y = a*y,
+// clip z = z - 1, clip w = z. Near plane at z = 0.5, no far plane. Leaves the
+// model-view matrix selected.
+void OpenGLRender::LoadProjection() {
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0) {
+        w = viewportWidth > 0 ? viewportWidth : 1;
+        h = viewportHeight > 0 ? viewportHeight : 1;
+    }
+    float a = static_cast<float>(w) / static_cast<float>(h);
+    const GLfloat projection[16] = {1, 0, 0, 0, 0, a, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0};
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void OpenGLRender::ChangeResolution(int width, int height, int) {
+    viewportWidth = width;
+    viewportHeight = height;
+    ConsolePrintf("Attempting OpenGL resolution change...\n");
+    float x = GetPosX(), y = GetPosY(), z = GetPosZ();
+    float pitch = GetPitch(), yaw = GetYaw(), roll = GetRoll();
+    if (ready) {
+        glViewport(0, 0, width, height);
+        LoadProjection();
+    }
+    SetPosX(x);
+    SetPosY(y);
+    SetPosZ(z);
+    SetPitch(pitch);
+    SetYaw(yaw);
+    SetRoll(roll);
+    ConsolePrintf("Resolution change successful\n");
+}
+
+// The context stays on the construction window; only the size the
+// projection and text placement read comes from the new one.
+void OpenGLRender::SetWindow(WindowHandle newWindow) { window = newWindow; }
+
+void OpenGLRender::BeginFrame() {
+    if (!ready) return;
+    // Mask every floating-point trap for the frame; the driver may raise any.
+    if (!frameOpen) savedTraps = fegetexcept();
+    fedisableexcept(FE_ALL_EXCEPT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    polysDrawn = listEntriesDrawn = reservedCounter = 0;
+    frameOpen = 1;
+}
+
+void OpenGLRender::EndFrame() {
+    if (!ready) return;
+    glFlush();
+    SDL_GL_SwapWindow(contextWindow);
+    if (frameOpen) {
+        feclearexcept(FE_ALL_EXCEPT);
+        feenableexcept(savedTraps);
+    }
+    frameOpen = 0;
+}
+
+void OpenGLRender::BeginScene() { sceneOpen = 1; }
+void OpenGLRender::EndScene() { sceneOpen = 0; }
+
+void OpenGLRender::DrawPoly(Poly* poly) {
+    if (!frameOpen || !sceneOpen || !poly) return;
+    if (poly->flags & PolyHidden) return;
+    if (poly->flags & PolyNoDepth)
+        glDisable(GL_DEPTH_TEST);
+    else
+        glEnable(GL_DEPTH_TEST);
+
+    // Vertex colours up to 0x80 are doubled onto the normal texture; one
+    // brighter channel anywhere selects the overbright copy, colours as stored.
+    bool doubled = true;
+    if (poly->texture && !(poly->flags & PolyUntextured)) {
+        glEnable(GL_TEXTURE_2D);
+        for (int32_t i = 0; i < poly->vertexCount; ++i) {
+            uint32_t c = poly->vertices[i].colour;
+            if (((c >> 16) & 0xFF) > 0x80 || ((c >> 8) & 0xFF) > 0x80 || (c & 0xFF) > 0x80) {
+                doubled = false;
+                break;
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, doubled ? NormalName(poly->texture)
+                                             : OverbrightName(poly->texture));
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    if (poly->flags & PolyTwoSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace((poly->flags & PolyCullReverse) ? GL_BACK : GL_FRONT);
+    }
+    ++polysDrawn;
+
+    const bool sprite = (poly->flags & PolySprite) != 0;
+    const float cx = GetPosX(), cy = GetPosY(), cz = GetPosZ();
+    glBegin(GL_TRIANGLE_FAN);
+    for (int32_t i = 0; i < poly->vertexCount; ++i) {
+        const PolyVertex& v = poly->vertices[i];
+        uint32_t r = (v.colour >> 16) & 0xFF, g = (v.colour >> 8) & 0xFF, b = v.colour & 0xFF;
+        uint8_t a = static_cast<uint8_t>(v.colour >> 24);
+        if (doubled)
+            glColor4ub(Doubled(r), Doubled(g), Doubled(b), a);
+        else
+            glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b), a);
+        glTexCoord2f(v.u, v.v);
+        if (sprite)  // pulled towards the camera so it wins over the wall it stands at
+            glVertex3f(cx + (v.x - cx) * 0.99f, cy + (v.y - cy) * 0.99f, cz + (v.z - cz) * 0.99f);
+        else
+            glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void OpenGLRender::DrawPolyList(PolyList* list) {
+    if (!list) return;
+    for (PolyListElem* e = list->first.get(); e; e = e->next.get()) {
+        DrawPoly(&e->poly);
+        ++listEntriesDrawn;
+    }
+}
+
+void OpenGLRender::GetStats(int32_t* stats) {
+    stats[0] = polysDrawn;
+    stats[1] = listEntriesDrawn;
+    stats[2] = reservedCounter;
+}
+
+// Camera. Angles are kept in degrees, as the model-view rotations take them.
+void OpenGLRender::SetPosX(float x) { posX = x; UpdateView(); }
+void OpenGLRender::SetPosY(float y) { posY = y; UpdateView(); }
+void OpenGLRender::SetPosZ(float z) { posZ = z; UpdateView(); }
+void OpenGLRender::MoveX(float dx) { posX += dx; UpdateView(); }
+void OpenGLRender::MoveY(float dy) { posY += dy; UpdateView(); }
+void OpenGLRender::MoveZ(float dz) { posZ += dz; UpdateView(); }
+void OpenGLRender::SetPitch(float radians) { pitchDeg = ToDegrees(radians); UpdateView(); }
+void OpenGLRender::SetYaw(float radians) { yawDeg = ToDegrees(radians); UpdateView(); }
+void OpenGLRender::SetRoll(float radians) { rollDeg = ToDegrees(radians); UpdateView(); }
+void OpenGLRender::TurnPitch(float radians) { pitchDeg += ToDegrees(radians); UpdateView(); }
+void OpenGLRender::TurnYaw(float radians) { yawDeg += ToDegrees(radians); UpdateView(); }
+void OpenGLRender::TurnRoll(float radians) { rollDeg += ToDegrees(radians); UpdateView(); }
+
+void OpenGLRender::MoveForward(float distance) {
+    float offset[3];
+    CameraMoveOffset(GetYaw(), GetRoll(), distance, 0, offset);
+    posX += offset[0];
+    posY += offset[1];
+    posZ += offset[2];
+    UpdateView();
+}
+
+void OpenGLRender::MoveSideways(float distance) {
+    float offset[3];
+    CameraMoveOffset(GetYaw(), GetRoll(), 0, distance, offset);
+    posX += offset[0];
+    posY += offset[1];
+    posZ += offset[2];
+    UpdateView();
+}
+
+float OpenGLRender::GetPosX() { return posX; }
+float OpenGLRender::GetPosY() { return posY; }
+float OpenGLRender::GetPosZ() { return posZ; }
+float OpenGLRender::GetPitch() { return ToRadians(pitchDeg); }
+float OpenGLRender::GetYaw() { return ToRadians(yawDeg); }
+float OpenGLRender::GetRoll() { return ToRadians(rollDeg); }
+
+void OpenGLRender::UpdateView() {
+    // viewMatrix is kept too, so that TransformPoint sees the same camera.
+    Render::UpdateView();
+    if (!ready) return;
+    glLoadIdentity();
+    glRotatef(pitchDeg, 1, 0, 0);
+    glRotatef(yawDeg, 0, 1, 0);
+    glRotatef(rollDeg, 0, 0, 1);
+    glTranslatef(-posX, -posY, -posZ);
+}

@@ -1,0 +1,115 @@
+// The OpenGL 1.1 renderer: immediate-mode triangle fans in a compatibility
+// context on the game window, two mipmapped copies per texture (normal and
+// overbright), bitmap display lists for text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "map/Poly.h"
+#include "render/Render.h"
+
+// A registered font: 256 bitmap display lists from listBase on.
+struct GLFontEntry : RenderFont {
+    int32_t listBase = 0;    // display list of character 0
+    int32_t blankWidth = 0;  // pixels of one blank
+    int32_t ascent = 0;      // pixels from the top of the cell to the baseline
+};
+
+class OpenGLRender : public Render {
+public:
+    int32_t ready = 0;
+    WindowHandle window = nullptr;           // window drawn into; SetWindow replaces it
+    WindowHandle contextWindow = nullptr;    // the construction window the context lives on
+    std::vector<std::unique_ptr<GLFontEntry>> fonts;  // in registration order
+    GLFontEntry* currentFont = nullptr;
+    int32_t polysDrawn = 0, listEntriesDrawn = 0, reservedCounter = 0;
+    uint8_t frameOpen = 0, sceneOpen = 0;
+    void* glContext = nullptr;               // SDL_GLContext
+    float posX = 0, posY = 0, posZ = 0;
+    float pitchDeg = 0, yawDeg = 0, rollDeg = 0;
+    int32_t nextListBase = 1000;
+
+    // Asks SDL for the pixel format this renderer wants (double buffer, 16
+    // colour bits where available, 24 depth, 8 stencil, compatibility
+    // profile). Takes effect for windows created afterwards, so the shell
+    // calls it before creating its SDL_WINDOW_OPENGL window; the constructor
+    // calls it too.
+    static void RequestPixelFormat();
+
+    OpenGLRender(InstanceHandle instance, WindowHandle window, int width, int height, int depth);
+    ~OpenGLRender() override;
+    int IsReady() override;
+    void GetVideoModes(VideoModeList* modes16, VideoModeList* modes32) override;
+    void ChangeResolution(int width, int height, int depth) override;
+    void SetWindow(WindowHandle window) override;
+    void BeginFrame() override;
+    void DrawPoly(Poly* poly) override;
+    void DrawPolyList(PolyList* list) override;
+    void EndFrame() override;
+    void BeginScene() override;
+    void EndScene() override;
+    void SetPosX(float x) override;
+    void SetPosY(float y) override;
+    void SetPosZ(float z) override;
+    void MoveX(float dx) override;
+    void MoveY(float dy) override;
+    void MoveZ(float dz) override;
+    void SetPitch(float radians) override;
+    void SetYaw(float radians) override;
+    void SetRoll(float radians) override;
+    void TurnPitch(float radians) override;
+    void TurnYaw(float radians) override;
+    void TurnRoll(float radians) override;
+    void MoveForward(float distance) override;
+    void MoveSideways(float distance) override;
+    float GetPosX() override;
+    float GetPosY() override;
+    float GetPosZ() override;
+    float GetPitch() override;
+    float GetYaw() override;
+    float GetRoll() override;
+    Texture* LoadTextureFile(const char* fileName) override;
+    Texture* LoadTextureFileAlpha(const char* fileName, const char* alphaFileName) override;
+    void CreateTexture(Texture* texture) override;
+    void UpdateTexture(Texture* texture) override;
+    void RestoreTexture(Texture* texture) override;
+    void FreeTexture(Texture* texture) override;
+    void BeginOverlay() override;
+    void EndOverlay() override;
+    void BeginText() override;
+    void EndText() override;
+    void DrawText(int x, int y, uint32_t colour, const char* text) override;
+    RenderFont* AddFont(FontHandle font) override;
+    void SelectFont(RenderFont* font) override;
+    void GetStats(int32_t* stats) override;
+    void Begin2D() override;
+    void DrawTile(int x, int y, uint32_t colour, int tile, Art* art) override;
+    void DrawTilePal(int x, int y, uint32_t colour, int palette, int tile, Art* art) override;
+    void DrawImage(int x, int y, uint32_t colour, int height, int width, Texture* texture) override;
+    void DrawTileFlipped(int x, int y, uint32_t colour, int tile, Art* art) override;
+    void DrawTileScaled(int x, int y, uint32_t colour, int tile, Art* art, int height,
+                        int width) override;
+    void DrawTileScaledPal(int x, int y, uint32_t colour, int palette, int tile, Art* art,
+                           int height, int width) override;
+    void End2D() override;
+    void UpdateView() override;
+
+    // GL names behind a texture's deviceHandle (0 when it has none).
+    static uint32_t NormalName(const Texture* texture);
+    static uint32_t OverbrightName(const Texture* texture);
+
+private:
+    void LoadProjection();
+    // The overlay quad of the image operations: virtual-screen rectangle
+    // (x, y)-(x + width, y + height) with texture coordinates u0..u1, v at
+    // the top edge vTop and at the bottom edge vBottom.
+    void DrawImageQuad(int x, int y, uint32_t colour, int width, int height, float u0, float u1,
+                       float vTop, float vBottom, Texture* texture);
+
+    Poly imagePoly;                  // scratch quad of the image operations
+    int savedTraps = 0;              // floating-point traps enabled before BeginFrame
+    // Records made by LoadTextureFile*, owned for the renderer's life.
+    std::vector<std::unique_ptr<Texture>> fileTextures;
+};

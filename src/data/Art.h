@@ -32,6 +32,14 @@ public:
     int16_t tileSizeX[kTiles] = {};
     int16_t tileSizeY[kTiles] = {};
     std::unique_ptr<Texture> textures[kSlots][kTiles];
+    // The border mode the tile's pixels were laid out in by its first
+    // texture; every later texture of the tile shares that layout and says so.
+    uint8_t tileBorderMode[kTiles] = {};
+
+    // Largest texture side and texel count GetTexture makes; a bigger tile
+    // is refused with a message rather than exhausting memory.
+    static constexpr int kMaxTextureSide = 8192;
+    static constexpr int64_t kMaxTextureTexels = int64_t{1} << 24;
 
     Art() = default;
     ~Art() = default;

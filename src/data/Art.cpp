@@ -1,0 +1,225 @@
+// The tile half of Art: indexes the art files of the archive and makes one
+// power-of-two texture per (tile, palette slot) pair on demand.
+#include "data/Art.h"
+
+#include <cstring>
+#include <vector>
+
+#include "console/Console.h"
+#include "console/MessageError.h"
+#include "data/Groupfile.h"
+#include "render/Render.h"
+
+namespace {
+constexpr int kHeaderBytes = 16;
+
+int32_t ReadInt32(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+int16_t ReadInt16(const uint8_t* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+}
+
+int PowerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+
+bool IsArtFileName(const char* name) {
+    return strncmp(name, "tiles", 5) == 0 && strlen(name) >= 12 && strncmp(name + 8, ".art", 4) == 0;
+}
+}  // namespace
+
+void Art::LoadAllArt(GroupFile* archive) {
+    if (!archive) return;
+    int count = archive->EntryCount();
+    if (count <= 0) return;
+    std::vector<char> records(static_cast<size_t>(count) * 13 + 1, '\0');
+    int listed = archive->ListEntries(records.data());
+    if (listed > count) listed = count;
+    for (int i = 0; i < listed; ++i) {
+        char name[13];
+        memcpy(name, &records[static_cast<size_t>(i) * 13], 12);
+        name[12] = '\0';
+        if (IsArtFileName(name)) LoadArtFile(archive, name);
+    }
+}
+
+void Art::LoadArtFile(GroupFile* archive, const char* name) {
+    if (!archive || !name) return;
+    const int32_t size = archive->EntrySize(name);
+    uint8_t header[kHeaderBytes];
+    if (size < kHeaderBytes || !archive->ReadEntry(name, header, kHeaderBytes, 0)) {
+        ConsolePrintf("Art file %s is missing or too short\n", name);
+        return;
+    }
+    if (ReadInt32(header) != 1) throw MessageError("Incorrect art version");
+
+    // Everything is checked before anything is kept, so a refused file
+    // leaves the store as it was.
+    const int32_t first = ReadInt32(header + 8);
+    const int32_t last = ReadInt32(header + 12);
+    if (first < 0 || last >= kTiles || last < first) {
+        ConsolePrintf("Art file %s: tile range %d to %d is outside 0 to %d\n", name, first, last, kTiles - 1);
+        return;
+    }
+    if (artFileCount >= kArtFiles) {
+        ConsolePrintf("Art file %s not loaded: more than %d art files\n", name, kArtFiles);
+        return;
+    }
+    const int32_t n = last - first + 1;
+    const int64_t pixelStart = kHeaderBytes + 8 * static_cast<int64_t>(n);
+    if (pixelStart > size) {
+        ConsolePrintf("Art file %s: size tables run past the end\n", name);
+        return;
+    }
+    std::vector<uint8_t> tables(static_cast<size_t>(8) * n);
+    if (!archive->ReadEntry(name, tables.data(), static_cast<int32_t>(tables.size()), kHeaderBytes)) {
+        ConsolePrintf("Art file %s could not be read\n", name);
+        return;
+    }
+    int64_t end = pixelStart;
+    for (int32_t i = 0; i < n; ++i) {
+        int16_t w = ReadInt16(&tables[2 * i]);
+        int16_t h = ReadInt16(&tables[2 * n + 2 * i]);
+        if (w < 0 || h < 0) {
+            ConsolePrintf("Art file %s: tile %d has a negative size\n", name, first + i);
+            return;
+        }
+        end += static_cast<int64_t>(w) * h;
+    }
+    if (end > size) {
+        ConsolePrintf("Art file %s: tile pixels run past the end\n", name);
+        return;
+    }
+
+    int64_t offset = pixelStart;
+    for (int32_t i = 0; i < n; ++i) {
+        const int t = first + i;
+        const int16_t w = ReadInt16(&tables[2 * i]);
+        const int16_t h = ReadInt16(&tables[2 * n + 2 * i]);
+        // A tile an earlier file held now belongs to this one; drop what was
+        // made from the old pixels, device copies included.
+        for (int slot = 0; slot < kSlots; ++slot) {
+            if (textures[slot][t] && activeRender) activeRender->FreeTexture(textures[slot][t].get());
+            textures[slot][t].reset();
+        }
+        tilePixels[t].reset();
+        tileBorderMode[t] = 0;
+        texSizeX[t] = tileSizeX[t] = w;
+        texSizeY[t] = tileSizeY[t] = h;
+        tileArtFile[t] = artFileCount;
+        tileDataOffset[t] = static_cast<int32_t>(offset);
+        offset += static_cast<int64_t>(w) * h;
+    }
+    artFileArchive[artFileCount] = archive;
+    artFileName[artFileCount] = name;
+    ++artFileCount;
+}
+
+void Art::GetTexture(int tile, int slot, int borderMode) {
+    if (tile < 0 || tile >= kTiles || slot < 0 || slot >= kSlots) return;
+    if (borderMode < 0 || borderMode > 2) return;
+    if (textures[slot][tile] || texSizeX[tile] <= 0 || texSizeY[tile] <= 0) return;
+
+    int w, h;
+    if (!tilePixels[tile]) {
+        const int pad = borderMode == 0 ? 0 : 2;
+        w = PowerOfTwoAtLeast(texSizeX[tile] + pad);
+        h = PowerOfTwoAtLeast(texSizeY[tile] + pad);
+        if (w > kMaxTextureSide || h > kMaxTextureSide || int64_t{w} * h > kMaxTextureTexels) {
+            ConsolePrintf("Tile %d is too large for a texture\n", tile);
+            return;
+        }
+        const int sw = tileSizeX[tile], sh = tileSizeY[tile];
+        const int file = tileArtFile[tile];
+        if (sw <= 0 || sh <= 0 || file < 0 || file >= artFileCount || !artFileArchive[file]) return;
+        std::vector<uint8_t> src(static_cast<size_t>(sw) * sh);
+        if (!artFileArchive[file]->ReadEntry(artFileName[file].c_str(), src.data(),
+                                             static_cast<int32_t>(src.size()), tileDataOffset[tile])) {
+            ConsolePrintf("Tile %d could not be read from %s\n", tile, artFileName[file].c_str());
+            return;
+        }
+        // The art file stores columns; the texture stores rows.
+        auto at = [&](int x, int y) { return src[static_cast<size_t>(x) * sh + y]; };
+        auto pixels = std::make_unique<uint8_t[]>(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = &pixels[static_cast<size_t>(y) * w];
+            for (int x = 0; x < w; ++x) {
+                switch (borderMode) {
+                case 0: row[x] = at(x % sw, y % sh); break;
+                case 1: row[x] = at(Clamp(x - 1, 0, sw - 1), Clamp(y - 1, 0, sh - 1)); break;
+                default:
+                    row[x] = (x >= 1 && x <= sw && y >= 1 && y <= sh) ? at(x - 1, y - 1) : 255;
+                    break;
+                }
+            }
+        }
+        tilePixels[tile] = std::move(pixels);
+        tileBorderMode[tile] = static_cast<uint8_t>(borderMode);
+    } else {
+        w = texSizeX[tile];
+        h = texSizeY[tile];
+    }
+
+    auto texture = std::make_unique<Texture>();
+    texture->kind = 0;
+    texture->width = w;
+    texture->height = h;
+    texture->pixels.resize(static_cast<size_t>(w) * h);
+    const uint8_t* indices = tilePixels[tile].get();
+    const uint16_t* colours = palettes[slot];
+    for (size_t i = 0; i < texture->pixels.size(); ++i) texture->pixels[i] = colours[indices[i]];
+    texture->deviceHandle = tilePixels[tile].get();
+    texture->palette = slot;
+    texture->borderMode = tileBorderMode[tile];
+    Texture* made = texture.get();
+    textures[slot][tile] = std::move(texture);
+    texSizeX[tile] = static_cast<int16_t>(w);
+    texSizeY[tile] = static_cast<int16_t>(h);
+    if (activeRender) activeRender->CreateTexture(made);
+}
+
+void Art::RestoreAllTextures() {
+    if (!activeRender) return;
+    for (auto& slot : textures)
+        for (auto& texture : slot)
+            if (texture) activeRender->RestoreTexture(texture.get());
+}
+
+void Art::ReleaseAllTextures() {
+    if (!activeRender) return;
+    for (auto& slot : textures)
+        for (auto& texture : slot)
+            if (texture) activeRender->FreeTexture(texture.get());
+}
+
+void Art::RecreateAllTextures() {
+    for (auto& slot : textures) {
+        for (int tile = 0; tile < kTiles; ++tile) {
+            Texture* texture = slot[tile].get();
+            if (!texture) continue;
+            texture->deviceHandle = tilePixels[tile].get();
+            if (activeRender) activeRender->CreateTexture(texture);
+        }
+    }
+}
+
+int Art::TextureCount() const {
+    int count = 0;
+    for (int slot = 0; slot < kSlots; ++slot) count += TextureCountForPalette(slot);
+    return count;
+}
+
+int Art::TextureCountForPalette(int slot) const {
+    if (slot < 0 || slot >= kSlots) return 0;
+    int count = 0;
+    for (const auto& texture : textures[slot])
+        if (texture) ++count;
+    return count;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/Handles.h"
+
 class GroupFile;
 class Art;
 class RenderFont;
@@ -35,3 +37,14 @@ void ConsoleWrite(const char* text);
 void ConsoleSetup(GroupFile* archive, int width, int height, Art* art);
 void ConsoleResize(int width, int height);
 void ConsoleRedrawRows(int first, int last);
+
+// The input line (the rest of the console window's behaviour lives with the
+// in-window panel).
+// Feeds one character to the input line; true when the console took it.
+bool ConsoleKey(char c);
+bool ConsoleCommandReady();
+// Clears commandReady and returns the completed line.
+const char* ConsoleTakeCommand();
+// Separate console: types the keys waiting at the terminal into the input
+// line; the back-quote brings the game window to the front. Once per frame.
+void ConsolePollInput(WindowHandle gameWindow);

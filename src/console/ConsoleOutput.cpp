@@ -1,8 +1,14 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "console/Console.h"
+#include "platform/Font.h"
+#include "platform/Terminal.h"
+#include "platform/Tick.h"
+#include "render/Render.h"
 
 char** consoleLines = nullptr;
 int consoleColumns = 0;
@@ -25,10 +31,59 @@ RenderFont* consoleFont = nullptr;
 int consoleInWindow = 1;
 
 namespace {
-void ScrollOutput() {
+// The rows' storage; consoleLines points at rowPointers.
+std::vector<std::unique_ptr<char[]>> rowStorage;
+std::vector<char*> rowPointers;
+
+constexpr int kSeparateColumns = 80;
+constexpr int kSeparateRows = 25;
+
+// A new buffer of blank rows with the prompt at the start of the last row.
+void MakeBuffer(int columns, int rows) {
+    rowStorage.clear();
+    rowPointers.clear();
+    for (int r = 0; r < rows; ++r) {
+        auto row = std::make_unique<char[]>(static_cast<size_t>(columns) + 1);
+        memset(row.get(), ' ', static_cast<size_t>(columns));
+        row[columns] = '\0';
+        rowPointers.push_back(row.get());
+        rowStorage.push_back(std::move(row));
+    }
+    consoleLines = rowPointers.data();
+    consoleLines[rows - 1][0] = '>';
+}
+
+// The layout every set-up and resize starts from.
+void ResetPositions() {
+    inputRow = inputStartRow = consoleRows - 1;
+    inputColumn = 1;
+    outputRow = consoleRows - 2;
     outputColumn = 0;
-    for (int r = 0; r < outputRow; ++r) memcpy(consoleLines[r], consoleLines[r + 1], consoleColumns);
-    memset(consoleLines[outputRow], ' ', consoleColumns);
+}
+
+// The in-window grid for a client size. A client too small for a grid of
+// two rows still gets one (output and input row), so that no size makes a
+// negative count.
+void SetWindowGrid(int width, int height) {
+    consoleColumns = width / 8 - 4;
+    consoleRows = height / 12 - 2;
+    if (consoleColumns < 2) consoleColumns = 2;
+    if (consoleRows < 2) consoleRows = 2;
+}
+
+void MakeConsoleFont() {
+    if (!activeRender) return;
+    if (FontHandle font = CreatePlatformFont("Courier New", 16)) {
+        consoleFont = activeRender->AddFont(font);
+        activeRender->SelectFont(consoleFont);
+    }
+}
+
+void ScrollOutput() {
+    if (!consoleInWindow) TerminalWriteLine(consoleLines[outputRow], consoleColumns);
+    outputColumn = 0;
+    for (int r = 0; r < outputRow; ++r) memcpy(consoleLines[r], consoleLines[r + 1], static_cast<size_t>(consoleColumns));
+    memset(consoleLines[outputRow], ' ', static_cast<size_t>(consoleColumns));
     if (!consoleInWindow) ConsoleRedrawRows(0, consoleRows - 1);
 }
 }  // namespace
@@ -54,4 +109,75 @@ void ConsoleWrite(const char* text) {
         consoleLines[outputRow][outputColumn++] = *p;
         if (!consoleInWindow && p[1] == '\0') ConsoleRedrawRows(outputRow, outputRow);
     }
+}
+
+void ConsoleSetup(GroupFile* archive, int width, int height, Art* art) {
+    (void)art;
+    // With an archive the in-window drawing resources are made too: the
+    // font here, the panel's polygons by the console window.
+    if (archive) MakeConsoleFont();
+    screenWidth = width;
+    screenHeight = height;
+    SetWindowGrid(width, height);
+    consoleOffset = -height;
+    consoleOpenOffset = 0;
+    consoleState = 0;
+    consoleMotion = 0;
+    slideClock = static_cast<int>(GetTickCount() + 2);
+    if (!consoleInWindow) {
+        consoleColumns = kSeparateColumns;
+        consoleRows = kSeparateRows;
+        ResetPositions();
+        // The second set-up (from FormCreate) keeps what the first printed.
+        if (!consoleLines) MakeBuffer(consoleColumns, consoleRows);
+        commandReady = 0;
+        ConsoleRedrawRows(0, kSeparateRows - 1);
+        return;
+    }
+    ResetPositions();
+    MakeBuffer(consoleColumns, consoleRows);
+    commandReady = 0;
+}
+
+void ConsoleResize(int width, int height) {
+    MakeConsoleFont();
+    if (!consoleInWindow || !consoleLines) return;
+    int oldColumns = consoleColumns, oldRows = consoleRows;
+    std::vector<std::unique_ptr<char[]>> oldStorage = std::move(rowStorage);
+    screenWidth = width;
+    screenHeight = height;
+    SetWindowGrid(width, height);
+    switch (consoleState) {
+        case 0:
+            consoleOffset = -height;
+            if (consoleOpenOffset != 0) consoleOpenOffset = -(height >> 1);
+            break;
+        case 1: consoleOffset = consoleOpenOffset = -(height >> 1); break;
+        case 2: consoleOffset = consoleOpenOffset = 0; break;
+        default: break;
+    }
+    ResetPositions();
+    consoleMotion = 0;
+    slideClock = static_cast<int>(GetTickCount() + 2);
+    MakeBuffer(consoleColumns, consoleRows);
+    // Old row 0 is dropped; the old input row lands on the new output row.
+    int shift = consoleRows - oldRows - 1;
+    int copied = oldColumns < consoleColumns ? oldColumns : consoleColumns;
+    for (int r = 1; r < oldRows; ++r) {
+        int target = r + shift;
+        if (target < 0) continue;
+        memcpy(consoleLines[target], oldStorage[static_cast<size_t>(r)].get(), static_cast<size_t>(copied));
+    }
+    consoleLines[consoleRows - 1][0] = '>';
+    commandReady = 0;
+}
+
+void ConsoleRedrawRows(int first, int last) {
+    if (first < 0) first = 0;
+    if (consoleLines && first < consoleRows && last >= 0) {
+        if (last > consoleRows - 1) last = consoleRows - 1;
+        for (int r = first; r <= last; ++r)
+            TerminalWriteRow(r, consoleLines[r], static_cast<int>(strlen(consoleLines[r])));
+    }
+    TerminalPlaceCursor(inputColumn, inputRow);
 }

@@ -1,0 +1,91 @@
+#include <cstring>
+
+#include "console/Console.h"
+#include "platform/Forms.h"
+#include "platform/Terminal.h"
+
+namespace {
+// Moves the input cursor to the next row, scrolling the whole buffer up by
+// one row when it passes the last. Returns whether it scrolled.
+bool NextInputRow() {
+    inputColumn = 0;
+    ++inputRow;
+    if (inputRow < consoleRows) return false;
+    for (int r = 0; r < consoleRows - 1; ++r) memcpy(consoleLines[r], consoleLines[r + 1], static_cast<size_t>(consoleColumns));
+    memset(consoleLines[consoleRows - 1], ' ', static_cast<size_t>(consoleColumns));
+    inputRow = consoleRows - 1;
+    return true;
+}
+
+void CopyCommand() {
+    size_t length = 0;
+    for (int r = inputStartRow; r <= inputRow; ++r) {
+        int from = r == inputStartRow ? 1 : 0;
+        int to = r == inputRow ? inputColumn : consoleColumns;
+        for (int c = from; c < to; ++c)
+            // Longer lines than the buffer holds are cut.
+            if (length < sizeof commandBuffer - 1) commandBuffer[length++] = consoleLines[r][c];
+    }
+    commandBuffer[length] = '\0';
+}
+}  // namespace
+
+bool ConsoleKey(char c) {
+    if (!consoleLines) return false;
+    if (consoleInWindow && consoleOffset <= -screenHeight) return false;
+    signed char s = static_cast<signed char>(c);
+    if (s >= 32 && c != '`') {
+        // A line that would push the last output row off the top is full.
+        if (inputColumn == consoleColumns - 1 && inputRow == consoleRows - 1 && inputStartRow <= 1) return true;
+        consoleLines[inputRow][inputColumn++] = c;
+        if (!consoleInWindow) ConsoleRedrawRows(inputRow, inputRow);
+        if (inputColumn >= consoleColumns && NextInputRow()) {
+            --inputStartRow;
+            --outputRow;
+            if (!consoleInWindow) ConsoleRedrawRows(0, consoleRows - 1);
+        }
+        return true;
+    }
+    if (c == 13) {
+        commandReady = 1;
+        CopyCommand();
+        if (!consoleInWindow)
+            for (int r = inputStartRow; r <= inputRow; ++r) TerminalWriteLine(consoleLines[r], consoleColumns);
+        NextInputRow();
+        consoleLines[inputRow][0] = '>';
+        inputColumn = 1;
+        inputStartRow = inputRow;
+        outputColumn = consoleColumns;
+        outputRow = inputRow - 1;
+        if (!consoleInWindow) ConsoleRedrawRows(0, consoleRows - 1);
+        return true;
+    }
+    if (c == 8) {
+        if (inputRow != inputStartRow || inputColumn > 1) {
+            if (inputColumn == 0) {
+                inputColumn = consoleColumns;
+                --inputRow;
+            }
+            consoleLines[inputRow][--inputColumn] = ' ';
+            if (!consoleInWindow) ConsoleRedrawRows(inputRow, inputRow + 1);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ConsoleCommandReady() { return commandReady != 0; }
+
+const char* ConsoleTakeCommand() {
+    commandReady = 0;
+    return commandBuffer;
+}
+
+void ConsolePollInput(WindowHandle gameWindow) {
+    char keys[32];
+    int n = TerminalReadKeys(keys, sizeof keys);
+    for (int i = 0; i < n; ++i) {
+        if (keys[i] == '`') RaiseWindow(gameWindow);
+        ConsoleKey(keys[i]);
+    }
+}

@@ -1,0 +1,137 @@
+#include "render/dx/DirectDraw.h"
+
+#include <SDL.h>
+
+#include "console/Console.h"
+#include "render/dx/DisplayMode.h"
+#include "render/dx/DxState.h"
+
+namespace {
+void Fail(const char* text) {
+    errorFlag = 1;
+    ConsolePrintf("DirectDraw error: %s\n", text);
+}
+}  // namespace
+
+CDirectDraw::CDirectDraw(WindowHandle window, int width, int height, int depth, bool useFirstInterface)
+    : useFirstInterface(useFirstInterface), width(width), height(height), depth(depth),
+      windowed(depth == 0), window(window), back_(std::make_unique<Bitmap16>(width, height)) {
+    if (!LoadDirectDrawLibrary()) {
+        this->window = nullptr;
+        Fail("DirectDraw not installed");
+        return;
+    }
+    if (!useFirstInterface) {
+        // The version-7 interface lives with the 3D device layer.
+        this->window = nullptr;
+        Fail("DirectX 7 or above needed");
+        return;
+    }
+    if (!window) {
+        // Nothing to put a display on.
+        Fail("Could not initialize DirectDraw");
+        return;
+    }
+    if (!SetUpDisplay(false)) return;
+    ready = 1;
+    sourceLeft = 0, sourceRight = width, sourceTop = 0, sourceBottom = height;
+}
+
+CDirectDraw::~CDirectDraw() {
+    ReleaseSurfaces();
+    if (front_) SDL_DestroyRenderer(front_);
+    // Back to the desktop mode, as leaving exclusive mode does.
+    if (window && !windowed) SDL_SetWindowFullscreen(window, 0);
+}
+
+bool CDirectDraw::SetUpDisplay(bool fromSetMode) {
+    ModeResult mode = ApplyDisplayMode(window, width, height, depth);
+    if (mode == ModeResult::NoWindow || (windowed && mode != ModeResult::Ok)) {
+        window = nullptr;
+        Fail("Could not set cooperative level");
+        return false;
+    }
+    if (mode != ModeResult::Ok) {
+        if (fromSetMode) {
+            errorFlag = 1;
+            ConsolePrintf("Invalid resolution\n");
+        } else {
+            Fail("Could not change display mode");
+        }
+        return false;
+    }
+    if (!CreateFront(fromSetMode)) return false;
+    if (windowed) depth = DesktopDepth();
+    return CreateBack(fromSetMode);
+}
+
+bool CDirectDraw::CreateFront(bool fromSetMode) {
+    if (front_) return true;
+    front_ = SDL_CreateRenderer(window, -1, 0);
+    if (front_) return true;
+    if (fromSetMode) {
+        errorFlag = 1;
+        ConsolePrintf("Could not obtain front buffer\n");
+    } else {
+        Fail("Could not obtain front buffer");
+    }
+    return false;
+}
+
+bool CDirectDraw::CreateBack(bool fromSetMode) {
+    backTexture_ = SDL_CreateTexture(front_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
+    if (backTexture_) return true;
+    if (fromSetMode) {
+        errorFlag = 1;
+        ConsolePrintf("Could not obtain back buffer\n");
+    } else {
+        Fail("Could not obtain back buffer");
+    }
+    return false;
+}
+
+void CDirectDraw::ReleaseSurfaces() {
+    if (backTexture_) SDL_DestroyTexture(backTexture_);
+    backTexture_ = nullptr;
+}
+
+void CDirectDraw::SetMode(WindowHandle newWindow, int newWidth, int newHeight, int newDepth) {
+    window = newWindow;
+    width = newWidth;
+    height = newHeight;
+    depth = newDepth;
+    windowed = newDepth == 0;
+    ready = 0;
+    ReleaseSurfaces();
+    back_->Resize(width, height);
+    if (!useFirstInterface || !LoadDirectDrawLibrary()) {
+        errorFlag = 1;
+        return;
+    }
+    if (!SetUpDisplay(true)) return;
+    ready = 1;
+    sourceLeft = 0, sourceRight = width, sourceTop = 0, sourceBottom = height;
+}
+
+void CDirectDraw::Present() {
+    if (!ready || !front_ || !backTexture_) return;
+    SDL_Rect source{sourceLeft, sourceTop, sourceRight - sourceLeft, sourceBottom - sourceTop};
+    SDL_Rect place = source;  // 1:1 at the client area's top-left, never stretched
+    auto show = [&]() {
+        if (SDL_UpdateTexture(backTexture_, nullptr, back_->Pixels(), back_->PitchBytes()) != 0) return false;
+        SDL_SetRenderDrawColor(front_, 0, 0, 0, 255);
+        SDL_RenderClear(front_);
+        return SDL_RenderCopy(front_, backTexture_, &source, &place) == 0;
+    };
+    if (!show()) {
+        // The texture may have gone with the device: make it again and retry once.
+        ReleaseSurfaces();
+        if (!CreateBack(true)) {
+            ready = 0;
+            return;
+        }
+        show();
+    }
+    SDL_RenderPresent(front_);
+}

@@ -1,0 +1,71 @@
+#include "render/dx/DisplayMode.h"
+
+#include <SDL.h>
+
+#include "render/Render.h"
+#include "render/dx/DxState.h"
+
+namespace {
+
+// 16 or 32 for the two lists, 0 for formats in neither.
+int ListDepth(Uint32 format) {
+    int bits = SDL_BITSPERPIXEL(format);
+    if (bits == 15 || bits == 16) return 16;
+    if (bits == 24 || bits == 32) return 32;
+    return 0;
+}
+
+void AddMode(VideoModeList* list, int w, int h) {
+    for (int i = 0; i < list->count; ++i)
+        if (list->modes[i][0] == w && list->modes[i][1] == h) return;
+    if (list->count >= 64) return;
+    list->modes[list->count][0] = w;
+    list->modes[list->count][1] = h;
+    ++list->count;
+}
+
+int DisplayOf(WindowHandle window) {
+    int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    return index < 0 ? 0 : index;
+}
+
+}  // namespace
+
+void ListDisplayModes(VideoModeList* modes16, VideoModeList* modes32) {
+    modes16->count = 0;
+    modes32->count = 0;
+    if (!LoadDirectDrawLibrary()) return;
+    int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        int d = ListDepth(mode.format);
+        if (d == 16) AddMode(modes16, mode.w, mode.h);
+        if (d == 32) AddMode(modes32, mode.w, mode.h);
+    }
+}
+
+int DesktopDepth() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 32;
+    return ListDepth(mode.format) == 16 ? 16 : 32;
+}
+
+ModeResult ApplyDisplayMode(WindowHandle window, int width, int height, int depth) {
+    if (!window) return ModeResult::NoWindow;
+    if (depth == 0) {
+        return SDL_SetWindowFullscreen(window, 0) == 0 ? ModeResult::Ok : ModeResult::Refused;
+    }
+    int want = depth == 24 ? 32 : depth;
+    int display = DisplayOf(window);
+    int n = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+        if (mode.w != width || mode.h != height || ListDepth(mode.format) != want) continue;
+        if (SDL_SetWindowDisplayMode(window, &mode) != 0) return ModeResult::Refused;
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) return ModeResult::Refused;
+        return ModeResult::Ok;
+    }
+    return ModeResult::NoSuchMode;
+}

@@ -1,0 +1,21 @@
+// Display modes through SDL: the lists the renderers offer and the switch
+// of the one window between windowed and a full-screen mode.
+#pragma once
+
+#include "platform/Handles.h"
+
+struct VideoModeList;
+
+// Fills the 16-bit and 32-bit lists (counts first set to 0) from the
+// display's modes: 16-bit formats to the first, 24/32-bit to the second;
+// each (width, height) once per list, at most 64. Leaves them empty when
+// the video subsystem is not available.
+void ListDisplayModes(VideoModeList* modes16, VideoModeList* modes32);
+
+// Bits per pixel of the desktop: 16, or 32 for 24/32-bit formats.
+int DesktopDepth();
+
+enum class ModeResult { Ok, NoWindow, NoSuchMode, Refused };
+// depth 0: windowed; 16 or 32: full screen in a display mode of that size
+// and depth (24 counts as 32).
+ModeResult ApplyDisplayMode(WindowHandle window, int width, int height, int depth);

@@ -1,0 +1,217 @@
+// Triangle set-up, edge walking and 16-pixel perspective runs. Stored
+// quantities are float32; products and quotients are formed in double and
+// rounded when stored; every conversion to integer truncates.
+#include "render/soft/SoftRaster.h"
+
+#include <cmath>
+
+#include "data/Texture.h"
+
+namespace {
+
+constexpr double kDepthScale = 2147483648.0;  // 2^31
+
+struct Edge {
+    const RasterVertex* chain[3] = {};
+    int end = 0;          // index in chain of the current edge's lower vertex
+    float x = 0, uz = 0, vz = 0, iz = 0;
+    float xStep = 0, uzStep = 0, vzStep = 0, izStep = 0;
+    int remaining = 0;
+
+    // Edge from p to q; false when it has no rows.
+    bool SetUp(const RasterVertex* p, const RasterVertex* q) {
+        int rows = q->sy - p->sy;
+        if (rows <= 0) return false;
+        float k = static_cast<float>(1.0 / rows);
+        xStep = static_cast<float>(static_cast<double>(q->sx - p->sx) * k);
+        uzStep = static_cast<float>(static_cast<double>(k) * (static_cast<double>(q->uOverZ) - p->uOverZ));
+        vzStep = static_cast<float>(static_cast<double>(k) * (static_cast<double>(q->vOverZ) - p->vOverZ));
+        izStep = static_cast<float>(static_cast<double>(k) * (static_cast<double>(q->invZ) - p->invZ));
+        x = static_cast<float>(p->sx);
+        uz = p->uOverZ;
+        vz = p->vOverZ;
+        iz = p->invZ;
+        remaining = rows;
+        return true;
+    }
+    // Moves to the chain's next edge; false when there is none or it is flat.
+    bool Next() {
+        if (end >= 2) return false;
+        ++end;
+        return SetUp(chain[end - 1], chain[end]);
+    }
+    void Step() {
+        x += xStep;
+        uz += uzStep;
+        vz += vzStep;
+        iz += izStep;
+    }
+    void Advance(int n) {
+        x = static_cast<float>(x + static_cast<double>(xStep) * n);
+        uz = static_cast<float>(uz + static_cast<double>(uzStep) * n);
+        vz = static_cast<float>(vz + static_cast<double>(vzStep) * n);
+        iz = static_cast<float>(iz + static_cast<double>(izStep) * n);
+        remaining -= n;
+    }
+};
+
+// 16.16 texel coordinate of a u/z (or v/z) at depth value z.
+inline int32_t Texel1616(float overZ, uint32_t z) {
+    float zf = static_cast<float>(z == 0 ? 1u : z);
+    return TruncToInt(static_cast<double>(overZ) * (kDepthScale / zf) * 65536.0);
+}
+
+struct Span {
+    const uint8_t* image;
+    int maskU, maskV;
+    int texWidth;
+    const uint16_t* shade;
+};
+
+void DrawSpan(const Span& s, uint16_t* frame, uint32_t* depth, const Edge& left, const Edge& right,
+              int width) {
+    int xl = TruncToInt(left.x), xr = TruncToInt(right.x);
+    if (xl >= xr || xl >= width || xr < 0) return;
+    int xs = xl > 0 ? xl : 0;
+    int xe = xr < width ? xr : width - 1;
+    float k = static_cast<float>(1.0 / (xr - xl));
+    float du = static_cast<float>((static_cast<double>(right.uz) - left.uz) * k);
+    float dv = static_cast<float>((static_cast<double>(right.vz) - left.vz) * k);
+    int32_t dz = TruncToInt((static_cast<double>(right.iz) - left.iz) * k * kDepthScale);
+    uint32_t z = static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(left.iz) * kDepthScale));
+    int32_t skip = TruncToInt(xs - static_cast<double>(left.x));
+    float uz = static_cast<float>(left.uz + static_cast<double>(skip) * du);
+    float vz = static_cast<float>(left.vz + static_cast<double>(skip) * dv);
+    z += static_cast<uint32_t>(dz) * static_cast<uint32_t>(skip);
+    int32_t u = Texel1616(uz, z), v = Texel1616(vz, z);
+    int m = xe - xs + 1;
+    uint16_t* out = frame + xs;
+    uint32_t* zb = depth + xs;
+    while (m > 0) {
+        int run = m >= 16 ? 16 : m;
+        uz = static_cast<float>(uz + static_cast<double>(run) * du);
+        vz = static_cast<float>(vz + static_cast<double>(run) * dv);
+        uint32_t zEnd = z + static_cast<uint32_t>(dz) * static_cast<uint32_t>(run);
+        int32_t uEnd = Texel1616(uz, zEnd), vEnd = Texel1616(vz, zEnd);
+        int32_t du16 = static_cast<int32_t>(static_cast<uint32_t>(uEnd) - static_cast<uint32_t>(u));
+        int32_t dv16 = static_cast<int32_t>(static_cast<uint32_t>(vEnd) - static_cast<uint32_t>(v));
+        int32_t su = run == 16 ? du16 >> 4 : du16 / run;
+        int32_t sv = run == 16 ? dv16 >> 4 : dv16 / run;
+        for (int i = 0; i < run; ++i) {
+            if (z >= *zb) {
+                uint8_t texel = s.image[((v >> 16) & s.maskV) * s.texWidth + ((u >> 16) & s.maskU)];
+                if (texel != 255) {
+                    *out = s.shade[texel];
+                    *zb = z;
+                }
+            }
+            ++out;
+            ++zb;
+            u = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(su));
+            v = static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(sv));
+            z += static_cast<uint32_t>(dz);
+        }
+        m -= run;
+        u = uEnd;
+        v = vEnd;
+    }
+}
+
+}  // namespace
+
+int32_t TruncToInt(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+void BuildShadeTables(const uint16_t* colours, uint16_t* tables) {
+    for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 256; ++i) {
+            unsigned c = colours[i];
+            unsigned r = ((c >> 10) & 31) * j >> 4, g = ((c >> 5) & 31) * j >> 4, b = (c & 31) * j >> 4;
+            if (r > 31) r = 31;
+            if (g > 31) g = 31;
+            if (b > 31) b = 31;
+            tables[j * 256 + i] = static_cast<uint16_t>(r << 11 | g << 6 | b);
+        }
+}
+
+void RasterTriangle(const RasterTarget& target, int bandTop, int bandBottom, const RasterVertex& a,
+                    const RasterVertex& b, const RasterVertex& c, const Texture* texture) {
+    if (!texture || !texture->deviceHandle || texture->width <= 0 || texture->height <= 0) return;
+    if (texture->palette < 0 || texture->palette >= 16) return;
+    const RasterVertex* top = &a;
+    const RasterVertex* mid = &b;
+    const RasterVertex* bot = &c;
+    auto order = [](const RasterVertex*& p, const RasterVertex*& q) {
+        if (p->sy > q->sy) {
+            const RasterVertex* t = p;
+            p = q;
+            q = t;
+        }
+    };
+    order(top, mid);
+    order(top, bot);
+    order(mid, bot);
+    const int width = target.width, height = target.height;
+    if (top->sy == bot->sy || top->sy >= height || bot->sy < 0) return;
+    if (top->sx < 0 && mid->sx < 0 && bot->sx < 0) return;
+    if (top->sx >= width && mid->sx >= width && bot->sx >= width) return;
+
+    float r = static_cast<float>(static_cast<double>(mid->sy - top->sy) / static_cast<double>(bot->sy - top->sy));
+    int d = TruncToInt(static_cast<double>(bot->sx - top->sx) * r) + top->sx - mid->sx;
+    if (d == 0) return;
+    Edge left, right;
+    Edge& bent = d > 0 ? left : right;    // the side holding the middle vertex
+    Edge& straight = d > 0 ? right : left;
+    bent.chain[0] = top, bent.chain[1] = mid, bent.chain[2] = bot;
+    straight.chain[0] = nullptr, straight.chain[1] = top, straight.chain[2] = bot;
+    straight.end = 2;
+    if (!straight.SetUp(top, bot)) return;
+    bent.end = 1;
+    if (!bent.SetUp(top, mid)) {
+        bent.end = 2;
+        if (!bent.SetUp(mid, bot)) return;
+    }
+
+    const uint16_t* tables = target.shadeTables[texture->palette];
+    if (!tables) return;
+    Span span{static_cast<const uint8_t*>(texture->deviceHandle), texture->width - 1, texture->height - 1,
+              texture->width, tables + ((top->colour >> 3) & 31) * 256};
+
+    const int last = bandBottom < height ? bandBottom : height;
+    int y = top->sy;
+    while (y < last) {
+        if (y < 0) {
+            // Whole blocks of rows above the screen are skipped at once.
+            bool rightFirst = right.remaining < left.remaining;
+            Edge& out = rightFirst ? right : left;
+            Edge& other = rightFirst ? left : right;
+            int n = out.remaining;
+            // An edge that ends exactly on row 0 is changed here too, so that
+            // it is not walked past its lower vertex.
+            if (-y >= n) {
+                other.Advance(n);
+                y += n;
+                if (!out.Next()) return;
+            } else {
+                left.Advance(-y);
+                right.Advance(-y);
+                y = 0;
+            }
+            continue;
+        }
+        if (y >= bandTop) DrawSpan(span, target.rows[y], target.depth[y], left, right, width);
+        ++y;
+        if (--left.remaining == 0) {
+            if (!left.Next()) return;
+        } else {
+            left.Step();
+        }
+        if (--right.remaining == 0) {
+            if (!right.Next()) return;
+        } else {
+            right.Step();
+        }
+    }
+}

@@ -1,0 +1,237 @@
+// Construction, presentation, frame brackets, resolution, camera and text.
+#include "render/soft/SoftRender.h"
+
+#include <cstring>
+
+#include "console/Console.h"
+#include "console/MessageError.h"
+#include "render/Camera.h"
+#include "render/dx/DirectDraw.h"
+#include "render/dx/DisplayMode.h"
+#include "render/dx/DxState.h"
+#include "render/soft/SoftBands.h"
+
+SoftRender::SoftRender(InstanceHandle, WindowHandle window, int width, int height, int depth)
+    : window(window) {
+    viewportWidth = width;
+    viewportHeight = height;
+    ConsolePrintf("Attempting to initialize DirectDraw...\n");
+    errorFlag = 0;
+    directDraw = std::make_unique<CDirectDraw>(window, width, height, depth, true);
+    if (errorFlag) {
+        ConsolePrintf("DirectDraw failed\n");
+        ConsolePrintf("Initializing GDI renderer\n");
+        directDraw.reset();
+        bitmap = std::make_unique<Bitmap16>(width, height);
+    } else {
+        ConsolePrintf("Initialization OK, using DirectDraw\n");
+    }
+    target_ = std::make_unique<RasterTarget>();
+    bands_ = std::make_unique<SoftBands>();
+    AllocateBuffers();
+    ready = 1;
+    yScale = static_cast<float>(width * 0.5 / height);
+    UpdateView();
+}
+
+SoftRender::~SoftRender() {
+    ConsolePrintf("Deinitializing software renderer...\n");
+    bands_.reset();
+    directDraw.reset();
+    ConsolePrintf("Software renderer deinitialized successfully\n");
+    ready = 0;
+}
+
+int SoftRender::IsReady() { return ready; }
+
+void SoftRender::AllocateBuffers() {
+    rowPointers.assign(viewportHeight, nullptr);
+    depthStore_.assign(static_cast<size_t>(viewportWidth) * viewportHeight, 0);
+    depthRows.resize(viewportHeight);
+    for (int r = 0; r < viewportHeight; ++r) depthRows[r] = depthStore_.data() + static_cast<size_t>(r) * viewportWidth;
+    // Rows point at the surface even outside a frame, so nothing ever
+    // writes through a null row.
+    Bitmap16* surface = Surface();
+    for (int r = 0; r < viewportHeight; ++r) rowPointers[r] = surface->Row(r);
+    target_->rows = rowPointers.data();
+    target_->depth = depthRows.data();
+    target_->width = viewportWidth;
+    target_->height = viewportHeight;
+}
+
+Bitmap16* SoftRender::Surface() { return directDraw ? directDraw->BackSurface() : bitmap.get(); }
+
+const Bitmap16* SoftRender::FrameSurface() const {
+    return directDraw ? directDraw->BackSurface() : bitmap.get();
+}
+
+void SoftRender::PointRowsAt(uint16_t* bits, int pitchBytes) {
+    auto* base = reinterpret_cast<uint8_t*>(bits);
+    for (int r = 0; r < viewportHeight; ++r)
+        rowPointers[r] = reinterpret_cast<uint16_t*>(base + static_cast<size_t>(r) * pitchBytes);
+}
+
+void SoftRender::GetVideoModes(VideoModeList* modes16, VideoModeList* modes32) {
+    ListDisplayModes(modes16, modes32);
+}
+
+void SoftRender::ChangeResolution(int width, int height, int depth) {
+    FlushTriangles();
+    viewportWidth = width;
+    viewportHeight = height;
+    float x = GetPosX(), y = GetPosY(), z = GetPosZ();
+    float p = GetPitch(), w = GetYaw(), rl = GetRoll();
+    bool failed = false;
+    if (directDraw) {
+        errorFlag = 0;
+        directDraw->SetMode(window, width, height, depth);
+        failed = errorFlag != 0;
+    } else {
+        bitmap->Resize(width, height);
+    }
+    // The buffers follow the new size even when the mode was refused, so the
+    // renderer stays consistent until the caller reverts.
+    yScale = static_cast<float>(width * 0.5 / height);
+    SetPosX(x);
+    SetPosY(y);
+    SetPosZ(z);
+    SetPitch(p);
+    SetYaw(w);
+    SetRoll(rl);
+    AllocateBuffers();
+    if (failed) throw MessageError("Could not change video settings\n");
+    ConsolePrintf("Resolution change successful\n");
+}
+
+void SoftRender::SetWindow(WindowHandle newWindow) { window = newWindow; }
+
+void SoftRender::BeginFrame() {
+    polysDrawn = listEntriesDrawn = reservedCounter = 0;
+    frameOpen = 1;
+    Bitmap16* surface = Surface();
+    uint16_t* bits = nullptr;
+    int pitch = 0;
+    if (directDraw && surface->Lock(&bits, &pitch)) {
+        PointRowsAt(bits, pitch);
+    } else {
+        for (int r = 0; r < viewportHeight; ++r) rowPointers[r] = surface->Row(r);
+    }
+    size_t rowBytes = static_cast<size_t>(viewportWidth) * 2;
+    for (int r = 0; r < viewportHeight; ++r) {
+        std::memset(rowPointers[r], 0, rowBytes);
+        std::memset(depthRows[r], 0, static_cast<size_t>(viewportWidth) * 4);
+    }
+}
+
+void SoftRender::EndFrame() {
+    FlushTriangles();
+    frameOpen = 0;
+    if (directDraw) {
+        directDraw->BackSurface()->Unlock();
+        directDraw->Present();
+    } else if (window) {
+        bitmap->BlitToWindow(window);
+    }
+}
+
+void SoftRender::BeginScene() { sceneOpen = 1; }
+void SoftRender::EndScene() {
+    FlushTriangles();
+    sceneOpen = 0;
+}
+void SoftRender::Begin2D() { BeginScene(); }
+void SoftRender::End2D() { EndScene(); }
+void SoftRender::BeginOverlay() {}
+void SoftRender::EndOverlay() {}
+
+// Camera: stored as given; every change rebuilds the view.
+void SoftRender::SetPosX(float x) { posX = x; UpdateView(); }
+void SoftRender::SetPosY(float y) { posY = y; UpdateView(); }
+void SoftRender::SetPosZ(float z) { posZ = z; UpdateView(); }
+void SoftRender::MoveX(float dx) { posX += dx; UpdateView(); }
+void SoftRender::MoveY(float dy) { posY += dy; UpdateView(); }
+void SoftRender::MoveZ(float dz) { posZ += dz; UpdateView(); }
+void SoftRender::SetPitch(float radians) { pitch = radians; UpdateView(); }
+void SoftRender::SetYaw(float radians) { yaw = radians; UpdateView(); }
+void SoftRender::SetRoll(float radians) { roll = radians; UpdateView(); }
+void SoftRender::TurnPitch(float radians) { pitch += radians; UpdateView(); }
+void SoftRender::TurnYaw(float radians) { yaw += radians; UpdateView(); }
+void SoftRender::TurnRoll(float radians) { roll += radians; UpdateView(); }
+
+void SoftRender::MoveForward(float distance) {
+    float offset[3];
+    CameraMoveOffset(yaw, roll, distance, 0.0f, offset);
+    posX += offset[0], posY += offset[1], posZ += offset[2];
+    UpdateView();
+}
+
+void SoftRender::MoveSideways(float distance) {
+    float offset[3];
+    CameraMoveOffset(yaw, roll, 0.0f, distance, offset);
+    posX += offset[0], posY += offset[1], posZ += offset[2];
+    UpdateView();
+}
+
+float SoftRender::GetPosX() { return posX; }
+float SoftRender::GetPosY() { return posY; }
+float SoftRender::GetPosZ() { return posZ; }
+float SoftRender::GetPitch() { return pitch; }
+float SoftRender::GetYaw() { return yaw; }
+float SoftRender::GetRoll() { return roll; }
+
+// The rasteriser reads a texture's 8-bit image and palette directly.
+Texture* SoftRender::LoadTextureFile(const char*) { return nullptr; }
+Texture* SoftRender::LoadTextureFileAlpha(const char*, const char*) { return nullptr; }
+void SoftRender::CreateTexture(Texture*) {}
+void SoftRender::UpdateTexture(Texture*) {}
+void SoftRender::RestoreTexture(Texture*) {}
+void SoftRender::FreeTexture(Texture*) {}
+
+void SoftRender::BeginText() {
+    FlushTriangles();
+    Bitmap16* surface = Surface();
+    if (directDraw) surface->Unlock();
+    deviceContext = surface->GetDC();
+    SetBkModeTransparent(deviceContext);
+    if (currentFont) SelectFontInto(deviceContext, currentFont->font);
+}
+
+void SoftRender::EndText() {
+    if (directDraw) {
+        Bitmap16* surface = Surface();
+        surface->ReleaseDC();
+        deviceContext = nullptr;
+        uint16_t* bits = nullptr;
+        int pitch = 0;
+        if (surface->Lock(&bits, &pitch)) PointRowsAt(bits, pitch);
+    }
+}
+
+void SoftRender::DrawText(int x, int y, uint32_t colour, const char* text) {
+    if (!deviceContext || !text) return;
+    FlushTriangles();
+    SetTextColour(deviceContext, colour & 0xFFFFFF);
+    TextOutAt(deviceContext, x, y, text);
+}
+
+RenderFont* SoftRender::AddFont(FontHandle font) {
+    auto node = std::make_unique<FontNode>();
+    node->font = font;
+    FontNode* added = node.get();
+    fontStore_.push_back(std::move(node));
+    if (fontsTail) fontsTail->next = added;
+    else fonts = added;
+    fontsTail = added;
+    return added;
+}
+
+void SoftRender::SelectFont(RenderFont* font) {
+    currentFont = static_cast<FontNode*>(font);
+    if (deviceContext && currentFont) SelectFontInto(deviceContext, currentFont->font);
+}
+
+void SoftRender::GetStats(int32_t* stats) {
+    stats[0] = polysDrawn;
+    stats[1] = listEntriesDrawn;
+    stats[2] = reservedCounter;
+}

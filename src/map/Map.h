@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "map/Poly.h"
@@ -89,9 +91,19 @@ public:
     std::vector<PolyList> spritePolys;
     std::vector<int32_t> sectorVisited;
 
+    // Sprites by sector, built at load: the sprites standing in sector s are
+    // sectorSpriteIndex[sectorSpriteFirst[s] .. sectorSpriteFirst[s + 1] - 1],
+    // in increasing sprite order.
+    std::vector<int32_t> sectorSpriteFirst;
+    std::vector<int32_t> sectorSpriteIndex;
+    // Damage the loader repaired or worked around (one line each, no "\n").
+    std::vector<std::string> warnings;
+
     // Loads and converts the map entry; throws MessageError (console/MessageError.h)
     // on failure, leaving nothing behind.
     Map(GroupFile* archive, const char* name, Art* art);
+    // The same from the bytes of a map file already in memory.
+    Map(const uint8_t* bytes, size_t size, const char* name, Art* art);
     ~Map();
     Map(const Map&) = delete;
     Map& operator=(const Map&) = delete;
@@ -99,4 +111,7 @@ public:
     float FloorZAt(int sector, float x, float y) const;
     float CeilingZAt(int sector, float x, float y) const;
     bool PointInSector(int sector, int32_t x, int32_t z, int32_t y) const;
+
+private:
+    void Load(const uint8_t* bytes, size_t size, const char* name);
 };

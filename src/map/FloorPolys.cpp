@@ -1,0 +1,157 @@
+#include "map/FloorPolys.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "map/Map.h"
+#include "map/TileTexture.h"
+
+namespace {
+constexpr uint16_t kSky = 0x01, kSwapAxes = 0x04, kScale8 = 0x08, kMirrorU = 0x10, kMirrorV = 0x20,
+                   kAlignFirstWall = 0x40;
+
+struct Surface {
+    uint16_t flags;
+    int16_t tile;
+    int8_t shade;
+    uint8_t panX, panY;
+    bool ceiling;
+};
+
+Surface FloorOf(const Sector& s) { return {s.floorFlags, s.floorTile, s.floorShade, s.floorPanX, s.floorPanY, false}; }
+Surface CeilingOf(const Sector& s) {
+    return {s.ceilingFlags, s.ceilingTile, s.ceilingShade, s.ceilingPanX, s.ceilingPanY, true};
+}
+
+void BuildSurface(Map& map, int s, const Surface& surface, const std::vector<OutlineSet>& cut) {
+    if (surface.flags & kSky) return;
+    const uint32_t colour = ShadeColour(surface.shade);
+    const Sector& sector = map.sectors[s];
+    const Wall& w0 = map.walls[sector.firstWall];
+    const Wall& w1 = map.walls[w0.nextInLoop];
+    const float dx = static_cast<float>(static_cast<int64_t>(w1.x) - w0.x);
+    const float dy = static_cast<float>(static_cast<int64_t>(w1.y) - w0.y);
+    const float len = std::sqrt(dx * dx + dy * dy);
+    const double scale = (surface.flags & kScale8) ? 8.0 : 16.0;
+    const TileTexture tex = LookUpTileTexture(map.art, surface.tile);
+    // A first wall of no length gives no direction to align to.
+    const bool align = (surface.flags & kAlignFirstWall) && len > 0.0f;
+
+    auto vertexAt = [&](const OutlinePoint& p) {
+        PolyVertex v;
+        const float h = surface.ceiling ? map.CeilingZAt(s, p.x, p.y) : map.FloorZAt(s, p.x, p.y);
+        v.x = p.x / 64.0f;
+        v.y = -h / 1024.0f;
+        v.z = -p.y / 64.0f;
+        v.colour = colour;
+        if (tex.texture) {
+            double a = p.x, b = p.y;
+            if (align) {
+                const double rx = static_cast<double>(p.x) - w0.x, ry = static_cast<double>(p.y) - w0.y;
+                a = (rx * dx + ry * dy) / len;
+                b = (-rx * dy + ry * dx) / len;
+            }
+            if (surface.flags & kMirrorU) a = -a;
+            if (surface.flags & kMirrorV) b = -b;
+            double u = a / scale / tex.texW + surface.panX / 256.0;
+            double vv = b / scale / tex.texH + surface.panY / 256.0;
+            if (surface.flags & kSwapAxes) {
+                const double swappedU = vv * tex.texH / tex.texW;
+                vv = u * tex.texW / tex.texH;
+                u = swappedU;
+            }
+            v.u = static_cast<float>(u);
+            v.v = static_cast<float>(vv);
+        }
+        return v;
+    };
+
+    PolyList& list = map.solidPolys[s];
+    for (const OutlineSet& set : cut) {
+        for (const Outline& piece : set.pieces) {
+            Poly poly;
+            for (const OutlinePoint& p : piece.points) poly.AddVertex(vertexAt(p));
+            poly.texture = tex.texture;
+            poly.flags = PolyTwoSided;
+            poly.source = surface.ceiling ? -1 : -2;
+            poly.sourceSector = s;
+            Append(list, poly);
+        }
+    }
+}
+}  // namespace
+
+std::vector<std::vector<int32_t>> TraceLoops(const Map& map, int s, std::vector<std::string>* warnings) {
+    std::vector<std::vector<int32_t>> loops;
+    const Sector& sector = map.sectors[s];
+    const int first = sector.firstWall, count = sector.numWalls;
+    if (count <= 0) return loops;
+    std::vector<char> visited(static_cast<size_t>(count), 0);
+    int lowestFree = 0;  // every wall below first + lowestFree is taken
+    int start = first;
+    std::vector<int32_t> loop;
+    for (;;) {
+        int current = start;
+        loop.clear();
+        for (;;) {
+            loop.push_back(current);
+            visited[static_cast<size_t>(current - first)] = 1;
+            const int next = map.walls[current].nextInLoop;
+            if (next == start) break;
+            if (next < first || next >= first + count || visited[static_cast<size_t>(next - first)]) {
+                if (warnings) {
+                    char text[200];
+                    snprintf(text, sizeof text,
+                             "sector %d: the wall loop from wall %d does not close (wall %d continues to "
+                             "wall %d); cut off there",
+                             s, start, current, next);
+                    warnings->push_back(text);
+                }
+                break;
+            }
+            current = next;
+        }
+        loops.push_back(loop);
+        while (lowestFree < count && visited[static_cast<size_t>(lowestFree)]) ++lowestFree;
+        if (lowestFree == count) break;
+        start = first + lowestFree;
+    }
+    return loops;
+}
+
+Outline LoopOutline(const Map& map, const std::vector<int32_t>& loop) {
+    Outline outline;
+    outline.points.reserve(loop.size());
+    for (int32_t w : loop)
+        outline.points.push_back({static_cast<float>(map.walls[w].x), static_cast<float>(map.walls[w].y)});
+    return outline;
+}
+
+void BuildFloor(Map& map, int s, const std::vector<OutlineSet>& cut) {
+    BuildSurface(map, s, FloorOf(map.sectors[s]), cut);
+}
+
+void BuildCeiling(Map& map, int s, const std::vector<OutlineSet>& cut) {
+    BuildSurface(map, s, CeilingOf(map.sectors[s]), cut);
+}
+
+void BuildSurfaces(Map& map, int s, int64_t* budget, std::vector<std::string>* warnings) {
+    const std::vector<std::vector<int32_t>> loops = TraceLoops(map, s, warnings);
+    const Sector& sector = map.sectors[s];
+    if ((sector.floorFlags & kSky) && (sector.ceilingFlags & kSky)) return;
+    std::vector<OutlineSet> cut;
+    cut.reserve(loops.size());
+    for (const std::vector<int32_t>& loop : loops) {
+        OutlineSet set;
+        set.pieces.push_back(LoopOutline(map, loop));
+        if (!DecomposeOutline(set, budget) && warnings) {
+            char text[160];
+            snprintf(text, sizeof text, "sector %d: the wall loop from wall %d (%zu points) is too costly to cut; drawn as one fan",
+                     s, loop.front(), loop.size());
+            warnings->push_back(text);
+        }
+        cut.push_back(std::move(set));
+    }
+    BuildFloor(map, s, cut);
+    BuildCeiling(map, s, cut);
+}

@@ -1,0 +1,35 @@
+// Cutting a floor or ceiling outline into pieces that can each be drawn as a
+// triangle fan from their first point.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct OutlinePoint {
+    float x = 0, y = 0;  // map units
+};
+
+struct Outline {
+    std::vector<OutlinePoint> points;
+    int32_t Count() const { return static_cast<int32_t>(points.size()); }
+};
+
+// Piece 0 is the outline being cut; the cut-off pieces follow in the order
+// they were cut.
+struct OutlineSet {
+    std::vector<Outline> pieces;
+    int32_t PieceCount() const { return static_cast<int32_t>(pieces.size()); }
+};
+
+// Even-odd test of a point against the outline, in single precision.
+bool PointInOutline(const Outline& outline, float x, float y);
+
+// True when the segment from point a to point i cannot serve as a fan
+// diagonal: its midpoint lies outside, or it crosses an edge.
+bool DiagonalBlocked(const Outline& outline, int a, int i);
+
+// Cuts piece 0 of a set holding just that piece. The cut is cubic in the
+// point count at worst; *budget (when given) counts edge tests down, and when
+// it runs out the cutting stops as it does when no start point works:
+// piece 0 keeps its remaining points as one fan. Returns false then.
+bool DecomposeOutline(OutlineSet& set, int64_t* budget = nullptr);

@@ -1,0 +1,13 @@
+// Sprites as polygons: an upright quad for viewer-facing and wall-aligned
+// sprites, a horizontal one for floor-aligned sprites.
+#pragma once
+
+class Map;
+class Render;
+
+// Empties spritePolys[p] and appends sprite p's polygon when it gets one.
+void BuildSpritePoly(Map& map, int p);
+
+// Turns a viewer-facing sprite's quad across the renderer's viewing
+// direction (its GetYaw); other sprites are left as built.
+void TurnSpriteToViewer(Map& map, int p, Render& render);

@@ -1,4 +1,19 @@
-// Scaffold until the demo levels are built: no maps yet.
 #include "kit/DemoMaps.h"
 
-std::vector<KitEntry> BuildDemoMaps() { return {}; }
+#include "kit/LevelParts.h"
+#include "shell/GameData.h"
+
+std::vector<DemoMap> BuildDemoMapList() {
+    std::vector<DemoMap> maps;
+    auto add = [&](int episode, int level, KitMap (*build)()) {
+        maps.push_back({LevelRow(episode, level).mapName, build()});
+    };
+    add(1, 1, BuildSaltwindQuay);
+    return maps;
+}
+
+std::vector<KitEntry> BuildDemoMaps() {
+    std::vector<KitEntry> entries;
+    for (const DemoMap& m : BuildDemoMapList()) entries.push_back({m.name, WriteMap(m.map)});
+    return entries;
+}

@@ -161,7 +161,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-    // Our own handlers: SIGTERM and SIGINT close the form like its close
+    // Our own handlers: SIGTERM, SIGINT (and SIGHUP, the terminal going
+    // away) close the form like its close
     // button; a second one ends the program at once.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action = {};
@@ -170,6 +171,7 @@ void TApplication::Initialize() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
     sdlStarted_ = true;

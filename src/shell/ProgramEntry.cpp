@@ -1,7 +1,56 @@
-// Program entry; replaced by the full start-up as the shell grows.
+// Program entry: the platform's options, the console choice, the form.
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
-int main() {
-    fprintf(stderr, "zandrel: start-up not built yet\n");
-    return 1;
+#include "console/Console.h"
+#include "platform/Forms.h"
+#include "platform/Terminal.h"
+#include "shell/CommandLine.h"
+#include "shell/Main.h"
+
+int main(int argc, char** argv) {
+    CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!commandLine.error.empty()) {
+        fprintf(stderr, "zandrel: %s\n%s", commandLine.error.c_str(), kUsageText);
+        return 2;
+    }
+    if (commandLine.help) {
+        fputs(kUsageText, stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        printf("zandrel %s\n", ZANDREL_VERSION);
+        return 0;
+    }
+
+    hInstance = nullptr;
+    consoleInWindow = WantsConsoleInWindow(commandLine.rest) ? 1 : 0;
+    if (!consoleInWindow) TerminalOpen("Zandrel Console", 80, 25);
+
+    StartupOptions options;
+    options.configPath = commandLine.configPath;
+    options.dataDirectory = commandLine.dataDirectory;
+    int exitCode = 0;
+    {
+        TApplication application;
+        try {
+            application.Initialize();
+            application.SetTitle("Zandrel");
+            application.CreateForm(std::make_unique<TForm1>(options));
+            application.Run();
+        } catch (const StartupExit& e) {
+            exitCode = e.code;
+        } catch (const std::exception& e) {
+            TerminalClose();
+            fprintf(stderr, "zandrel: %s\n", e.what());
+            if (application.MainForm()) application.ShowException(e.what());
+            exitCode = 1;
+        }
+        application.Shutdown();
+    }
+    TerminalClose();
+    return exitCode;
 }

@@ -1,0 +1,193 @@
+#include "platform/SettingsStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+
+namespace {
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
+    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+// Strings are stored with \\, \n and \r escaped so that no value can break
+// the line structure.
+std::string Encode(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Decode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            char n = s[++i];
+            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The name of a "name=value" line, "" for other lines.
+std::string NameOf(const std::string& line) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == '#' || t[0] == ';' || t[0] == '[') return "";
+    size_t eq = t.find('=');
+    return eq == std::string::npos ? "" : Trim(t.substr(0, eq));
+}
+
+std::string ValueOf(const std::string& line) {
+    size_t eq = line.find('=');
+    return Trim(line.substr(eq + 1));
+}
+
+bool MakeFolders(const std::string& folder) {
+    if (folder.empty()) return true;
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
+    return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
+}
+}  // namespace
+
+std::string DefaultSettingsPath() {
+    const char* config = getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config && config[0] == '/') {
+        base = config;
+    } else {
+        const char* home = getenv("HOME");
+        base = std::string(home && *home ? home : ".") + "/.config";
+    }
+    return base + "/zandrel/zandrel.ini";
+}
+
+bool SettingsStore::Load(const std::string& path) {
+    path_ = path;
+    lines_.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return errno == ENOENT;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines_.push_back(line);
+    }
+    if (in.bad()) {
+        lines_.clear();
+        return false;
+    }
+    return true;
+}
+
+int SettingsStore::Find(const char* name) const {
+    // Value names ignore case, as the registry's do; the last line wins.
+    for (int i = static_cast<int>(lines_.size()) - 1; i >= 0; --i)
+        if (strcasecmp(NameOf(lines_[static_cast<size_t>(i)]).c_str(), name) == 0) return i;
+    return -1;
+}
+
+bool SettingsStore::ValueExists(const char* name) const { return Find(name) >= 0; }
+
+std::string SettingsStore::RawValue(const char* name) const {
+    int i = Find(name);
+    return i < 0 ? "" : ValueOf(lines_[static_cast<size_t>(i)]);
+}
+
+SettingsStore::Read SettingsStore::ReadInteger(const char* name, int32_t& value) const {
+    int i = Find(name);
+    if (i < 0) return Read::Missing;
+    std::string text = ValueOf(lines_[static_cast<size_t>(i)]);
+    if (text.empty()) return Read::Damaged;
+    errno = 0;
+    char* end = nullptr;
+    long long v = strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return Read::Damaged;
+    value = static_cast<int32_t>(v);
+    return Read::Ok;
+}
+
+bool SettingsStore::ReadString(const char* name, std::string& value) const {
+    int i = Find(name);
+    if (i < 0) return false;
+    value = Decode(ValueOf(lines_[static_cast<size_t>(i)]));
+    return true;
+}
+
+void SettingsStore::Set(const char* name, const std::string& encoded) {
+    std::string line = std::string(name) + "=" + encoded;
+    int i = Find(name);
+    if (i >= 0) {
+        lines_[static_cast<size_t>(i)] = line;
+        return;
+    }
+    if (lines_.empty()) lines_.push_back("[Zandrel]");
+    lines_.push_back(line);
+}
+
+void SettingsStore::WriteInteger(const char* name, int32_t value) { Set(name, std::to_string(value)); }
+
+void SettingsStore::WriteString(const char* name, const std::string& value) { Set(name, Encode(value)); }
+
+bool SettingsStore::Save(std::string& error) const {
+    // Write through a symbolic link to the file it names.
+    std::string target = path_;
+    if (char* real = realpath(path_.c_str(), nullptr)) {
+        target = real;
+        free(real);
+    }
+    size_t slash = target.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "" : target.substr(0, slash);
+    if (!MakeFolders(folder)) {
+        error = "cannot make the folder " + folder + ": " + strerror(errno);
+        return false;
+    }
+    std::string temp = target + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot write in " + (folder.empty() ? std::string(".") : folder) + ": " + strerror(errno);
+        return false;
+    }
+    std::string text;
+    for (const std::string& line : lines_) text += line + "\n";
+    struct stat st;
+    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == text.size() && fsync(fd) == 0;
+    int savedErrno = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        error = "cannot write " + target + ": " + strerror(savedErrno);
+    }
+    return ok;
+}

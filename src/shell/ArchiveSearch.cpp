@@ -1,0 +1,68 @@
+#include "shell/ArchiveSearch.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "audio/Rtsfile.h"
+#include "data/Groupfile.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+
+namespace {
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+// Game folders often hold upper-case names: try the name, then NAME.
+template <class Opener>
+bool OpenEither(const std::string& directory, bool inWorkingDirectory, const std::string& name, Opener open) {
+    for (const std::string& n : {name, Upper(name)}) {
+        std::string path = inWorkingDirectory ? n : DirectoryPath(directory, n);
+        if (open(path.c_str())) return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::string DirectoryPath(const std::string& directory, const std::string& name) {
+    if (!directory.empty() && directory.back() == '/') return directory + name;
+    return directory + "/" + name;
+}
+
+ArchiveSearchResult FindGroupArchive(GroupFile& archive, std::string& gameDirectory,
+                                     const std::string& fixedDirectory, const ArchiveDialogs& dialogs) {
+    auto open = [&archive](const char* path) { return archive.Open(path); };
+    if (OpenEither("", true, kGroupArchiveName, open)) return ArchiveSearchResult::Opened;
+    if (OpenEither(gameDirectory, false, kGroupArchiveName, open)) return ArchiveSearchResult::Opened;
+    if (OpenEither(fixedDirectory, false, kGroupArchiveName, open)) return ArchiveSearchResult::Opened;
+
+    std::string chosen;
+    if (!dialogs.openFile || !dialogs.openFile(chosen)) return ArchiveSearchResult::Cancelled;
+    // Only the chosen file's folder counts, not its name.
+    size_t slash = chosen.find_last_of('/');
+    gameDirectory = slash == std::string::npos ? "./" : chosen.substr(0, slash + 1);
+    if (OpenEither(gameDirectory, false, kGroupArchiveName, open)) return ArchiveSearchResult::OpenedFromDialog;
+    if (dialogs.messageBox) dialogs.messageBox("Could not find ZVELTA.GRP", "Error");
+    return ArchiveSearchResult::NotFound;
+}
+
+bool FindVoiceArchive(RTSFile& voiceArchive, const std::string& gameDirectory, const std::string& fixedDirectory) {
+    auto open = [&voiceArchive](const char* path) { return voiceArchive.Open(path) != 0; };
+    return OpenEither("", true, kVoiceArchiveName, open) || OpenEither(gameDirectory, false, kVoiceArchiveName, open) ||
+           OpenEither(fixedDirectory, false, kVoiceArchiveName, open);
+}
+
+ArchiveDialogs PlatformArchiveDialogs() {
+    ArchiveDialogs d;
+    d.openFile = [](std::string& chosen) {
+        OpenDialogRequest request;
+        request.title = "Locate ZVELTA.GRP in your Zandrel directory";
+        request.initialName = kGroupArchiveName;
+        request.filterLabel = "Zandrel Data File";
+        request.filterName = "ZVELTA.GRP";
+        return RunOpenFileDialog(request, chosen);
+    };
+    d.messageBox = [](const char* text, const char* caption) { ShowMessageBox(text, caption); };
+    return d;
+}

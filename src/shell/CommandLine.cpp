@@ -1,0 +1,45 @@
+#include "shell/CommandLine.h"
+
+const char* const kUsageText =
+    "usage: zandrel [--data DIR] [--config FILE] [-g]\n"
+    "  -g             show the console inside the game window (otherwise the\n"
+    "                 terminal the program runs in is the console)\n"
+    "  --data DIR     look for zvelta.grp and brom.rts in DIR for this run,\n"
+    "                 without storing DIR in the settings\n"
+    "  --config FILE  read and write the settings in FILE instead of\n"
+    "                 $XDG_CONFIG_HOME/zandrel/zandrel.ini\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n";
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine c;
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string* target = a == "--data" || a.rfind("--data=", 0) == 0       ? &c.dataDirectory
+                              : a == "--config" || a.rfind("--config=", 0) == 0 ? &c.configPath
+                                                                                : nullptr;
+        if (target) {
+            size_t eq = a.find('=');
+            if (eq != std::string::npos) {
+                *target = a.substr(eq + 1);
+            } else if (i + 1 < args.size()) {
+                *target = args[++i];
+            } else {
+                c.error = "option " + a + " needs an argument";
+                return c;
+            }
+            if (target->empty()) c.error = "option " + a.substr(0, eq) + " needs a non-empty argument";
+        } else if (a == "--help") {
+            c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
+        } else {
+            rest.push_back(a);
+        }
+    }
+    for (size_t i = 0; i < rest.size(); ++i) c.rest += (i ? " " : "") + rest[i];
+    return c;
+}
+
+bool WantsConsoleInWindow(const std::string& rest) { return rest == "-g"; }

@@ -1,0 +1,23 @@
+// The program's command line: this platform's own options first, then the
+// rest joined with single blanks, which decides the console ("-g" exactly:
+// in the game window; anything else: the separate console).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    std::string dataDirectory;  // --data DIR: the game directory for this run only
+    std::string configPath;     // --config FILE: the settings file
+    bool help = false;
+    bool version = false;
+    std::string error;          // set when an option lacks its argument
+    std::string rest;           // what is left, as one command line
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The console choice of the rest of the command line.
+bool WantsConsoleInWindow(const std::string& rest);
+
+extern const char* const kUsageText;

@@ -1,0 +1,22 @@
+// The form's settings in the settings file: eight integers and the game
+// directory, read once at start and written once at close.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class SettingsStore;
+
+struct IntegerSetting {
+    const char* name;
+    int32_t* place;
+};
+
+// The eight integer values in their fixed order: vid_width, vid_height,
+// vid_depth, renderer, showfps, showstats, sound, music.
+using IntegerSettings = std::array<IntegerSetting, 8>;
+
+// Reads each value that exists into its place; one that does not parse
+// keeps its place's value and the console says so.
+void ReadIntegerSettings(const SettingsStore& store, const IntegerSettings& settings);
+void WriteIntegerSettings(SettingsStore& store, const IntegerSettings& settings);

@@ -16,6 +16,12 @@ void Fail(const char* text) {
 CDirectDraw::CDirectDraw(WindowHandle window, int width, int height, int depth, bool useFirstInterface)
     : useFirstInterface(useFirstInterface), width(width), height(height), depth(depth),
       windowed(depth == 0), window(window), back_(std::make_unique<Bitmap16>(width, height)) {
+    if (!window) {
+        // Nothing to put a display on (a renderer made without a window,
+        // as the tools make it): no need to reach the display at all.
+        Fail("Could not initialize DirectDraw");
+        return;
+    }
     if (!LoadDirectDrawLibrary()) {
         this->window = nullptr;
         Fail("DirectDraw not installed");
@@ -25,11 +31,6 @@ CDirectDraw::CDirectDraw(WindowHandle window, int width, int height, int depth, 
         // The version-7 interface lives with the 3D device layer.
         this->window = nullptr;
         Fail("DirectX 7 or above needed");
-        return;
-    }
-    if (!window) {
-        // Nothing to put a display on.
-        Fail("Could not initialize DirectDraw");
         return;
     }
     if (!SetUpDisplay(false)) return;

@@ -38,10 +38,11 @@ void SoftRender::DrawImageRows(int x, int y, uint32_t colour, int height, int wi
     const int64_t xStep = (static_cast<int64_t>(width) << 16) / dw;
     const int64_t yStep = (static_cast<int64_t>(height) << 16) / dh;
     const int64_t rowAcc0 = (static_cast<int64_t>(b) << 16) + (yStep >> 1);
-    // At 320 columns the copy is one to one; otherwise the fraction starts at
-    // half a step and the source advances by the whole texels each step
-    // carries (one at most when the output is at least 320 wide).
-    const int64_t colAcc0 = W == 320 ? 0 : (xStep & 0xFFFF) >> 1;
+    // The column fraction starts at half a step, as the rows do. At 320
+    // columns that is the one-to-one copy, wider outputs advance at most one
+    // texel per pixel (the 16-bit carry stepper), and narrower ones advance
+    // by the whole texels each step carries.
+    const int64_t colAcc0 = xStep >> 1;
     const auto* image = static_cast<const uint8_t*>(texture->deviceHandle);
     const int64_t size = static_cast<int64_t>(texture->width) * texture->height;
     int c0, c1;
@@ -52,7 +53,7 @@ void SoftRender::DrawImageRows(int x, int y, uint32_t colour, int height, int wi
         int64_t source = b + ((rowAcc0 + r * yStep) >> 16) * texture->width;
         uint16_t* out = rowPointers[row];
         for (int j = c0; j < c1; ++j) {
-            int64_t at = source + (W == 320 ? j : (colAcc0 + j * xStep) >> 16);
+            int64_t at = source + ((colAcc0 + j * xStep) >> 16);
             if (at < 0 || at >= size) continue;
             uint8_t texel = image[at];
             if (texel != 255) out[x0 + j] = shade[texel];

@@ -1,0 +1,186 @@
+// render MAP OUT.png: one still of a map through the real renderer classes,
+// from the map's start or a given viewpoint. The software renderer needs no
+// display.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/MessageError.h"
+#include "data/Art.h"
+#include "data/Groupfile.h"
+#include "map/Map.h"
+#include "platform/Png.h"
+#include "render/Render.h"
+#include "render/soft/SoftRender.h"
+#include "shell/GameData.h"
+#include "zandrel-tool/Tool.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A renderer made for one still, and how to read its finished frame back as
+// RGB rows top to bottom.
+struct StillRenderer {
+    std::unique_ptr<Render> render;
+    std::function<bool(std::vector<uint8_t>& rgb)> readBack;
+    std::function<void()> release;  // windows or contexts the renderer needed
+};
+
+// The one place where the renderer of a still is chosen.
+bool CreateStillRenderer(const std::string& kind, int width, int height, StillRenderer& out,
+                         std::string& error) {
+    if (kind == "soft") {
+        // No window: bitmap mode, which draws into its own 16-bit bitmap.
+        auto soft = std::make_unique<SoftRender>(nullptr, nullptr, width, height, 0);
+        SoftRender* frame = soft.get();
+        out.render = std::move(soft);
+        out.readBack = [frame](std::vector<uint8_t>& rgb) {
+            const Bitmap16* surface = frame->FrameSurface();
+            rgb = Rgb565ToRgb(surface->Pixels(), static_cast<size_t>(surface->Width()) * surface->Height());
+            return true;
+        };
+        return true;
+    }
+    error = "renderer '" + kind + "' is not available in this build (try soft)";
+    return false;
+}
+
+bool ParseInts(const std::string& text, char separator, int count, int* out) {
+    size_t start = 0;
+    for (int i = 0; i < count; ++i) {
+        size_t end = i + 1 < count ? text.find(separator, start) : text.size();
+        if (end == std::string::npos) return false;
+        std::string part = text.substr(start, end - start);
+        char* stop = nullptr;
+        long v = std::strtol(part.c_str(), &stop, 10);
+        if (part.empty() || *stop || v < -100000000 || v > 100000000) return false;
+        out[i] = static_cast<int>(v);
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ParseFloats(const std::string& text, int count, double* out) {
+    size_t start = 0;
+    for (int i = 0; i < count; ++i) {
+        size_t end = i + 1 < count ? text.find(',', start) : text.size();
+        if (end == std::string::npos) return false;
+        std::string part = text.substr(start, end - start);
+        char* stop = nullptr;
+        double v = std::strtod(part.c_str(), &stop);
+        if (part.empty() || *stop || !std::isfinite(v)) return false;
+        out[i] = v;
+        start = end + 1;
+    }
+    return true;
+}
+
+// A map angle (2048ths of a turn; angle 0 faces +x, 512 faces +y) as the
+// renderer yaw that looks the same way.
+float YawOfMapAngle(int angle) { return static_cast<float>(-angle * kPi / 1024.0 - kPi / 2.0); }
+
+int RunRender(ToolContext& context, std::vector<std::string>& args) {
+    const char* usage = "usage: render MAP OUT.png [--renderer soft|gl|d3d] [--size WxH] "
+                        "[--pos X,Y,Z] [--angles PITCH,YAW,ROLL]";
+    std::vector<std::string> plain;
+    std::string kind = "soft";
+    int size[2] = {640, 480};
+    int pos[3] = {};
+    double angles[3] = {};
+    bool havePos = false, haveAngles = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (a == "--renderer" && hasValue) {
+            kind = args[++i];
+        } else if (a == "--size" && hasValue) {
+            if (!ParseInts(args[++i], 'x', 2, size) || size[0] < 1 || size[1] < 1 || size[0] > 8192 ||
+                size[1] > 8192)
+                return ToolFail("--size wants WxH, each 1 to 8192");
+        } else if (a == "--pos" && hasValue) {
+            if (!ParseInts(args[++i], ',', 3, pos)) return ToolFail("--pos wants X,Y,Z in map units");
+            havePos = true;
+        } else if (a == "--angles" && hasValue) {
+            if (!ParseFloats(args[++i], 3, angles)) return ToolFail("--angles wants PITCH,YAW,ROLL in degrees");
+            haveAngles = true;
+        } else if (a.rfind("--", 0) == 0) {
+            return ToolFail(usage);
+        } else {
+            plain.push_back(a);
+        }
+    }
+    if (plain.size() != 2) return ToolFail(usage);
+    GroupFile* archive = context.Archive();
+    if (!archive) return 1;
+
+    StillRenderer still;
+    std::string error;
+    if (!CreateStillRenderer(kind, size[0], size[1], still, error)) return ToolFail(error);
+    Render* render = still.render.get();
+    activeRender = render;
+    auto art = std::make_unique<Art>();
+    int status = 0;
+    try {
+        // The palettes and art as the program loads them at start-up.
+        art->LoadPalette(0, archive, kPaletteEntry);
+        art->LoadPalette(1, archive, kPaletteEntry);
+        art->LoadAllArt(archive);
+        Map map(archive, plain[0].c_str(), art.get());
+        for (const std::string& w : map.warnings) fprintf(stderr, "zandrel-tool: map: %s\n", w.c_str());
+        if (!havePos) pos[0] = map.startX, pos[1] = map.startY, pos[2] = map.startZ;
+        render->SetPosX(static_cast<float>(pos[0] / 64.0));
+        render->SetPosY(static_cast<float>(-pos[2] / 1024.0));
+        render->SetPosZ(static_cast<float>(-pos[1] / 64.0));
+        if (haveAngles) {
+            render->SetPitch(static_cast<float>(angles[0] * kPi / 180.0));
+            render->SetYaw(static_cast<float>(angles[1] * kPi / 180.0));
+            render->SetRoll(static_cast<float>(angles[2] * kPi / 180.0));
+        } else {
+            render->SetYaw(YawOfMapAngle(map.startAngle));
+        }
+        int sector = -1;
+        if (!havePos) {
+            sector = map.startSector;
+        } else {
+            for (int s = 0; s < map.sectorCount && sector < 0; ++s)
+                if (map.PointInSector(s, pos[0], pos[2], pos[1])) sector = s;
+        }
+        render->BeginFrame();
+        int drawn = render->DrawScene(&map, sector);
+        int32_t stats[3] = {};
+        render->GetStats(stats);
+        render->EndFrame();
+        std::vector<uint8_t> rgb;
+        if (!still.readBack(rgb)) {
+            status = ToolFail("could not read the frame back");
+        } else if (!WritePng(plain[1], size[0], size[1], 3, rgb.data(), &error)) {
+            status = ToolFail(error);
+        } else {
+            printf("%s: %dx%d, %s renderer, start sector %d, sectors drawn %d of %d, polygons %d\n",
+                   plain[1].c_str(), size[0], size[1], kind.c_str(), sector, drawn, map.sectorCount, stats[0]);
+        }
+    } catch (const MessageError& e) {
+        std::string text = e.what();
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        status = ToolFail(plain[0] + ": " + text);
+    }
+    // Textures go back to the renderer that made them, before it goes.
+    art.reset();
+    activeRender = nullptr;
+    still.render.reset();
+    if (still.release) still.release();
+    return status;
+}
+
+ToolRegistration reg{{"render",
+                      "  render MAP OUT.png [--renderer soft|gl|d3d] [--size WxH] [--pos X,Y,Z]\n"
+                      "         [--angles PITCH,YAW,ROLL]\n"
+                      "                             draw one still of a map (map units, degrees;\n"
+                      "                             default: the map's start, 640x480, software)",
+                      RunRender}};
+
+}  // namespace

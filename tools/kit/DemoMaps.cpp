@@ -9,6 +9,9 @@ std::vector<DemoMap> BuildDemoMapList() {
         maps.push_back({LevelRow(episode, level).mapName, build()});
     };
     add(1, 1, BuildSaltwindQuay);
+    add(1, 2, BuildRopewalk);
+    add(1, 3, BuildLamplightersRow);
+    add(2, 1, BuildFernTerraces);
     return maps;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace Level {
 std::vector<int> Stairs(MapBuilder& b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool alongX, int steps,
@@ -11,6 +12,7 @@ std::vector<int> Stairs(MapBuilder& b, int32_t x0, int32_t y0, int32_t x1, int32
     for (int i = 0; i < steps; ++i) {
         int32_t a0 = alongX ? x0 + (x1 - x0) * i / steps : y0 + (y1 - y0) * i / steps;
         int32_t a1 = alongX ? x0 + (x1 - x0) * (i + 1) / steps : y0 + (y1 - y0) * (i + 1) / steps;
+        if (a0 > a1) std::swap(a0, a1);  // a flight may climb towards -x or -y
         MapLoop loop = alongX ? RectLoop(a0, y0, a1, y1) : RectLoop(x0, a0, x1, a1);
         // Risers line up with the step they belong to.
         WallLook w = walls;

@@ -42,7 +42,8 @@ inline WallLook Walls(const DemoTile::Size& t, int8_t shade = 0, uint16_t flags 
 }
 
 // A straight flight of `steps` step sectors filling the rectangle (x0, y0) to
-// (x1, y1), climbing along +x (alongX) or +y; each step is `rise` z units above
+// (x1, y1), from x0 towards x1 (alongX) or from y0 towards y1 (either may be
+// the greater); each step is `rise` z units above
 // the one before (negative rise climbs), starting from z0 for the first step.
 // The ceiling stays at ceilingZ. Returns the step sectors in order.
 std::vector<int> Stairs(MapBuilder& b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool alongX, int steps,

@@ -56,4 +56,12 @@ constexpr Size Banner{107, 32, 64};
 constexpr Size Rug{108, 64, 64};       // for floor-aligned sprites
 constexpr Size Puddle{109, 32, 32};    // floor-aligned
 constexpr Size Poster{110, 32, 48};    // wall-aligned
+
+// Every tile above, for the painters and the checks that each is drawn.
+constexpr Size kAll[] = {
+    Marker, BrickRed, BrickGrey, Stone, Planks, Metal, Tiles, Concrete, Panel, Mural, Cliff, Marble,
+    Wallpaper, Grass, Sand, Water, Checker, Floorboards, Carpet, Lava, Cobbles, Plaster, Beams,
+    LightPanel, SkyDay, SkyDusk, Grate, Fence, Lattice, Lamp, Plant, Crate, Sign, Figure, Torch,
+    Tree, Banner, Rug, Puddle, Poster,
+};
 }  // namespace DemoTile

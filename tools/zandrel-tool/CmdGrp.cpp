@@ -1,0 +1,119 @@
+// grp list | extract | pack: look into group archives and make new ones.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Groupfile.h"
+#include "kit/ByteWriter.h"
+#include "kit/GrpWriter.h"
+#include "zandrel-tool/Tool.h"
+
+namespace {
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The archive named on the command line, or the one the tool found.
+GroupFile* OpenArchive(ToolContext& context, const std::string& path, std::unique_ptr<GroupFile>& own) {
+    if (path.empty()) return context.Archive();
+    own = std::make_unique<GroupFile>();
+    if (!own->Open(path.c_str())) {
+        ToolFail("cannot open group archive " + path);
+        return nullptr;
+    }
+    return own.get();
+}
+
+std::vector<std::string> Keys(GroupFile& g) {
+    std::vector<char> records(static_cast<size_t>(g.EntryCount()) * 13 + 13);
+    int n = g.ListEntries(records.data());
+    std::vector<std::string> keys;
+    for (int i = 0; i < n; ++i) keys.emplace_back(records.data() + 13 * i);
+    return keys;
+}
+
+// A name that is safe as a file name in the output folder.
+bool SafeFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+int List(ToolContext& context, std::vector<std::string>& args) {
+    if (args.size() > 1) return ToolFail("usage: grp list [FILE]");
+    std::unique_ptr<GroupFile> own;
+    GroupFile* g = OpenArchive(context, args.empty() ? "" : args[0], own);
+    if (!g) return 1;
+    for (const std::string& key : Keys(*g)) printf("%-12s %10d\n", key.c_str(), g->EntrySize(key.c_str()));
+    return 0;
+}
+
+int Extract(ToolContext& context, std::vector<std::string>& args) {
+    if (args.size() > 2) return ToolFail("usage: grp extract [FILE] [OUTDIR]");
+    std::string file, outDir = ".";
+    if (args.size() == 2) {
+        file = args[0];
+        outDir = args[1];
+    } else if (args.size() == 1) {
+        (IsRegularFile(args[0]) ? file : outDir) = args[0];
+    }
+    std::unique_ptr<GroupFile> own;
+    GroupFile* g = OpenArchive(context, file, own);
+    if (!g) return 1;
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (ec) return ToolFail("cannot create " + outDir + ": " + ec.message());
+    int failures = 0;
+    for (const std::string& key : Keys(*g)) {
+        if (!SafeFileName(key)) {
+            fprintf(stderr, "zandrel-tool: skipping entry '%s': not a usable file name\n", key.c_str());
+            ++failures;
+            continue;
+        }
+        std::vector<uint8_t> bytes(static_cast<size_t>(std::max(0, g->EntrySize(key.c_str()))));
+        std::string path = outDir + "/" + key;
+        if (!g->ReadWholeEntry(key.c_str(), bytes.data()) || !WriteFileBytes(path, bytes)) {
+            fprintf(stderr, "zandrel-tool: cannot extract %s\n", key.c_str());
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}
+
+int Pack(ToolContext&, std::vector<std::string>& args) {
+    if (args.size() < 2) return ToolFail("usage: grp pack OUT FILE...");
+    std::vector<KitEntry> entries;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string name = std::filesystem::path(args[i]).filename().string();
+        if (name.empty() || name.size() > 12) return ToolFail("entry names hold 1 to 12 characters: " + name);
+        std::ifstream in(args[i], std::ios::binary);
+        if (!in) return ToolFail("cannot read " + args[i]);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() > 0x7FFFFFFF) return ToolFail("too large for an archive entry: " + args[i]);
+        entries.push_back({name, std::move(bytes)});
+    }
+    if (!WriteFileBytes(args[0], WriteGrp(entries))) return ToolFail("cannot write " + args[0]);
+    return 0;
+}
+
+int RunGrp(ToolContext& context, std::vector<std::string>& args) {
+    if (args.empty()) return ToolFail("usage: grp list|extract|pack ...");
+    std::string sub = args[0];
+    args.erase(args.begin());
+    if (sub == "list") return List(context, args);
+    if (sub == "extract") return Extract(context, args);
+    if (sub == "pack") return Pack(context, args);
+    return ToolFail("unknown grp command '" + sub + "'");
+}
+
+ToolRegistration reg{{"grp",
+                      "  grp list [FILE]            list the entries of an archive (name and size)\n"
+                      "  grp extract [FILE] [OUTDIR] unpack every entry into OUTDIR (default: .)\n"
+                      "  grp pack OUT FILE...       pack files into a new archive",
+                      RunGrp}};
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <map>
+
 #include "render/Render.h"
 #include "render/dx/DxState.h"
 
@@ -22,6 +24,12 @@ void AddMode(VideoModeList* list, int w, int h) {
     list->modes[list->count][0] = w;
     list->modes[list->count][1] = h;
     ++list->count;
+}
+
+// Where each window was before it went full screen, to put it back there.
+std::map<WindowHandle, SDL_Rect>& WindowedPlaces() {
+    static std::map<WindowHandle, SDL_Rect> places;
+    return places;
 }
 
 int DisplayOf(WindowHandle window) {
@@ -53,8 +61,17 @@ int DesktopDepth() {
 
 ModeResult ApplyDisplayMode(WindowHandle window, int width, int height, int depth) {
     if (!window) return ModeResult::NoWindow;
+    auto& places = WindowedPlaces();
     if (depth == 0) {
-        return SDL_SetWindowFullscreen(window, 0) == 0 ? ModeResult::Ok : ModeResult::Refused;
+        bool wasFull = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (SDL_SetWindowFullscreen(window, 0) != 0) return ModeResult::Refused;
+        auto place = places.find(window);
+        if (wasFull && place != places.end()) {
+            SDL_SetWindowSize(window, place->second.w, place->second.h);
+            SDL_SetWindowPosition(window, place->second.x, place->second.y);
+        }
+        places.erase(window);
+        return ModeResult::Ok;
     }
     int want = depth == 24 ? 32 : depth;
     int display = DisplayOf(window);
@@ -64,6 +81,18 @@ ModeResult ApplyDisplayMode(WindowHandle window, int width, int height, int dept
         if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
         if (mode.w != width || mode.h != height || ListDepth(mode.format) != want) continue;
         if (SDL_SetWindowDisplayMode(window, &mode) != 0) return ModeResult::Refused;
+        if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+            SDL_Rect was;
+            SDL_GetWindowPosition(window, &was.x, &was.y);
+            SDL_GetWindowSize(window, &was.w, &was.h);
+            places[window] = was;
+        }
+        // The window itself covers the mode first: without a window manager
+        // nobody else resizes it.
+        SDL_Rect bounds{0, 0, width, height};
+        SDL_GetDisplayBounds(display, &bounds);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, width, height);
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) return ModeResult::Refused;
         return ModeResult::Ok;
     }

@@ -1,0 +1,183 @@
+// The software renderer presenting through each of its modes on a real
+// window; the screen is read back with a screenshot of the X display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "console/MessageError.h"
+#include "platform/Font.h"
+#include "platform/Png.h"
+#include "render/dx/DirectDraw.h"
+#include "support/ConsoleCapture.h"
+#include "support/SoftFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+// Quadrants of the 320 x 200 virtual screen: red, green / blue, white.
+struct Quadrants {
+    TestTexture texture{512, 256, [](int c, int r) { return static_cast<uint8_t>(1 + (c >= 160) + 2 * (r >= 100)); }};
+    static void Palette(SoftRender& render) {
+        uint16_t colours[256] = {};
+        colours[1] = 31 << 10;
+        colours[2] = 31 << 5;
+        colours[3] = 31;
+        colours[4] = 0x7FFF;
+        render.SetPalette(0, colours);
+    }
+    void Draw(SoftRender& render) { render.DrawImage(0, 0, 0xFF808080, 200, 320, &texture.texture); }
+};
+
+struct Window {
+    SDL_Window* window = nullptr;
+    Window(int x, int y, int w, int h) {
+        window = SDL_CreateWindow("soft present", x, y, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    }
+    ~Window() {
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+class SoftPresent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+    // Screenshots of the whole X screen until the probes show the expected
+    // colours (the server may not have drawn the last request yet).
+    bool ScreenShows(const std::vector<std::pair<std::array<int, 2>, Rgb>>& probes, std::string* seen) {
+        TempDir dir;
+        std::string path = dir.File("screen.png");
+        std::string command = "import -window root " + path + " 2>/dev/null";
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            SDL_PumpEvents();
+            SDL_Delay(50);
+            PngImage shot;
+            if (std::system(command.c_str()) != 0 || !ReadPng(path, &shot)) continue;
+            bool all = true;
+            seen->clear();
+            for (const auto& [at, want] : probes) {
+                if (at[0] >= shot.width || at[1] >= shot.height) return false;
+                const uint8_t* p = &shot.pixels[(static_cast<size_t>(at[1]) * shot.width + at[0]) * shot.channels];
+                for (int i = 0; i < 3; ++i) all &= std::abs(p[i] - want[i]) <= 8;
+                *seen += "(" + std::to_string(at[0]) + "," + std::to_string(at[1]) + ")=" + std::to_string(p[0]) +
+                         "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + " ";
+            }
+            if (all) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(SoftPresent, DirectDrawModeWindowedWithTextBracketAndFullScreen) {
+    ConsoleCapture console;
+    Window w(0, 0, 320, 200);
+    ASSERT_NE(w.window, nullptr) << SDL_GetError();
+    SoftRender render(nullptr, w.window, 320, 200, 0);
+    EXPECT_TRUE(console.Contains("Attempting to initialize DirectDraw..."));
+    EXPECT_TRUE(console.Contains("Initialization OK, using DirectDraw"));
+    ASSERT_NE(render.directDraw, nullptr);
+    EXPECT_EQ(render.directDraw->Depth(), 32);  // the desktop's depth when windowed
+    Quadrants q;
+    Quadrants::Palette(render);
+    FontHandle font = CreatePlatformFont("Courier New", 16);
+    ASSERT_NE(font, nullptr);
+    render.SelectFont(render.AddFont(font));
+
+    render.BeginFrame();
+    render.Begin2D();
+    q.Draw(render);
+    render.BeginText();
+    render.DrawText(10, 10, 0xFFFFFF, "text");
+    render.EndText();
+    // After the text bracket the rows point at the surface again.
+    TestTexture blue(8, 8, [](int, int) { return 3; });
+    render.DrawImage(300, 180, 0xFF808080, 8, 8, &blue.texture);
+    render.End2D();
+    render.EndFrame();
+
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(w.window, &wx, &wy);
+    std::string seen;
+    EXPECT_TRUE(ScreenShows({{{wx + 80, wy + 150}, kBlue},
+                             {{wx + 80, wy + 50}, kRed},
+                             {{wx + 240, wy + 50}, kGreen},
+                             {{wx + 240, wy + 150}, kWhite},
+                             {{wx + 304, wy + 184}, kBlue}},
+                            &seen))
+        << seen;
+
+    // Full screen in a mode of the display's own list.
+    VideoModeList m16{}, m32{};
+    render.GetVideoModes(&m16, &m32);
+    ASSERT_GT(m16.count + m32.count, 0);
+    bool use32 = m32.count > 0;
+    int fw = use32 ? m32.modes[0][0] : m16.modes[0][0];
+    int fh = use32 ? m32.modes[0][1] : m16.modes[0][1];
+    console.Clear();
+    render.ChangeResolution(fw, fh, use32 ? 32 : 16);
+    EXPECT_TRUE(console.Contains("Resolution change successful"));
+    EXPECT_EQ(render.GetWidth(), fw);
+    render.BeginFrame();
+    render.Begin2D();
+    q.Draw(render);
+    render.End2D();
+    render.EndFrame();
+    EXPECT_TRUE(ScreenShows({{{fw / 4, fh / 4}, kRed},
+                             {{3 * fw / 4, fh / 4}, kGreen},
+                             {{fw / 4, 3 * fh / 4}, kBlue},
+                             {{3 * fw / 4, 3 * fh / 4}, kWhite}},
+                            &seen))
+        << seen;
+
+    // A mode the display does not have: the texts, and the caller's revert works.
+    console.Clear();
+    try {
+        render.ChangeResolution(77, 33, 16);
+        ADD_FAILURE() << "no exception";
+    } catch (const MessageError& e) {
+        EXPECT_STREQ(e.what(), "Could not change video settings\n");
+    }
+    EXPECT_TRUE(console.Contains("Invalid resolution"));
+    render.ChangeResolution(320, 200, 0);
+    EXPECT_EQ(render.directDraw->ready, 1);
+}
+
+TEST_F(SoftPresent, BitmapModeWhenDirectDrawIsMissing) {
+    ConsoleCapture console;
+    setenv("ZANDREL_NO_DIRECTDRAW", "1", 1);
+    Window w(400, 300, 320, 200);
+    ASSERT_NE(w.window, nullptr) << SDL_GetError();
+    SoftRender render(nullptr, w.window, 320, 200, 0);
+    unsetenv("ZANDREL_NO_DIRECTDRAW");
+    EXPECT_TRUE(console.Contains("DirectDraw error: DirectDraw not installed"));
+    EXPECT_TRUE(console.Contains("DirectDraw failed"));
+    EXPECT_TRUE(console.Contains("Initializing GDI renderer"));
+    EXPECT_EQ(render.directDraw, nullptr);
+    ASSERT_NE(render.bitmap, nullptr);
+    EXPECT_EQ(render.IsReady(), 1);
+    Quadrants q;
+    Quadrants::Palette(render);
+    render.BeginFrame();
+    render.Begin2D();
+    q.Draw(render);
+    render.End2D();
+    render.EndFrame();
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(w.window, &wx, &wy);
+    std::string seen;
+    EXPECT_TRUE(ScreenShows({{{wx + 80, wy + 50}, kRed},
+                             {{wx + 240, wy + 50}, kGreen},
+                             {{wx + 80, wy + 150}, kBlue},
+                             {{wx + 240, wy + 150}, kWhite}},
+                            &seen))
+        << seen;
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "console/Console.h"
+#include "console/ConsoleLines.h"
 #include "platform/Forms.h"
 #include "platform/Terminal.h"
 
@@ -49,6 +50,7 @@ bool ConsoleKey(char c) {
     if (c == 13) {
         commandReady = 1;
         CopyCommand();
+        ConsoleEndOutputLine();
         if (!consoleInWindow)
             for (int r = inputStartRow; r <= inputRow; ++r) TerminalWriteLine(consoleLines[r], consoleColumns);
         NextInputRow();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/ConsoleLines.h"
 #include "platform/Font.h"
 #include "platform/Terminal.h"
 #include "platform/Tick.h"
@@ -34,6 +35,9 @@ namespace {
 // The rows' storage; consoleLines points at rowPointers.
 std::vector<std::unique_ptr<char[]>> rowStorage;
 std::vector<char*> rowPointers;
+// Whether the output row holds text not yet written out in the line mode.
+bool outputRowPending = false;
+int bufferColumns = 0;
 
 constexpr int kSeparateColumns = 80;
 constexpr int kSeparateRows = 25;
@@ -50,7 +54,9 @@ void MakeBuffer(int columns, int rows) {
         rowStorage.push_back(std::move(row));
     }
     consoleLines = rowPointers.data();
+    bufferColumns = columns;
     consoleLines[rows - 1][0] = '>';
+    outputRowPending = false;
 }
 
 // The layout every set-up and resize starts from.
@@ -80,13 +86,18 @@ void MakeConsoleFont() {
 }
 
 void ScrollOutput() {
-    if (!consoleInWindow) TerminalWriteLine(consoleLines[outputRow], consoleColumns);
+    ConsoleEndOutputLine();
     outputColumn = 0;
     for (int r = 0; r < outputRow; ++r) memcpy(consoleLines[r], consoleLines[r + 1], static_cast<size_t>(consoleColumns));
     memset(consoleLines[outputRow], ' ', static_cast<size_t>(consoleColumns));
     if (!consoleInWindow) ConsoleRedrawRows(0, consoleRows - 1);
 }
 }  // namespace
+
+void ConsoleEndOutputLine() {
+    if (!consoleInWindow && outputRowPending) TerminalWriteLine(consoleLines[outputRow], consoleColumns);
+    outputRowPending = false;
+}
 
 void ConsolePrintf(const char* format, ...) {
     if (!format) return;
@@ -107,6 +118,7 @@ void ConsoleWrite(const char* text) {
         }
         if (outputColumn >= consoleColumns) ScrollOutput();
         consoleLines[outputRow][outputColumn++] = *p;
+        outputRowPending = true;
         if (!consoleInWindow && p[1] == '\0') ConsoleRedrawRows(outputRow, outputRow);
     }
 }
@@ -128,8 +140,10 @@ void ConsoleSetup(GroupFile* archive, int width, int height, Art* art) {
         consoleColumns = kSeparateColumns;
         consoleRows = kSeparateRows;
         ResetPositions();
-        // The second set-up (from FormCreate) keeps what the first printed.
-        if (!consoleLines) MakeBuffer(consoleColumns, consoleRows);
+        // The second set-up (from FormCreate) keeps what the first printed;
+        // a buffer laid out for the game window is made anew.
+        if (!consoleLines || rowStorage.size() != kSeparateRows || bufferColumns != kSeparateColumns)
+            MakeBuffer(consoleColumns, consoleRows);
         commandReady = 0;
         ConsoleRedrawRows(0, kSeparateRows - 1);
         return;

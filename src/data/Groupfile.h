@@ -29,8 +29,16 @@ public:
     GroupFile(const GroupFile&) = delete;
     GroupFile& operator=(const GroupFile&) = delete;
 
+    // Appends the archive at path. False, with the open archives kept, when
+    // the path cannot be opened as a file. False, with every archive closed,
+    // when it is not a whole archive: a wrong magic, a directory that cannot
+    // be read, a negative or too large count, a negative size, or an entry
+    // running past the end of the file.
     bool Open(const char* path);
     int32_t EntrySize(const char* name);
+    // Reads past the end of the file are short and still succeed (the bytes
+    // not read stay as they were); a negative length or a position before
+    // the start of the file fails.
     bool ReadEntry(const char* name, void* buffer, int32_t length, int32_t offset);
     bool ReadWholeEntry(const char* name, void* buffer);
     int EntryCount() const;

@@ -83,7 +83,7 @@ bool SettingsStore::Load(const std::string& path) {
     path_ = path;
     lines_.clear();
     std::ifstream in(path, std::ios::binary);
-    if (!in) return errno == ENOENT;
+    if (!in) return errno == ENOENT || errno == ENOTDIR;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/Console.h"
+#include "platform/SettingsStore.h"
+#include "shell/Settings.h"
+#include "support/TempDir.h"
+
+namespace {
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The form's eight values with their defaults.
+struct Values {
+    int32_t v[8] = {640, 480, 0, 2, 1, 1, 1, 1};
+    IntegerSettings Places() {
+        return {{{"vid_width", &v[0]},
+                 {"vid_height", &v[1]},
+                 {"vid_depth", &v[2]},
+                 {"renderer", &v[3]},
+                 {"showfps", &v[4]},
+                 {"showstats", &v[5]},
+                 {"sound", &v[6]},
+                 {"music", &v[7]}}};
+    }
+};
+
+int FilesIn(const std::string& folder) {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(folder)) n += e.is_regular_file();
+    return n;
+}
+}  // namespace
+
+TEST(Settings, DefaultPathFollowsXdgConfigHome) {
+    std::string oldConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(DefaultSettingsPath(), "/cfg/zandrel/zandrel.ini");
+    setenv("XDG_CONFIG_HOME", "", 1);  // unset or relative: the default
+    setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(DefaultSettingsPath(), "/home/u/.config/zandrel/zandrel.ini");
+    setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST(Settings, MissingFileKeepsDefaultsAndSavingMakesFolders) {
+    TempDir dir;
+    std::string path = dir.File("deep/er/zandrel.ini");
+    SettingsStore store;
+    ASSERT_TRUE(store.Load(path));
+    Values values;
+    ReadIntegerSettings(store, values.Places());
+    EXPECT_EQ(values.v[0], 640);
+    EXPECT_EQ(values.v[3], 2);
+    std::string directory = "unchanged";
+    EXPECT_FALSE(store.ReadString("directory", directory));
+    EXPECT_EQ(directory, "unchanged");
+    WriteIntegerSettings(store, values.Places());
+    std::string error;
+    ASSERT_TRUE(store.Save(error)) << error;
+    EXPECT_EQ(ReadFile(path),
+              "[Zandrel]\nvid_width=640\nvid_height=480\nvid_depth=0\nrenderer=2\nshowfps=1\nshowstats=1\nsound=1\nmusic=1\n");
+}
+
+TEST(Settings, RoundTripKeepsOtherLines) {
+    TempDir dir;
+    std::string path = dir.Write("z.ini", "# mine\r\n[Zandrel]\nVID_WIDTH = 1024\nkeep=me\ndirectory=/old\n");
+    SettingsStore store;
+    ASSERT_TRUE(store.Load(path));
+    Values values;
+    ReadIntegerSettings(store, values.Places());
+    EXPECT_EQ(values.v[0], 1024);  // names ignore case; blanks around '=' are fine
+    values.v[0] = 800;
+    values.v[2] = -7;
+    WriteIntegerSettings(store, values.Places());
+    const std::string odd = "/games/with\\back\nand newline";
+    store.WriteString("directory", odd);
+    std::string error;
+    ASSERT_TRUE(store.Save(error)) << error;
+
+    SettingsStore again;
+    ASSERT_TRUE(again.Load(path));
+    Values read;
+    ReadIntegerSettings(again, read.Places());
+    EXPECT_EQ(read.v[0], 800);
+    EXPECT_EQ(read.v[2], -7);
+    std::string directory;
+    ASSERT_TRUE(again.ReadString("directory", directory));
+    EXPECT_EQ(directory, odd);
+    std::string text = ReadFile(path);
+    EXPECT_NE(text.find("# mine\n"), std::string::npos);
+    EXPECT_NE(text.find("keep=me\n"), std::string::npos);
+    EXPECT_EQ(text.find("VID_WIDTH"), std::string::npos);  // replaced in place
+    EXPECT_LT(text.find("vid_width=800\n"), text.find("keep=me"));
+    EXPECT_EQ(FilesIn(dir.Path()), 1);                      // no temporary left behind
+}
+
+TEST(Settings, DamagedValuesKeepDefaultsAndSaySo) {
+    TempDir dir;
+    consoleInWindow = 1;
+    ConsoleSetup(nullptr, 800, 600, nullptr);
+    std::string path = dir.Write("z.ini",
+                                 "vid_width=12abc\nvid_height=\nvid_depth=99999999999\nrenderer=1\n"
+                                 "showfps=0x10\nshowstats=0\nsound\nmusic=-0\n");
+    SettingsStore store;
+    ASSERT_TRUE(store.Load(path));
+    Values values;
+    ReadIntegerSettings(store, values.Places());
+    const int32_t expected[8] = {640, 480, 0, 1, 1, 0, 1, 0};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(values.v[i], expected[i]) << i;
+    // One console line for each of the four damaged values ("sound" without
+    // '=' is no value at all).
+    EXPECT_NE(std::string(consoleLines[outputRow - 4]).find("vid_width"), std::string::npos);
+    EXPECT_NE(std::string(consoleLines[outputRow - 1]).find("showfps"), std::string::npos);
+    EXPECT_NE(std::string(consoleLines[outputRow - 1]).find("using 1"), std::string::npos);
+    EXPECT_EQ(std::string(consoleLines[outputRow - 5]).find_first_not_of(' '), std::string::npos);
+}
+
+// A write that fails part-way (here the file size limit, as a full disk
+// would) leaves the old file whole and no temporary behind.
+TEST(Settings, FailedWriteLeavesTheOldFile) {
+    TempDir dir;
+    const std::string old = "vid_width=1024\n";
+    std::string path = dir.Write("z.ini", old);
+    SettingsStore store;
+    ASSERT_TRUE(store.Load(path));
+    store.WriteString("directory", std::string(4096, 'd'));
+
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    bool saved_ok = store.Save(error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(FilesIn(dir.Path()), 1);
+
+    // A folder that cannot be made fails the same way.
+    dir.Write("file", "");
+    SettingsStore blocked;
+    ASSERT_TRUE(blocked.Load(dir.File("file/sub/z.ini")));
+    blocked.WriteInteger("vid_width", 1);
+    EXPECT_FALSE(blocked.Save(error));
+}

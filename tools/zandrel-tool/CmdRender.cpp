@@ -1,6 +1,8 @@
 // render MAP OUT.png: one still of a map through the real renderer classes,
 // from the map's start or a given viewpoint. The software renderer needs no
 // display.
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "map/Map.h"
 #include "platform/Png.h"
 #include "render/Render.h"
+#include "render/gl/OpenGLRender.h"
 #include "render/soft/SoftRender.h"
 #include "shell/GameData.h"
 #include "zandrel-tool/Tool.h"
@@ -45,7 +48,40 @@ bool CreateStillRenderer(const std::string& kind, int width, int height, StillRe
         };
         return true;
     }
-    error = "renderer '" + kind + "' is not available in this build (try soft)";
+    if (kind == "gl") {
+        // Needs a display: a hidden window of the still's size carries the
+        // context; the frame is read back from the back buffer at EndFrame.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("the gl renderer needs a display: ") + SDL_GetError();
+            return false;
+        }
+        OpenGLRender::RequestPixelFormat();
+        SDL_Window* window = SDL_CreateWindow("zandrel-tool render", SDL_WINDOWPOS_UNDEFINED,
+                                              SDL_WINDOWPOS_UNDEFINED, width, height,
+                                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        auto gl = window ? std::make_unique<OpenGLRender>(nullptr, window, width, height, 32) : nullptr;
+        if (!gl || !gl->IsReady()) {
+            error = window ? "OpenGL initialization failed" : std::string("no window: ") + SDL_GetError();
+            gl.reset();
+            if (window) SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        gl->captureNextFrame = true;
+        OpenGLRender* frame = gl.get();
+        out.render = std::move(gl);
+        out.readBack = [frame, width, height](std::vector<uint8_t>& rgb) {
+            if (frame->capturedWidth != width || frame->capturedHeight != height) return false;
+            rgb = frame->capturedRgb;
+            return true;
+        };
+        out.release = [window] {
+            SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        };
+        return true;
+    }
+    error = "renderer '" + kind + "' is not available in this build (try soft or gl)";
     return false;
 }
 

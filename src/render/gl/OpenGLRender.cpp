@@ -149,12 +149,30 @@ void OpenGLRender::BeginFrame() {
 void OpenGLRender::EndFrame() {
     if (!ready) return;
     glFlush();
+    if (captureNextFrame) CaptureBackBuffer();
     SDL_GL_SwapWindow(contextWindow);
     if (frameOpen) {
         feclearexcept(FE_ALL_EXCEPT);
         feenableexcept(savedTraps);
     }
     frameOpen = 0;
+}
+
+void OpenGLRender::CaptureBackBuffer() {
+    captureNextFrame = false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(contextWindow, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    std::vector<uint8_t> bottomUp(size_t(w) * h * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    capturedRgb.resize(bottomUp.size());
+    const size_t row = size_t(w) * 3;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&bottomUp[size_t(h - 1 - y) * row], row, &capturedRgb[size_t(y) * row]);
+    capturedWidth = w;
+    capturedHeight = h;
 }
 
 void OpenGLRender::BeginScene() { sceneOpen = 1; }

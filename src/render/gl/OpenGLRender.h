@@ -31,6 +31,13 @@ public:
     float pitchDeg = 0, yawDeg = 0, rollDeg = 0;
     int32_t nextListBase = 1000;
 
+    // Screenshots and stills: when set, EndFrame reads the finished frame
+    // (the back buffer, before the swap) into capturedRgb as RGB rows top
+    // to bottom, capturedWidth x capturedHeight, and clears the flag.
+    bool captureNextFrame = false;
+    std::vector<uint8_t> capturedRgb;
+    int capturedWidth = 0, capturedHeight = 0;
+
     // Asks SDL for the pixel format this renderer wants (double buffer, 16
     // colour bits where available, 24 depth, 8 stencil, compatibility
     // profile). Takes effect for windows created afterwards, so the shell
@@ -102,6 +109,7 @@ public:
 
 private:
     void LoadProjection();
+    void CaptureBackBuffer();
     // The overlay quad of the image operations: virtual-screen rectangle
     // (x, y)-(x + width, y + height) with texture coordinates u0..u1, v at
     // the top edge vTop and at the bottom edge vBottom.

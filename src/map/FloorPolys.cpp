@@ -144,7 +144,7 @@ void BuildSurfaces(Map& map, int s, int64_t* budget, std::vector<std::string>* w
     for (const std::vector<int32_t>& loop : loops) {
         OutlineSet set;
         set.pieces.push_back(LoopOutline(map, loop));
-        if (!DecomposeOutline(set, budget) && warnings) {
+        if (DecomposeOutline(set, budget) == CutResult::BudgetRanOut && warnings) {
             char text[160];
             snprintf(text, sizeof text, "sector %d: the wall loop from wall %d (%zu points) is too costly to cut; drawn as one fan",
                      s, loop.front(), loop.size());

@@ -66,8 +66,8 @@ Outline Run(const Outline& from, int first, int count) {
 }
 }  // namespace
 
-bool DecomposeOutline(OutlineSet& set, int64_t* budget) {
-    if (set.pieces.empty() || set.pieces[0].Count() == 0) return true;
+CutResult DecomposeOutline(OutlineSet& set, int64_t* budget) {
+    if (set.pieces.empty() || set.pieces[0].Count() == 0) return CutResult::Fans;
     int a = 0;
     int tries = set.pieces[0].Count();
     bool progress = true;
@@ -110,5 +110,6 @@ bool DecomposeOutline(OutlineSet& set, int64_t* budget) {
     }
     Outline& outline = set.pieces[0];
     set.pieces[0] = Run(outline, a, outline.Count());
-    return finished;
+    if (!finished) return CutResult::BudgetRanOut;
+    return progress ? CutResult::TriesRanOut : CutResult::Fans;
 }

@@ -28,8 +28,14 @@ bool PointInOutline(const Outline& outline, float x, float y);
 // diagonal: its midpoint lies outside, or it crosses an edge.
 bool DiagonalBlocked(const Outline& outline, int a, int i);
 
+enum class CutResult {
+    Fans,          // every piece is a fan from its first point
+    TriesRanOut,   // no start point worked: piece 0 is drawn as one fan anyway
+    BudgetRanOut,  // the work budget ran out first; likewise
+};
+
 // Cuts piece 0 of a set holding just that piece. The cut is cubic in the
 // point count at worst; *budget (when given) counts edge tests down, and when
 // it runs out the cutting stops as it does when no start point works:
-// piece 0 keeps its remaining points as one fan. Returns false then.
-bool DecomposeOutline(OutlineSet& set, int64_t* budget = nullptr);
+// piece 0 keeps its remaining points, rotated to the last start, as one fan.
+CutResult DecomposeOutline(OutlineSet& set, int64_t* budget = nullptr);

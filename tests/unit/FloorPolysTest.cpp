@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "kit/DemoMaps.h"
+#include "map/FloorPolys.h"
+#include "map/Map.h"
+#include "map/Outline.h"
+#include "support/MapFixtures.h"
+
+namespace {
+using Points = std::vector<std::pair<float, float>>;
+
+Outline OutlineOf(const Points& points) {
+    Outline o;
+    for (auto [x, y] : points) o.points.push_back({x, y});
+    return o;
+}
+
+Points PointsOf(const Outline& o) {
+    Points p;
+    for (const OutlinePoint& q : o.points) p.push_back({q.x, q.y});
+    return p;
+}
+
+OutlineSet Cut(const Points& points, CutResult* result = nullptr) {
+    OutlineSet set;
+    set.pieces.push_back(OutlineOf(points));
+    const CutResult r = DecomposeOutline(set);
+    if (result) *result = r;
+    return set;
+}
+
+double SignedArea(const Outline& o) {
+    double a = 0;
+    for (int i = 0, n = o.Count(); i < n; ++i) {
+        const OutlinePoint &p = o.points[i], &q = o.points[(i + 1) % n];
+        a += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return a / 2;
+}
+
+// The area a fan from the first point covers, counting every triangle as
+// positive: equal to the outline's area only when no triangle folds over.
+double FanCover(const Outline& o) {
+    double cover = 0;
+    for (int i = 1; i + 1 < o.Count(); ++i) {
+        const OutlinePoint &a = o.points[0], &b = o.points[i], &c = o.points[i + 1];
+        cover += std::fabs((static_cast<double>(b.x) - a.x) * (c.y - a.y) - (static_cast<double>(c.x) - a.x) * (b.y - a.y)) / 2;
+    }
+    return cover;
+}
+
+const Points kL = {{2048, 0}, {2048, 1024}, {1024, 1024}, {1024, 2048}, {0, 2048}, {0, 0}};
+
+// A comb: a base 256 high with `teeth` teeth 1024 high along its top.
+Points Comb(int teeth) {
+    Points p = {{0, 0}};
+    const float w = 64;
+    for (int t = 0; t < teeth; ++t) {
+        p.push_back({t * 2 * w, 1280});
+        p.push_back({t * 2 * w + w, 1280});
+        p.push_back({t * 2 * w + w, 256});
+        p.push_back({t * 2 * w + 2 * w, 256});
+    }
+    p.back().second = 1280;  // the last tooth runs to the end of the base
+    p.push_back({teeth * 2 * w, 0});
+    return p;
+}
+
+constexpr int kTex = 40, kTex64x32 = 41;
+
+KitMap Rect(int32_t w, int32_t h) {
+    KitMap map;
+    map.sectors.push_back(MakeSector(0, 4, -8192, 0));
+    AddLoop(map, {{0, 0}, {w, 0}, {w, h}, {0, h}});
+    map.sectors[0].floorTile = kTex;
+    map.sectors[0].ceilingTile = kTex;
+    return map;
+}
+
+std::vector<const Poly*> Pieces(const Map& map, int s, int source) {
+    std::vector<const Poly*> pieces;
+    for (const Poly* p : PolysOf(map.solidPolys[s]))
+        if (p->source == source) pieces.push_back(p);
+    return pieces;
+}
+
+const PolyVertex* VertexAt(const Poly& p, float x, float y) {
+    for (int i = 0; i < p.vertexCount; ++i)
+        if (p.vertices[i].x == x / 64 && p.vertices[i].z == -y / 64) return &p.vertices[i];
+    return nullptr;
+}
+}  // namespace
+
+TEST(FloorPolys, PointInOutlineIsEvenOdd) {
+    const Outline l = OutlineOf(kL);
+    struct Case {
+        float x, y;
+        bool inside;
+    };
+    for (Case c : {Case{500, 500, true}, {1500, 500, true}, {500, 1500, true}, {1500, 1500, false}, {-1, 500, false},
+                   {0, 500, true}, {2048, 500, false}, {1000, 0, true}, {1000, 2048, false}}) {
+        EXPECT_EQ(PointInOutline(l, c.x, c.y), c.inside) << c.x << "," << c.y;
+    }
+}
+
+TEST(FloorPolys, DiagonalBlockedByEdgesOutsideOrCrossings) {
+    struct Case {
+        const char* what;
+        Points outline;
+        int a, i;
+        bool blocked;
+    };
+    // A notch in the top: the V from (4000,3000) down to (3000,1000) and up to (2000,3000).
+    const Points notch = {{0, 0}, {4000, 0}, {4000, 3000}, {3000, 1000}, {2000, 3000}, {0, 3000}};
+    for (const Case& c : std::vector<Case>{
+             {"edge", kL, 0, 1, false},
+             {"closing edge", kL, 0, 5, false},
+             {"inside", kL, 0, 2, false},
+             {"inside from the corner", kL, 2, 5, false},
+             {"midpoint outside", kL, 0, 3, true},
+             {"midpoint outside, reversed", kL, 3, 0, true},
+             {"crosses the notch", notch, 0, 2, true},
+             {"clear of the notch", notch, 0, 3, false},
+         })
+        EXPECT_EQ(DiagonalBlocked(OutlineOf(c.outline), c.a, c.i), c.blocked) << c.what;
+}
+
+TEST(FloorPolys, DecomposeOutlineCutsTheLAndFansItFromTheCorner) {
+    OutlineSet square = Cut({{0, 0}, {1024, 0}, {1024, 1024}, {0, 1024}});
+    ASSERT_EQ(square.PieceCount(), 1);
+    EXPECT_EQ(PointsOf(square.pieces[0]), (Points{{0, 0}, {1024, 0}, {1024, 1024}, {0, 1024}}));
+
+    OutlineSet l = Cut(kL);
+    ASSERT_EQ(l.PieceCount(), 2);
+    EXPECT_EQ(PointsOf(l.pieces[0]), (Points{{1024, 1024}, {1024, 2048}, {0, 2048}, {0, 0}, {2048, 0}}));
+    EXPECT_EQ(PointsOf(l.pieces[1]), (Points{{2048, 0}, {2048, 1024}, {1024, 1024}}));
+
+    const Points fromCorner = {{0, 0}, {2048, 0}, {2048, 1024}, {1024, 1024}, {1024, 2048}, {0, 2048}};
+    OutlineSet fan = Cut(fromCorner);
+    ASSERT_EQ(fan.PieceCount(), 1);
+    EXPECT_EQ(PointsOf(fan.pieces[0]), fromCorner);
+}
+
+TEST(FloorPolys, CutsBeyondTheFixedLimitsAddUp) {
+    // 282 points and more than 63 cut-off pieces.
+    const Points comb = Comb(70);
+    CutResult result;
+    OutlineSet set = Cut(comb, &result);
+    EXPECT_EQ(result, CutResult::Fans);
+    EXPECT_GT(set.PieceCount(), 64);
+    double cover = 0;
+    size_t points = 0;
+    for (const Outline& piece : set.pieces) {
+        cover += FanCover(piece);
+        points += piece.points.size();
+    }
+    EXPECT_NEAR(cover, std::fabs(SignedArea(OutlineOf(comb))), 1e-6 * cover);
+    EXPECT_EQ(points, comb.size() + 2 * (set.pieces.size() - 1));  // each cut shares two points
+}
+
+TEST(FloorPolys, AnExhaustedBudgetLeavesOneFan) {
+    int64_t budget = 10;
+    OutlineSet set;
+    set.pieces.push_back(OutlineOf(Comb(5)));
+    EXPECT_EQ(DecomposeOutline(set, &budget), CutResult::BudgetRanOut);
+    ASSERT_EQ(set.PieceCount(), 1);
+    EXPECT_EQ(PointsOf(set.pieces[0]), Comb(5));
+}
+
+TEST(FloorPolys, EachLoopIsItsOwnSetOfPieces) {
+    KitMap file;
+    file.sectors.push_back(MakeSector(0, 8, -8192, 0));
+    AddLoop(file, {{0, 0}, {1024, 0}, {1024, 1024}, {0, 1024}});
+    AddLoop(file, {{256, 256}, {256, 768}, {768, 768}, {768, 256}});
+    auto map = LoadMap(file);
+    for (int source : {-2, -1}) {
+        const auto pieces = Pieces(*map, 0, source);
+        ASSERT_EQ(pieces.size(), 2u) << source;
+        EXPECT_FLOAT_EQ(pieces[0]->vertices[2].x, 16);
+        EXPECT_FLOAT_EQ(pieces[1]->vertices[0].x, 4);
+        EXPECT_FLOAT_EQ(pieces[1]->vertices[1].z, -12);
+        for (const Poly* p : pieces) {
+            EXPECT_EQ(p->flags, uint32_t{PolyTwoSided});
+            EXPECT_EQ(p->vertexCount, 4);
+            EXPECT_EQ(p->axis, 1);
+        }
+    }
+    EXPECT_EQ(TraceLoops(*map, 0), (std::vector<std::vector<int32_t>>{{0, 1, 2, 3}, {4, 5, 6, 7}}));
+}
+
+TEST(FloorPolys, SkySurfacesGetNoPieces) {
+    struct Case {
+        uint16_t floorFlags, ceilingFlags;
+        size_t floors, ceilings;
+    };
+    for (Case c : {Case{0x01, 0, 0, 1}, {0, 0x01, 1, 0}, {0x01, 0x01, 0, 0}, {0x03, 0, 0, 1}}) {
+        KitMap file = Rect(1024, 1024);
+        file.sectors[0].floorFlags = c.floorFlags;
+        file.sectors[0].ceilingFlags = c.ceilingFlags;
+        auto map = LoadMap(file);
+        EXPECT_EQ(Pieces(*map, 0, -2).size(), c.floors) << c.floorFlags << " " << c.ceilingFlags;
+        EXPECT_EQ(Pieces(*map, 0, -1).size(), c.ceilings) << c.floorFlags << " " << c.ceilingFlags;
+    }
+}
+
+TEST(FloorPolys, TextureCoordinatesFromScalePanMirrorsAndSwap) {
+    struct Case {
+        uint16_t flags;
+        uint8_t panX, panY;
+        int tile;
+        float u, v;  // at map (1024, 2048)
+    };
+    auto art = MakeArt();
+    FakeTile(*art, kTex, 64, 64, 64, 64);
+    FakeTile(*art, kTex64x32, 64, 32, 64, 32);
+    for (Case c : {Case{0, 0, 0, kTex, 1, 2}, {0x10, 0, 0, kTex, -1, 2}, {0x20, 0, 0, kTex, 1, -2},
+                   {0x08, 0, 0, kTex, 2, 4}, {0x18, 0, 0, kTex, -2, 4}, {0, 128, 64, kTex, 1.5f, 2.25f},
+                   {0x04, 0, 0, kTex64x32, 2, 2}, {0, 0, 0, kTex64x32, 1, 4}}) {
+        KitMap file = Rect(1024, 2048);
+        file.sectors[0].floorFlags = c.flags;
+        file.sectors[0].floorPanX = c.panX;
+        file.sectors[0].floorPanY = c.panY;
+        file.sectors[0].floorTile = static_cast<int16_t>(c.tile);
+        auto map = LoadMap(file, art.get());
+        const auto floors = Pieces(*map, 0, -2);
+        ASSERT_EQ(floors.size(), 1u);
+        EXPECT_EQ(floors[0]->texture, art->textures[0][c.tile].get());
+        const PolyVertex* v = VertexAt(*floors[0], 1024, 2048);
+        ASSERT_NE(v, nullptr);
+        EXPECT_FLOAT_EQ(v->u, c.u) << "flags " << c.flags;
+        EXPECT_FLOAT_EQ(v->v, c.v) << "flags " << c.flags;
+        EXPECT_EQ(v->colour, 0xFF7F7F7Fu);
+    }
+}
+
+TEST(FloorPolys, AlignedTextureFollowsTheFirstWall) {
+    auto art = MakeArt();
+    FakeTile(*art, kTex, 64, 64, 64, 64);
+    KitMap file;
+    file.sectors.push_back(MakeSector(0, 4, -8192, 0));
+    AddLoop(file, {{0, 0}, {0, 2048}, {1024, 2048}, {1024, 0}});  // first wall along +y
+    file.sectors[0].floorTile = kTex;
+    file.sectors[0].floorFlags = 0x40;
+    file.sectors[0].floorShade = 8;
+    auto map = LoadMap(file, art.get());
+    const Poly* floor = Pieces(*map, 0, -2).at(0);
+    struct Case {
+        float x, y, u, v;
+    };
+    for (Case c : {Case{0, 0, 0, 0}, {0, 2048, 2, 0}, {1024, 2048, 2, -1}, {1024, 0, 0, -1}}) {
+        const PolyVertex* v = VertexAt(*floor, c.x, c.y);
+        ASSERT_NE(v, nullptr);
+        EXPECT_FLOAT_EQ(v->u, c.u) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(v->v, c.v) << c.x << "," << c.y;
+        EXPECT_EQ(v->colour, 0xFF5F5F5Fu);
+    }
+}
+
+TEST(FloorPolys, UntexturedWithoutArt) {
+    KitMap file = Rect(1024, 2048);
+    file.sectors[0].floorPanX = 100;
+    auto map = LoadMap(file);
+    const Poly* floor = Pieces(*map, 0, -2).at(0);
+    EXPECT_EQ(floor->texture, nullptr);
+    for (int i = 0; i < floor->vertexCount; ++i) EXPECT_TRUE(floor->vertices[i].u == 0 && floor->vertices[i].v == 0);
+}
+
+namespace {
+// Checks one simple sector: the pieces cover its outline exactly (counting
+// every fan triangle as positive) and every vertex lies on one plane.
+// Returns false when the sector is not simple or its cut gave up.
+bool CheckSimpleSector(const Map& map, int s, const std::string& where) {
+    const auto loops = TraceLoops(map, s);
+    if (loops.size() != 1) return false;
+    OutlineSet set;
+    set.pieces.push_back(LoopOutline(map, loops[0]));
+    const double area = std::fabs(SignedArea(set.pieces[0]));
+    if (DecomposeOutline(set) != CutResult::Fans || area == 0) return false;
+    for (int source : {-2, -1}) {
+        const auto pieces = Pieces(map, s, source);
+        if (pieces.empty()) continue;
+        EXPECT_EQ(pieces.size(), set.pieces.size()) << where;
+        double cover = 0;
+        std::vector<PolyVertex> all;
+        for (const Poly* p : pieces) {
+            Outline o;
+            for (int i = 0; i < p->vertexCount; ++i) {
+                o.points.push_back({p->vertices[i].x * 64, -p->vertices[i].z * 64});
+                all.push_back(p->vertices[i]);
+            }
+            cover += FanCover(o);
+        }
+        EXPECT_NEAR(cover, area, 1e-4 * area + 1) << where << " source " << source;
+        // The plane through the outline's extreme points; the heights of all
+        // vertices (in z units) must lie on it.
+        const PolyVertex &a = all[0];
+        const PolyVertex* b = nullptr;
+        const PolyVertex* c = nullptr;
+        double best = 0;
+        for (const PolyVertex& v : all)
+            if (!b || std::hypot(v.x - a.x, v.z - a.z) > std::hypot(b->x - a.x, b->z - a.z)) b = &v;
+        for (const PolyVertex& v : all) {
+            const double cross = std::fabs((b->x - a.x) * (v.z - a.z) - (b->z - a.z) * (v.x - a.x));
+            if (cross > best) best = cross, c = &v;
+        }
+        if (!c) continue;
+        // n = (b - a) x (c - a)
+        const double ux = b->x - a.x, uy = b->y - a.y, uz = b->z - a.z;
+        const double vx = c->x - a.x, vy = c->y - a.y, vz = c->z - a.z;
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        for (const PolyVertex& v : all) {
+            const double heightOff = (nx * (v.x - a.x) + ny * (v.y - a.y) + nz * (v.z - a.z)) / ny;  // world Y
+            EXPECT_NEAR(heightOff * 1024, 0, 2.0) << where << " source " << source;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+TEST(FloorPolys, PiecesCoverSimpleOutlinesOnTheirPlanes) {
+    // Our own outlines: the L, a comb, a notch, and a sloped star.
+    std::vector<Points> shapes = {kL, Comb(12),
+                                  {{0, 0}, {4000, 0}, {4000, 3000}, {3000, 1000}, {2000, 3000}, {0, 3000}}};
+    Points star;
+    for (int i = 0; i < 14; ++i) {
+        const double t = i * 2 * 3.14159265358979 / 14, r = (i % 2) ? 900 : 3000;
+        star.push_back({static_cast<float>(std::lround(4000 + r * std::cos(t))),
+                        static_cast<float>(std::lround(4000 + r * std::sin(t)))});
+    }
+    shapes.push_back(star);
+    int checked = 0;
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        KitMap file;
+        file.sectors.push_back(MakeSector(0, 0, -8192, 0));
+        std::vector<std::pair<int32_t, int32_t>> loop;
+        for (auto [x, y] : shapes[k]) loop.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+        AddLoop(file, loop);
+        file.sectors[0].numWalls = static_cast<int16_t>(loop.size());
+        file.sectors[0].floorFlags = 0x02;
+        file.sectors[0].floorSlope = static_cast<int16_t>(300 * k - 400);
+        file.sectors[0].ceilingFlags = 0x02;
+        file.sectors[0].ceilingSlope = 77;
+        auto map = LoadMap(file);
+        checked += CheckSimpleSector(*map, 0, "shape " + std::to_string(k));
+    }
+    EXPECT_EQ(checked, static_cast<int>(shapes.size()));
+
+    // Every simple sector of the demo levels.
+    int demoChecked = 0;
+    for (const KitEntry& entry : BuildDemoMaps()) {
+        auto map = std::make_unique<Map>(entry.bytes.data(), entry.bytes.size(), entry.name.c_str(), nullptr);
+        for (int s = 0; s < map->sectorCount; ++s)
+            demoChecked += CheckSimpleSector(*map, s, entry.name + " sector " + std::to_string(s));
+    }
+    RecordProperty("demoSectorsChecked", demoChecked);
+    if (BuildDemoMaps().empty()) GTEST_SKIP() << "no demo levels yet; checked our own outlines only";
+    EXPECT_GT(demoChecked, 0);
+}

@@ -12,6 +12,9 @@ std::vector<DemoMap> BuildDemoMapList() {
     add(1, 2, BuildRopewalk);
     add(1, 3, BuildLamplightersRow);
     add(2, 1, BuildFernTerraces);
+    add(3, 1, BuildAtriumOfPrisms);
+    add(4, 1, BuildBasaltGate);
+    maps.push_back({kStressMapName, BuildStressMap()});
     return maps;
 }
 

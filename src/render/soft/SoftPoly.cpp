@@ -8,11 +8,7 @@
 #include "render/soft/SoftRender.h"
 
 namespace {
-
-struct CameraVertex {
-    float x, y, z, u, v;
-    uint32_t colour;
-};
+using CameraVertex = SoftCameraVertex;
 
 RasterVertex Project(const CameraVertex& p, int width, int height, float yScale, const Texture* texture) {
     RasterVertex out;
@@ -82,7 +78,8 @@ void SoftRender::DrawPoly(Poly* poly) {
     if (!poly || poly->vertexCount <= 0 || !poly->vertices) return;
     const int n = poly->vertexCount;
     const Texture* texture = poly->texture;
-    std::vector<CameraVertex> cam(n);
+    if (cameraScratch_.size() < static_cast<size_t>(n)) cameraScratch_.resize(n);
+    CameraVertex* cam = cameraScratch_.data();
     for (int i = 0; i < n; ++i) {
         const PolyVertex& pv = poly->vertices[i];
         float p[3] = {pv.x, pv.y, pv.z};

@@ -155,6 +155,8 @@ void RasterTriangle(const RasterTarget& target, int bandTop, int bandBottom, con
     order(mid, bot);
     const int width = target.width, height = target.height;
     if (top->sy == bot->sy || top->sy >= height || bot->sy < 0) return;
+    // Rows top.sy .. bot.sy - 1 are the most a triangle can draw.
+    if (top->sy >= bandBottom || bot->sy <= bandTop) return;
     if (top->sx < 0 && mid->sx < 0 && bot->sx < 0) return;
     if (top->sx >= width && mid->sx >= width && bot->sx >= width) return;
 

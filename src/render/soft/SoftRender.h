@@ -14,6 +14,12 @@
 class CDirectDraw;
 class SoftBands;
 
+// A polygon vertex in camera space, as DrawPoly clips and projects it.
+struct SoftCameraVertex {
+    float x, y, z, u, v;
+    uint32_t colour;
+};
+
 struct FontNode : RenderFont {
     FontHandle font = nullptr;
     FontNode* next = nullptr;
@@ -119,6 +125,7 @@ private:
     const uint16_t* ShadeTable(int slot, uint32_t colour) const;
 
     std::vector<uint32_t> depthStore_;
+    std::vector<SoftCameraVertex> cameraScratch_;
     std::vector<std::unique_ptr<FontNode>> fontStore_;
     std::unique_ptr<RasterTarget> target_;
     std::unique_ptr<SoftBands> bands_;

@@ -1,0 +1,197 @@
+// Frame times of a fixed fly-through: every demo level and the stress map at
+// 640x480 and 1280x1024, through each renderer backend, median and FPS per
+// run, and each backend's ratio against the single-threaded software
+// renderer measured in the same run.
+//
+//   bench_render [--grp FILE] [--frames N] [--maps a.map,b.map] [--sizes 640x480,...]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/MessageError.h"
+#include "data/Art.h"
+#include "data/Groupfile.h"
+#include "kit/DemoMaps.h"
+#include "map/Map.h"
+#include "render/Render.h"
+#include "render/soft/SoftRender.h"
+#include "shell/GameData.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A renderer backend: makes a renderer of the given size (null when it is
+// not available here) and tidies up after it.
+struct BenchBackend {
+    std::string name;
+    std::function<std::unique_ptr<Render>(int width, int height)> make;
+    std::function<void()> finish = [] {};
+};
+
+std::vector<BenchBackend> SoftwareBackends() {
+    std::vector<BenchBackend> list;
+    // Windowless: the frame is drawn into the renderer's own bitmap, so the
+    // figures are the rasteriser's, without presentation.
+    list.push_back({"soft", [](int w, int h) {
+                        return std::unique_ptr<Render>(std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0));
+                    }});
+    int bands = static_cast<int>(std::min(8u, std::max(2u, std::thread::hardware_concurrency())));
+    list.push_back({"soft-bands" + std::to_string(bands), [bands](int w, int h) {
+                        auto soft = std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0);
+                        soft->SetRasterThreads(bands);
+                        return std::unique_ptr<Render>(std::move(soft));
+                    }});
+    return list;
+}
+
+// The device renderers join here (OpenGL on Mesa needs a hidden window and
+// its context; each backend's frames must end in a presented or finished
+// frame so that the time is the whole frame's).
+void AddDeviceBackends(std::vector<BenchBackend>&) {}
+
+struct Pose {
+    float x, y, z, pitch, yaw;
+};
+
+// The fixed path: from the map's start, one full turn of the yaw with the
+// pitch swinging up and down twice, drifting forward and back a little.
+std::vector<Pose> FlyThrough(const Map& map, int frames) {
+    std::vector<Pose> path;
+    float x = static_cast<float>(map.startX / 64.0), y = static_cast<float>(-map.startZ / 1024.0),
+          z = static_cast<float>(-map.startY / 64.0);
+    float startYaw = static_cast<float>(-map.startAngle * kPi / 1024.0 - kPi / 2.0);
+    for (int i = 0; i < frames; ++i) {
+        double t = static_cast<double>(i) / frames;
+        float yaw = static_cast<float>(startYaw + 2 * kPi * t);
+        float pitch = static_cast<float>(0.3 * std::sin(4 * kPi * t));
+        float d = static_cast<float>(2.0 * std::sin(2 * kPi * t));
+        path.push_back({x - d * std::sin(startYaw), y, z + d * std::cos(startYaw), pitch, yaw});
+    }
+    return path;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(sep, start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string grp = std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp";
+    int frames = 120;
+    std::vector<std::string> onlyMaps;
+    std::vector<std::pair<int, int>> sizes = {{640, 480}, {1280, 1024}};
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if (a == "--grp" && more) grp = argv[++i];
+        else if (a == "--frames" && more) frames = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--maps" && more) onlyMaps = Split(argv[++i], ',');
+        else if (a == "--sizes" && more) {
+            sizes.clear();
+            for (const std::string& s : Split(argv[++i], ',')) {
+                int w = 0, h = 0;
+                if (std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) sizes.push_back({w, h});
+            }
+        } else {
+            std::fprintf(stderr, "usage: bench_render [--grp FILE] [--frames N] [--maps a.map,...] [--sizes WxH,...]\n");
+            return 2;
+        }
+    }
+    GroupFile archive;
+    if (!archive.Open(grp.c_str())) {
+        std::fprintf(stderr, "bench_render: cannot open %s\n", grp.c_str());
+        return 1;
+    }
+    std::vector<BenchBackend> backends = SoftwareBackends();
+    AddDeviceBackends(backends);
+
+    // The maps come straight from the demo kit, so the stress map is there
+    // even when the archive was packed without it.
+    std::vector<KitEntry> maps = BuildDemoMaps();
+    std::map<std::string, std::map<std::string, double>> medians;  // row -> backend -> ms
+    std::vector<std::string> rows;
+    std::printf("%-12s %-10s %-14s %10s %9s %8s\n", "map", "size", "renderer", "median ms", "fps", "polys");
+    for (const KitEntry& entry : maps) {
+        if (!onlyMaps.empty() && std::find(onlyMaps.begin(), onlyMaps.end(), entry.name) == onlyMaps.end()) continue;
+        for (auto [w, h] : sizes) {
+            std::string row = entry.name + " " + std::to_string(w) + "x" + std::to_string(h);
+            rows.push_back(row);
+            for (BenchBackend& backend : backends) {
+                std::unique_ptr<Render> render = backend.make(w, h);
+                if (!render || !render->IsReady()) continue;
+                activeRender = render.get();
+                auto art = std::make_unique<Art>();
+                art->LoadPalette(0, &archive, kPaletteEntry);
+                art->LoadPalette(1, &archive, kPaletteEntry);
+                art->LoadAllArt(&archive);
+                std::vector<double> times;
+                int32_t stats[3] = {};
+                try {
+                    Map map(entry.bytes.data(), entry.bytes.size(), entry.name.c_str(), art.get());
+                    std::vector<Pose> path = FlyThrough(map, frames);
+                    // One frame untimed, so first-use costs stay out.
+                    for (int i = -1; i < frames; ++i) {
+                        const Pose& p = path[std::max(i, 0)];
+                        auto start = std::chrono::steady_clock::now();
+                        render->SetPosX(p.x), render->SetPosY(p.y), render->SetPosZ(p.z);
+                        render->SetPitch(p.pitch), render->SetYaw(p.yaw);
+                        render->BeginFrame();
+                        render->DrawScene(&map, map.startSector);
+                        render->GetStats(stats);
+                        render->EndFrame();
+                        auto end = std::chrono::steady_clock::now();
+                        if (i >= 0) times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+                    }
+                } catch (const MessageError& e) {
+                    std::fprintf(stderr, "bench_render: %s: %s", entry.name.c_str(), e.what());
+                }
+                art.reset();
+                activeRender = nullptr;
+                render.reset();
+                backend.finish();
+                if (times.empty()) continue;
+                double ms = Median(times);
+                medians[row][backend.name] = ms;
+                std::printf("%-12s %-10s %-14s %10.3f %9.1f %8d\n", entry.name.c_str(),
+                            (std::to_string(w) + "x" + std::to_string(h)).c_str(), backend.name.c_str(), ms,
+                            ms > 0 ? 1000.0 / ms : 0.0, stats[0]);
+                std::fflush(stdout);
+            }
+        }
+    }
+    // Each backend against the single-threaded software renderer, same run.
+    std::printf("\nspeed against soft (soft median / backend median; above 1 is faster)\n");
+    for (const std::string& row : rows) {
+        auto& m = medians[row];
+        if (!m.count("soft")) continue;
+        for (auto& [name, ms] : m) {
+            if (name == "soft" || ms <= 0) continue;
+            std::printf("%-24s %-14s %6.2fx\n", row.c_str(), name.c_str(), m["soft"] / ms);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+// Art loading and texture making on arbitrary art files: the input is one
+// art file inside an archive with a palette; every tile it indexes is then
+// made in three palette slots, in every border mode.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/MessageError.h"
+#include "data/Art.h"
+#include "data/Groupfile.h"
+#include "kit/GrpWriter.h"
+
+namespace {
+std::string ArchivePath() {
+    static std::string path = "/tmp/zandrel-fuzz-art-" + std::to_string(getpid()) + ".grp";
+    return path;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    std::vector<uint8_t> palette(768);
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i % 64);
+    // The first byte picks the entry name, so that names of art files and
+    // others both reach LoadAllArt.
+    static const char* const names[] = {"tiles000.art", "TILES042.ART", "tilesabc.art", "tiles00.art"};
+    const char* name = names[size ? data[0] % 4 : 0];
+    std::vector<uint8_t> art(data + (size ? 1 : 0), data + size);
+    auto bytes = WriteGrp({{"PALETTE.DAT", palette}, {name, art}, {"tiles001.art", art}});
+    {
+        FILE* f = fopen(ArchivePath().c_str(), "wb");
+        if (!f) return 0;
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    GroupFile archive;
+    if (!archive.Open(ArchivePath().c_str())) return 0;
+    auto store = std::make_unique<Art>();
+    store->LoadPalette(0, &archive, "PALETTE.DAT");
+    store->LoadPalette(1, &archive, "PALETTE.DAT");
+    store->LoadPalette(2, &archive, "PALETTE.DAT");
+    try {
+        store->LoadAllArt(&archive);
+    } catch (const MessageError&) {
+    }
+    for (int tile = -1; tile <= Art::kTiles; ++tile) {
+        if (tile >= 0 && tile < Art::kTiles && store->tileSizeX[tile] == 0 && store->tileSizeY[tile] == 0)
+            continue;
+        // The first request decides a tile's layout, so the first mode
+        // rotates with the tile number; later slots ask in the other modes.
+        for (int slot = 0; slot < 3; ++slot) store->GetTexture(tile, slot, ((tile + slot) % 3 + 3) % 3);
+        store->GetTexture(tile, 3, 7);
+    }
+    store->RecreateAllTextures();
+    if (store->TextureCount() > 3 * Art::kTiles) __builtin_trap();
+    return 0;
+}

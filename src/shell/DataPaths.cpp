@@ -24,7 +24,13 @@ std::string BundledDataDirectory() {
     std::string exeDir = ExecutableDirectory();
     std::string buildDir = ZANDREL_BUILD_BIN_DIR;
     // Tests and benchmarks live in subfolders of the build tree.
-    if (!exeDir.empty() && exeDir.compare(0, buildDir.size(), buildDir) == 0) return ZANDREL_BUILD_DATA_DIR;
+    if (!exeDir.empty() && exeDir.compare(0, buildDir.size(), buildDir) == 0 &&
+        (exeDir.size() == buildDir.size() || exeDir[buildDir.size()] == '/'))
+        return ZANDREL_BUILD_DATA_DIR;
+    // Installed: the share folder beside the program's bin folder, wherever
+    // the tree was installed; else where it was configured to go.
+    std::string besideProgram = exeDir + "/" + ZANDREL_DATA_FROM_BIN;
+    if (!exeDir.empty() && access(besideProgram.c_str(), R_OK) == 0) return besideProgram;
     return ZANDREL_INSTALL_DATA_DIR;
 }
 

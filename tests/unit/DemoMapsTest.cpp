@@ -12,6 +12,7 @@
 
 #include "kit/DemoMaps.h"
 #include "kit/MapBuilder.h"
+#include "map/Map.h"
 #include "shell/GameData.h"
 
 namespace {
@@ -418,4 +419,44 @@ TEST(DemoMaps, FeatureTestsRejectAPlainBox) {
     for (const Feature& f : Features())
         if (f.test(box)) fired.push_back(f.name);
     EXPECT_EQ(fired, std::vector<std::string>{"wall sprite"});
+}
+
+// Through the engine's own loader: no complaints, and the outline cut of every
+// floor and ceiling covers each wall loop exactly once, with every fan turning
+// one way (a cut that folds or leaves gaps would show as holes in the level).
+TEST(DemoMaps, EngineLoadsEveryMapAndCutsItsSurfacesWhole) {
+    for (const DemoMap& dm : Maps()) {
+        SCOPED_TRACE(dm.name);
+        std::vector<uint8_t> bytes = WriteMap(dm.map);
+        Map map(bytes.data(), bytes.size(), dm.name.c_str(), nullptr);
+        EXPECT_TRUE(map.warnings.empty()) << map.warnings.front();
+        EXPECT_TRUE(map.PointInSector(map.startSector, map.startX, map.startZ, map.startY));
+        int badSurfaces = 0;
+        for (int s = 0; s < map.sectorCount && badSurfaces < 5; ++s) {
+            double loopArea = 0;
+            for (const auto& loop : Loops(dm.map, s)) loopArea += std::fabs(LoopArea(Points(dm.map, loop))) / 4096.0;
+            for (int source : {-2, -1}) {
+                uint16_t flags = source == -2 ? map.sectors[s].floorFlags : map.sectors[s].ceilingFlags;
+                double unsignedSum = 0, signedSum = 0;
+                for (const PolyListElem* e = map.solidPolys[s].first.get(); e; e = e->next.get()) {
+                    const Poly& p = e->poly;
+                    if (p.source != source) continue;
+                    double pieceSigned = 0;
+                    for (int i = 1; i + 1 < p.vertexCount; ++i) {
+                        const PolyVertex &a = p.vertices[0], &b = p.vertices[i], &c = p.vertices[i + 1];
+                        double t = ((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z)) / 2;
+                        unsignedSum += std::fabs(t);
+                        pieceSigned += t;
+                    }
+                    signedSum += std::fabs(pieceSigned);
+                }
+                double expected = (flags & MapFlag::Sky) ? 0 : loopArea;
+                bool whole = std::fabs(unsignedSum - expected) <= 1e-3 * expected + 1e-3 &&
+                             std::fabs(signedSum - expected) <= 1e-3 * expected + 1e-3;
+                if (!whole) ++badSurfaces;
+                EXPECT_TRUE(whole) << "sector " << s << (source == -2 ? " floor" : " ceiling") << ": pieces cover "
+                                   << unsignedSum << " (" << signedSum << " net) of " << expected;
+            }
+        }
+    }
 }

@@ -142,7 +142,10 @@ std::vector<uint8_t> WriteAnm(const AnmFilm& film, AnmOpCounts* counts, int* pag
     };
     std::vector<Page> pages;
     for (size_t i = 0; i < records.size(); ++i) {
-        if (pages.empty() || pages.back().count == kMaxRecordsPerPage ||
+        // The loop record gets a page of its own: readers that count frames
+        // by pages then stop before it.
+        bool loopRecord = i + 1 == records.size() && i > 0;
+        if (pages.empty() || loopRecord || pages.back().count == kMaxRecordsPerPage ||
             8 + 2 * (pages.back().count + 1) + pages.back().bytes + records[i].size() > kPageSize)
             pages.push_back(Page{i, 0, 0});
         pages.back().count++;

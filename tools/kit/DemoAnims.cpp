@@ -27,7 +27,7 @@ AnmFilm LogoFilm() {
     for (int f = 0; f < kLogoFrames; ++f) {
         SceneLight light;
         light.lampLit = f >= kLampFrame;
-        light.dawn = f < kLampFrame ? 0.1f : std::min(1.0f, 0.1f + 0.9f * (f - kLampFrame) / 16.0f);
+        light.dawn = f < kLampFrame ? 0.1f : std::min(1.0f, 0.1f + 0.9f * (f - kLampFrame) / 11.0f);
         light.beam = light.lampLit ? 0.25f + 0.35f * std::sin(0.22f * (f - kLampFrame) + 1.2f) : -1;
         light.waves = 0.35f * f;
         light.starTwinkle = f;

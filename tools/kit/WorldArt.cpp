@@ -474,6 +474,8 @@ Canvas Puddle(const Size& s) {
 
 Canvas Poster(const Size& s) {
     return Paint(s, [&](int x, int y, float, float) {
+        if ((s.width - 1 - x) + y < 5 || x + (s.height - 1 - y) < 3) return kHole;  // torn corners
+        if ((s.width - 1 - x) + y < 7) return Tone(Ramp::Sand, 0.35f, x, y);        // curling paper
         if (x < 1 || y < 1 || x >= s.width - 1 || y >= s.height - 1) return Tone(Ramp::Sand, 0.5f, x, y);
         if (y > 36) return (y % 3 == 0 && x > 4 && x < 27) ? ToneFlat(Ramp::Grey, 0.3f) : Tone(Ramp::Sand, 0.85f, x, y);
         float d = std::hypot(x - 15.5f, y - 16.0f);

@@ -162,8 +162,8 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     // Our own handlers: SIGTERM, SIGINT (and SIGHUP, the terminal going
-    // away) close the form like its close
-    // button; a second one ends the program at once.
+    // away) close the form like its close button; a second one ends the
+    // program at once.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action = {};
     action.sa_handler = OnQuitSignal;

@@ -29,8 +29,10 @@ void ShowPad() {
     if (!pad) return;
     int visibleRows = std::min(padRows, LINES), visibleColumns = std::min(padColumns, COLS);
     if (visibleRows <= 0 || visibleColumns <= 0) return;
+    // A terminal shorter than the grid shows its bottom: the input line and
+    // the latest messages.
     wmove(pad, cursorRow, cursorColumn);
-    prefresh(pad, 0, 0, 0, 0, visibleRows - 1, visibleColumns - 1);
+    prefresh(pad, padRows - visibleRows, 0, 0, 0, visibleRows - 1, visibleColumns - 1);
 }
 
 void ReadLineInput() {

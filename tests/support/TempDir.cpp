@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 TempDir::TempDir() {
@@ -24,4 +26,11 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
     return path;
+}
+
+std::string TempDir::Read(const std::string& name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }

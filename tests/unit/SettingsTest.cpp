@@ -3,8 +3,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console/Console.h"
@@ -13,13 +11,6 @@
 #include "support/TempDir.h"
 
 namespace {
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The form's eight values with their defaults.
 struct Values {
     int32_t v[8] = {640, 480, 0, 2, 1, 1, 1, 1};
@@ -69,7 +60,7 @@ TEST(Settings, MissingFileKeepsDefaultsAndSavingMakesFolders) {
     WriteIntegerSettings(store, values.Places());
     std::string error;
     ASSERT_TRUE(store.Save(error)) << error;
-    EXPECT_EQ(ReadFile(path),
+    EXPECT_EQ(dir.Read("deep/er/zandrel.ini"),
               "[Zandrel]\nvid_width=640\nvid_height=480\nvid_depth=0\nrenderer=2\nshowfps=1\nshowstats=1\nsound=1\nmusic=1\n");
 }
 
@@ -98,7 +89,7 @@ TEST(Settings, RoundTripKeepsOtherLines) {
     std::string directory;
     ASSERT_TRUE(again.ReadString("directory", directory));
     EXPECT_EQ(directory, odd);
-    std::string text = ReadFile(path);
+    std::string text = dir.Read("z.ini");
     EXPECT_NE(text.find("# mine\n"), std::string::npos);
     EXPECT_NE(text.find("keep=me\n"), std::string::npos);
     EXPECT_EQ(text.find("VID_WIDTH"), std::string::npos);  // replaced in place
@@ -150,7 +141,7 @@ TEST(Settings, FailedWriteLeavesTheOldFile) {
 
     EXPECT_FALSE(saved_ok);
     EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(dir.Read("z.ini"), old);
     EXPECT_EQ(FilesIn(dir.Path()), 1);
 
     // A folder that cannot be made fails the same way.

@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,13 +19,6 @@
 extern char** environ;
 
 namespace {
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string Shell(const std::string& command) {
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -129,14 +120,14 @@ TEST(Startup, OpensItsWindowAndWritesSettingsWhenClosed) {
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         Program program(args, dir.File("stdout.txt"));
         std::string window = program.FindWindow();
-        ASSERT_FALSE(window.empty()) << "no window; output:\n" << ReadFile(program.outputPath);
+        ASSERT_FALSE(window.empty()) << "no window; output:\n" << dir.Read("stdout.txt");
         std::string geometry = Shell("xdotool getwindowgeometry " + window);
         EXPECT_NE(geometry.find(std::string("Geometry: ") + c.geometry), std::string::npos) << geometry;
         EXPECT_NE(geometry.find("Position: 210,100"), std::string::npos) << geometry;
         EXPECT_EQ(program.StopWith(c.signal), 0);
-        std::string written = ReadFile(config);
+        std::string written = dir.Read("conf/zandrel.ini");
         for (const std::string& line : c.expectLines) EXPECT_NE(written.find(line + "\n"), std::string::npos) << line << " in\n" << written;
-        std::string out = ReadFile(program.outputPath);
+        std::string out = dir.Read("stdout.txt");
         EXPECT_EQ(out.find("Opened zvelta.grp\n") != std::string::npos, c.consoleOnStdout) << out;
     }
 }

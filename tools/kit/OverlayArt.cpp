@@ -141,7 +141,7 @@ void AddStatusBar(TileSet& tiles) {
         int x0, x1;
         const char* label;
     };
-    const Well wells[] = {{8, 54, "LIFE"}, {56, 71, "WARD"}, {84, 193, "STORES"}, {197, 219, "LAMP"}};
+    const Well wells[] = {{10, 52, "LIFE"}, {56, 71, "WARD"}, {84, 193, "STORES"}, {197, 219, "LAMP"}};
     for (const Well& well : wells) {
         c.FillRect(well.x0, 12, well.x1, 31, ToneFlat(Ramp::Metal, 0.06f));
         for (int x = well.x0; x <= well.x1; ++x)
@@ -161,15 +161,30 @@ void AddStatusBar(TileSet& tiles) {
         Bevel(c, cx - 6, 13, cx + 6, 29, true);
     }
     Label(c, "KEYS", 244, 3);
+    // A compass rose: four long and four short points, each split into a
+    // lit and a shaded half.
+    auto inside = [](float px, float py, float ax, float ay, float bx, float by, float cx, float cy) {
+        float d1 = (px - bx) * (ay - by) - (ax - bx) * (py - by);
+        float d2 = (px - cx) * (by - cy) - (bx - cx) * (py - cy);
+        float d3 = (px - ax) * (cy - ay) - (cx - ax) * (py - ay);
+        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        return !(neg && pos);
+    };
+    const float ox = 293.5f, oy = 17.0f;
     for (int y = 0; y < h; ++y)
-        for (int x = 270; x < 316; ++x) {
-            float px = x - 293.0f, py = y - 17.0f, d = std::hypot(px, py);
-            if (d > 15) continue;
-            float a = std::atan2(py, px);
-            float star = 14 * std::pow(std::fabs(std::cos(a * 2)), 8) + 3;
-            if (d > 13.5f) c.Set(x, y, ToneFlat(Ramp::Light, 0.5f));
-            else if (d < star) c.Set(x, y, Tone(std::fabs(std::sin(a * 2 + 0.8f)) > 0.5f ? Ramp::Light : Ramp::Wood, 0.7f - d / 30, x, y));
-            else c.Set(x, y, ToneFlat(Ramp::Metal, 0.12f));
+        for (int x = 272; x < 316; ++x) {
+            float px = x + 0.5f - ox, py = y + 0.5f - oy, d = std::hypot(px, py);
+            if (d > 15.5f) continue;
+            if (d > 14.5f) c.Set(x, y, ToneFlat(Ramp::Light, 0.45f));
+            for (int pass = 0; pass < 2; ++pass)  // short points first, long ones over them
+                for (int k = pass == 0 ? 1 : 0; k < 8; k += 2) {
+                    float a = k * 3.14159265f / 4 - 3.14159265f / 2;
+                    float length = k % 2 ? 9.0f : 14.0f, half = k % 2 ? 2.5f : 3.5f;
+                    float tx = std::cos(a) * length, ty = std::sin(a) * length;
+                    float lx = std::cos(a - 1.5708f) * half, ly = std::sin(a - 1.5708f) * half;
+                    if (inside(px, py, 0, 0, tx, ty, lx, ly)) c.Set(x, y, Tone(Ramp::Light, 0.8f - d / 50, x, y));
+                    if (inside(px, py, 0, 0, tx, ty, -lx, -ly)) c.Set(x, y, Tone(Ramp::Wood, 0.35f, x, y));
+                }
         }
     tiles[OverlayTile::StatusBar] = c.ToTile();
 }

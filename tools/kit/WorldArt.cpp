@@ -136,11 +136,12 @@ Canvas Mural(const Size& s) {
 Canvas Cliff(const Size& s) {
     return Paint(s, [&](int x, int y, float u, float v) {
         float warp = Fbm(u, v, 4, 4, 4, 71);
-        float strata = 0.5f + 0.5f * std::sin((v * 10 + warp * 3) * 2 * kPi);
+        float strata = std::pow(0.5f + 0.5f * std::sin((v * 12 + warp * 3) * 2 * kPi), 3.0f);
         float n = Fbm(u, v, 16, 16, 3, 72);
         float t = 0.25f + 0.3f * strata + 0.35f * (n - 0.5f);
-        CellSample c = PeriodicCells(u, v, 6, 4, 73);
-        if (c.second - c.nearest < 0.04f) t -= 0.2f;
+        // Vertical joints, broken where the strata change.
+        float joint = PeriodicNoise(u * 12, v * 3 + warp, 12, 3, 74);
+        if (std::fabs(joint - 0.5f) < 0.015f) t -= 0.22f;
         return Tone(Ramp::Earth, t + 0.1f, x, y);
     });
 }
@@ -266,12 +267,17 @@ Canvas Sky(const Size& s, bool dusk) {
         float cloud = Fbm(u, v, 4, 4, 5, dusk ? 171u : 172u);
         float cover = Clamp01((cloud - 0.5f) * 3) * Clamp01(1.2f - v * 0.6f);
         if (dusk) {
-            // Violet overhead to a warm band low down.
-            float t = v;
-            if (t > 0.55f && cover < 0.2f) return Tone(Ramp::Fire, 0.45f + (t - 0.55f) * 1.1f, x, y);
-            if (cover > 0.25f) return Tone(Ramp::Brick, 0.35f + 0.4f * cover + 0.2f * v, x, y);
+            // Violet overhead melting into a warm band low down; clouds lit
+            // from below.
+            float warm = Clamp01((v - 0.42f) / 0.2f);
+            bool fire = warm > DitherThreshold(x, y);
+            if (cover > 0.2f) {
+                float rim = Clamp01(v * 1.3f - cover * 0.5f);
+                return fire ? Tone(Ramp::Brick, 0.3f + 0.45f * rim, x, y) : Tone(Ramp::Violet, 0.2f + 0.35f * rim, x, y);
+            }
+            if (fire) return Tone(Ramp::Fire, 0.4f + (v - 0.42f) * 1.0f, x, y);
             if (v < 0.4f && HashCell(x, y, 173) % 211 == 0) return ToneFlat(Ramp::Grey, 1);
-            return Tone(Ramp::Violet, 0.18f + 0.6f * t, x, y);
+            return Tone(Ramp::Violet, 0.15f + 0.75f * v, x, y);
         }
         if (cover > 0.15f) return Tone(Ramp::Grey, 0.72f + 0.28f * cover - 0.15f * (1 - v), x, y);
         return Tone(Ramp::Sky, 0.35f + 0.55f * v, x, y);

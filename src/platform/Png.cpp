@@ -15,6 +15,10 @@ void SetError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
+// libpng's messages become our error text instead of lines on stderr.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
 uint8_t Widen5(unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
 uint8_t Widen6(unsigned v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 }  // namespace
@@ -30,7 +34,7 @@ bool WritePng(const std::string& path, int width, int height, int channels,
         SetError(error, "cannot write " + path);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -78,7 +82,7 @@ bool ReadPng(const std::string& path, PngImage* image, std::string* error) {
         SetError(error, path + " is not a PNG file");
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -122,36 +126,38 @@ bool ReadPng(const std::string& path, PngImage* image, std::string* error) {
     return true;
 }
 
-std::vector<uint8_t> A1R5G5B5ToRgba(const uint16_t* texels, size_t count) {
-    std::vector<uint8_t> out(count * 4);
+namespace {
+// Widened (red, green, blue) of one 16-bit pixel.
+struct Channels {
+    uint8_t r, g, b;
+};
+
+template <typename Decode>
+std::vector<uint8_t> Convert(const uint16_t* pixels, size_t count, int channels, Decode decode) {
+    std::vector<uint8_t> out(count * channels);
     for (size_t i = 0; i < count; ++i) {
-        unsigned t = texels[i];
-        out[i * 4] = Widen5((t >> 10) & 31);
-        out[i * 4 + 1] = Widen5((t >> 5) & 31);
-        out[i * 4 + 2] = Widen5(t & 31);
-        out[i * 4 + 3] = (t & 0x8000) ? 255 : 0;
+        Channels c = decode(pixels[i]);
+        uint8_t* o = &out[i * channels];
+        o[0] = c.r;
+        o[1] = c.g;
+        o[2] = c.b;
+        if (channels == 4) o[3] = (pixels[i] & 0x8000) ? 255 : 0;
     }
     return out;
+}
+
+Channels FromA1R5G5B5(unsigned t) { return {Widen5((t >> 10) & 31), Widen5((t >> 5) & 31), Widen5(t & 31)}; }
+Channels FromRgb565(unsigned p) { return {Widen5((p >> 11) & 31), Widen6((p >> 5) & 63), Widen5(p & 31)}; }
+}  // namespace
+
+std::vector<uint8_t> A1R5G5B5ToRgba(const uint16_t* texels, size_t count) {
+    return Convert(texels, count, 4, FromA1R5G5B5);
 }
 
 std::vector<uint8_t> A1R5G5B5ToRgb(const uint16_t* texels, size_t count) {
-    std::vector<uint8_t> out(count * 3);
-    for (size_t i = 0; i < count; ++i) {
-        unsigned t = texels[i];
-        out[i * 3] = Widen5((t >> 10) & 31);
-        out[i * 3 + 1] = Widen5((t >> 5) & 31);
-        out[i * 3 + 2] = Widen5(t & 31);
-    }
-    return out;
+    return Convert(texels, count, 3, FromA1R5G5B5);
 }
 
 std::vector<uint8_t> Rgb565ToRgb(const uint16_t* pixels, size_t count) {
-    std::vector<uint8_t> out(count * 3);
-    for (size_t i = 0; i < count; ++i) {
-        unsigned p = pixels[i];
-        out[i * 3] = Widen5((p >> 11) & 31);
-        out[i * 3 + 1] = Widen6((p >> 5) & 63);
-        out[i * 3 + 2] = Widen5(p & 31);
-    }
-    return out;
+    return Convert(pixels, count, 3, FromRgb565);
 }

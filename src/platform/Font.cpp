@@ -28,7 +28,10 @@ struct FontCache {
     ~FontCache() {
         fonts.clear();
         if (library) FT_Done_FreeType(library);
+        // Nothing else in the program uses fontconfig; give its caches back.
+        if (usedFontconfig) FcFini();
     }
+    bool usedFontconfig = false;
 };
 
 FontCache& Cache() {
@@ -166,6 +169,7 @@ FontHandle CreatePlatformFont(const char* faceName, int pixelHeight) {
             return nullptr;
         }
     }
+    cache.usedFontconfig = true;
     std::unique_ptr<PlatformFont> font = LoadFont(cache.library, faceName ? faceName : "", pixelHeight);
     if (!font) return nullptr;
     FontHandle handle = font.get();

@@ -1,0 +1,293 @@
+// The software and the OpenGL renderer draw the same demo-level views with
+// the same geometry. Both frames are reduced to 32 x 32 blocks of mean
+// brightness and compared block by block, after one gain factor that gives
+// both frames the same overall brightness.
+//
+// Why blocks, and the tolerance: the two renderers differ by design in
+// detail, not in layout. GL filters textures (bilinear, mipmapped) where the
+// software renderer samples texels; it shades continuously where the software
+// renderer uses 32 shade steps (rounded down, hence the gain) and a 5:6:5
+// frame; edges may land a pixel apart. Averaged over a block, texel noise and
+// shade steps leave a few levels of 255, and a block cut by a high-contrast
+// edge one pixel off moves by at most 32/1024 of the contrast, about 8 levels.
+// So the mean block difference must stay under kMeanTolerance (2.5; the views
+// below measure 0.7 to 1.9) and at most kOutlierBlocks blocks may differ by
+// more than kBlockTolerance (24). The outliers are the one designed
+// difference: a polygon brighter than normal is drawn by GL on the doubled
+// (already clamped) texture copy and then scaled down, by the software
+// renderer scaled and then clamped, so saturated texels of bright sprites
+// (the lamps) come out duller in GL; such a lamp covers one or two blocks.
+// A wrong field of view, a mirrored axis or one missing wall polygon moves
+// many blocks or the whole frame's mean; the test draws each of these faults
+// on the GL side and demands that the comparison catches it, which shows the
+// tolerance is tight enough.
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/MessageError.h"
+#include "data/Art.h"
+#include "data/Groupfile.h"
+#include "map/Map.h"
+#include "platform/Png.h"
+#include "render/gl/OpenGLRender.h"
+#include "render/soft/SoftRender.h"
+#include "shell/GameData.h"
+#include "support/FrameCompare.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 480, kBlock = 32;
+constexpr double kBlockTolerance = 24;
+constexpr double kMeanTolerance = 2.5;
+constexpr int kOutlierBlocks = 4;
+// A hidden wall must change at least this many blocks of the GL frame to
+// count as a visible missing wall part.
+constexpr int kVisibleWallBlocks = 6;
+
+bool Agrees(const BlockDifference& d) { return d.mean < kMeanTolerance && d.over <= kOutlierBlocks; }
+constexpr double kPi = 3.14159265358979323846;
+
+struct View {
+    const char* map;
+    float turn;   // radians added to the start yaw
+    float pitch;  // radians
+};
+
+const View kViews[] = {
+    {"e1l1.map", 0, 0},     {"e1l1.map", 1.3f, 0},   {"e1l1.map", 3.0f, -0.2f},
+    {"e1l2.map", 0, 0},     {"e1l2.map", 2.2f, 0.25f}, {"e1l3.map", 0, 0},
+    {"e1l3.map", 4.2f, 0},  {"e2l1.map", 0, 0},      {"e2l1.map", 0.8f, -0.1f},
+};
+
+// The start angle (2048ths of a turn from +x towards +y) as a yaw.
+float StartYaw(const Map& map) { return float(-map.startAngle * kPi / 1024.0 - kPi / 2.0); }
+
+void PlaceCamera(Render& r, const Map& map, const View& v) {
+    r.SetPosX(float(map.startX / 64.0));
+    r.SetPosY(float(-map.startZ / 1024.0));
+    r.SetPosZ(float(-map.startY / 64.0));
+    r.SetPitch(v.pitch);
+    r.SetYaw(StartYaw(map) + v.turn);
+    r.SetRoll(0);
+}
+
+void SaveShot(const std::string& name, const std::vector<uint8_t>& rgb) {
+    if (const char* dir = std::getenv("ZANDREL_TEST_SHOTS"))
+        WritePng(std::string(dir) + "/" + name + ".png", kW, kH, 3, rgb.data());
+}
+
+// Wall polygons of the map whose corners all lie in front of the camera,
+// largest screen bounding box first.
+std::vector<Poly*> WallsInFront(Render& r, Map& map) {
+    std::vector<std::pair<double, Poly*>> found;
+    for (PolyList& list : map.solidPolys)
+        for (PolyListElem* e = list.first.get(); e; e = e->next.get()) {
+            Poly& p = e->poly;
+            if (p.source < 0 || p.vertexCount < 3) continue;
+            double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+            bool inFront = true;
+            for (int i = 0; i < p.vertexCount && inFront; ++i) {
+                float q[3] = {p.vertices[i].x, p.vertices[i].y, p.vertices[i].z};
+                r.TransformPoint(q);
+                if (q[2] < 1.5f) inFront = false;
+                float c, row;
+                ProjectToScreen(q, kW, kH, &c, &row);
+                x0 = std::min<double>(x0, c), x1 = std::max<double>(x1, c);
+                y0 = std::min<double>(y0, row), y1 = std::max<double>(y1, row);
+            }
+            double area = std::max(0.0, std::min<double>(x1, kW) - std::max(x0, 0.0)) *
+                          std::max(0.0, std::min<double>(y1, kH) - std::max(y0, 0.0));
+            if (inFront && area > 0) found.push_back({area, &p});
+        }
+    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::vector<Poly*> walls;
+    for (auto& f : found) walls.push_back(f.second);
+    return walls;
+}
+
+class RendererAgreement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(archive.Open(ZANDREL_BUILD_DATA_DIR "/zvelta.grp"));
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        OpenGLRender::RequestPixelFormat();
+        window = SDL_CreateWindow("agreement", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        soft = std::make_unique<SoftRender>(nullptr, nullptr, kW, kH, 0);
+        gl = std::make_unique<OpenGLRender>(nullptr, window, kW, kH, 32);
+        ASSERT_TRUE(soft->IsReady());
+        ASSERT_TRUE(gl->IsReady());
+        // Palettes and art as the program loads them, with the software
+        // renderer current; the GL copies follow as on a renderer switch.
+        activeRender = soft.get();
+        art->LoadPalette(0, &archive, kPaletteEntry);
+        art->LoadPalette(1, &archive, kPaletteEntry);
+        art->LoadAllArt(&archive);
+    }
+    void TearDown() override {
+        maps.clear();
+        if (activeRender == gl.get()) art->ReleaseAllTextures();
+        activeRender = nullptr;
+        art.reset();
+        gl.reset();
+        soft.reset();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    Map& LoadMap(const char* name) {
+        maps.push_back(std::make_unique<Map>(&archive, name, art.get()));
+        return *maps.back();
+    }
+
+    void SwitchToGL() {
+        art->ReleaseAllTextures();
+        activeRender = gl.get();
+        art->RecreateAllTextures();
+    }
+
+    std::vector<uint8_t> DrawSoft(Map& map, const View& v) {
+        PlaceCamera(*soft, map, v);
+        soft->BeginFrame();
+        soft->DrawScene(&map, map.startSector);
+        soft->EndFrame();
+        const Bitmap16* surface = soft->FrameSurface();
+        return Rgb565ToRgb(surface->Pixels(), size_t(surface->Width()) * surface->Height());
+    }
+
+    std::vector<uint8_t> DrawGL(Map& map, const View& v) {
+        PlaceCamera(*gl, map, v);
+        gl->captureNextFrame = true;
+        gl->BeginFrame();
+        gl->DrawScene(&map, map.startSector);
+        gl->EndFrame();
+        return gl->capturedRgb;
+    }
+
+    GroupFile archive;
+    std::unique_ptr<Art> art = std::make_unique<Art>();
+    std::vector<std::unique_ptr<Map>> maps;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<SoftRender> soft;
+    std::unique_ptr<OpenGLRender> gl;
+};
+
+// A projection matrix like the renderer's, with the field of view scaled
+// and the x axis optionally mirrored (culling then follows the mirror).
+void LoadFaultyProjection(float scale, bool mirrored) {
+    float a = float(kW) / kH;
+    const GLfloat m[16] = {mirrored ? -scale : scale, 0, 0, 0, 0, a * scale, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0};
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(m);
+    glMatrixMode(GL_MODELVIEW);
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+}
+
+TEST_F(RendererAgreement, DemoViewsAgreeAndGeometryFaultsAreCaught) {
+    std::vector<std::pair<Map*, std::vector<uint8_t>>> softFrames;
+    std::string loaded;
+    for (const View& v : kViews) {
+        if (loaded != v.map) LoadMap(v.map), loaded = v.map;  // views of one map follow each other
+        softFrames.push_back({maps.back().get(), DrawSoft(*maps.back(), v)});
+    }
+    SwitchToGL();
+
+    int wallFaults = 0;
+    for (size_t i = 0; i < std::size(kViews); ++i) {
+        const View& v = kViews[i];
+        Map& map = *softFrames[i].first;
+        std::string id = std::string(v.map) + "-" + std::to_string(i);
+        SCOPED_TRACE(id);
+        BlockFrame softBlocks = ReduceToBlocks(softFrames[i].second, kW, kH, kBlock);
+        SaveShot("agree-soft-" + id, softFrames[i].second);
+
+        std::vector<uint8_t> good = DrawGL(map, v);
+        ASSERT_EQ(good.size(), size_t(kW) * kH * 3);
+        SaveShot("agree-gl-" + id, good);
+        BlockDifference same = CompareBlocks(softBlocks, ReduceToBlocks(good, kW, kH, kBlock), kBlockTolerance);
+        EXPECT_TRUE(Agrees(same)) << "mean " << same.mean << " blocks over " << same.over;
+
+        // The faults, each drawn by the GL renderer and each caught.
+        struct Fault {
+            const char* what;
+            float scale;
+            bool mirrored;
+        } faults[] = {{"fov-10-percent-wider", 1 / 1.1f, false}, {"mirrored-x", 1, true}};
+        for (const Fault& f : faults) {
+            SCOPED_TRACE(f.what);
+            LoadFaultyProjection(f.scale, f.mirrored);
+            std::vector<uint8_t> bad = DrawGL(map, v);
+            glFrontFace(GL_CCW);
+            gl->ChangeResolution(kW, kH, 0);  // the renderer's own projection again
+            BlockDifference d = CompareBlocks(softBlocks, ReduceToBlocks(bad, kW, kH, kBlock), kBlockTolerance);
+            EXPECT_FALSE(Agrees(d)) << "mean " << d.mean << " blocks over " << d.over;
+            SaveShot(std::string("agree-fault-") + f.what + "-" + id, bad);
+        }
+        // A missing wall part: of the largest walls in front, the one whose
+        // absence shows most.
+        PlaceCamera(*gl, map, v);
+        BlockFrame goodBlocks = ReduceToBlocks(good, kW, kH, kBlock);
+        int shown = 0;
+        std::vector<uint8_t> missing;
+        std::vector<Poly*> walls = WallsInFront(*gl, map);
+        for (size_t w = 0; w < std::min<size_t>(walls.size(), 12); ++w) {
+            walls[w]->flags |= PolyHidden;
+            std::vector<uint8_t> bad = DrawGL(map, v);
+            walls[w]->flags &= ~PolyHidden;
+            int changed = CompareBlocks(goodBlocks, ReduceToBlocks(bad, kW, kH, kBlock), kBlockTolerance).over;
+            if (changed > shown) shown = changed, missing = bad;
+        }
+        if (shown >= kVisibleWallBlocks) {
+            ++wallFaults;
+            BlockDifference d = CompareBlocks(softBlocks, ReduceToBlocks(missing, kW, kH, kBlock), kBlockTolerance);
+            EXPECT_FALSE(Agrees(d)) << "missing wall: mean " << d.mean << " blocks over " << d.over;
+            SaveShot("agree-fault-wall-" + id, missing);
+        }
+    }
+    EXPECT_GE(wallFaults, 5);  // most views show a wall whose loss is visible
+}
+
+// The still command gives the same picture through either renderer.
+TEST(RenderStill, GLStillAgreesWithTheSoftwareStill) {
+    TempDir dir;
+    const std::string grp = ZANDREL_BUILD_DATA_DIR "/zvelta.grp";
+    struct Case {
+        const char* map;
+        std::vector<std::string> view;
+    } cases[] = {{"e1l1.map", {}}, {"e2l1.map", {"--angles", "-5,70,0"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        BlockFrame blocks[2];
+        const char* kinds[2] = {"soft", "gl"};
+        for (int k = 0; k < 2; ++k) {
+            std::string out = dir.File(std::string(kinds[k]) + ".png");
+            std::vector<std::string> argv = {ZANDREL_TOOL_PATH, "--grp", grp, "render", c.map, out,
+                                             "--renderer", kinds[k], "--size", "640x480"};
+            argv.insert(argv.end(), c.view.begin(), c.view.end());
+            ASSERT_EQ(RunProgram(argv, dir.File("stdout"), dir.File("stderr")), 0)
+                << kinds[k] << ": " << std::string(ReadFileBytes(dir.File("stderr")).begin(), ReadFileBytes(dir.File("stderr")).end());
+            PngImage image;
+            ASSERT_TRUE(ReadPng(out, &image));
+            ASSERT_EQ(image.width, kW);
+            ASSERT_EQ(image.height, kH);
+            ASSERT_EQ(image.channels, 3);
+            blocks[k] = ReduceToBlocks(image.pixels, kW, kH, kBlock);
+        }
+        BlockDifference d = CompareBlocks(blocks[0], blocks[1], kBlockTolerance);
+        EXPECT_TRUE(Agrees(d)) << "mean " << d.mean << " blocks over " << d.over;
+        double lit = 0;
+        for (double l : blocks[1].luma) lit += l;
+        EXPECT_GT(lit / blocks[1].luma.size(), 20);  // a scene, not an empty frame
+    }
+}
+
+}  // namespace

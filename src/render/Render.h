@@ -21,12 +21,14 @@ struct DrawListEntry {
     int32_t index;     // sprite or sector number
     float distance;    // squared horizontal distance to the camera
 };
+static_assert(sizeof(DrawListEntry) == 12, "DrawListEntry is 12 bytes");
 
 // A list of display modes: 64 (width, height) pairs and a count.
 struct VideoModeList {
     int32_t modes[64][2];
     int32_t count;
 };
+static_assert(sizeof(VideoModeList) == 129 * sizeof(int32_t), "the count is the 129th int32");
 
 // A font a renderer has registered (AddFont); each backend derives its own.
 class RenderFont {

@@ -11,6 +11,14 @@ void Fail(const char* text) {
     errorFlag = 1;
     ConsolePrintf("DirectDraw error: %s\n", text);
 }
+
+// SetMode reports its surface failures as plain lines, construction with
+// the "DirectDraw error" prefix.
+void FailSurface(bool fromSetMode, const char* text) {
+    if (!fromSetMode) return Fail(text);
+    errorFlag = 1;
+    ConsolePrintf("%s\n", text);
+}
 }  // namespace
 
 CDirectDraw::CDirectDraw(WindowHandle window, int width, int height, int depth, bool useFirstInterface)
@@ -53,12 +61,7 @@ bool CDirectDraw::SetUpDisplay(bool fromSetMode) {
         return false;
     }
     if (mode != ModeResult::Ok) {
-        if (fromSetMode) {
-            errorFlag = 1;
-            ConsolePrintf("Invalid resolution\n");
-        } else {
-            Fail("Could not change display mode");
-        }
+        FailSurface(fromSetMode, fromSetMode ? "Invalid resolution" : "Could not change display mode");
         return false;
     }
     if (!CreateFront(fromSetMode)) return false;
@@ -67,15 +70,13 @@ bool CDirectDraw::SetUpDisplay(bool fromSetMode) {
 }
 
 bool CDirectDraw::CreateFront(bool fromSetMode) {
-    if (front_) return true;
+    if (front_ && frontWindow_ == window) return true;
+    // A renderer belongs to one window: a new window gets a new one.
+    if (front_) SDL_DestroyRenderer(front_);
+    frontWindow_ = window;
     front_ = SDL_CreateRenderer(window, -1, 0);
     if (front_) return true;
-    if (fromSetMode) {
-        errorFlag = 1;
-        ConsolePrintf("Could not obtain front buffer\n");
-    } else {
-        Fail("Could not obtain front buffer");
-    }
+    FailSurface(fromSetMode, "Could not obtain front buffer");
     return false;
 }
 
@@ -83,12 +84,7 @@ bool CDirectDraw::CreateBack(bool fromSetMode) {
     backTexture_ = SDL_CreateTexture(front_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                      width, height);
     if (backTexture_) return true;
-    if (fromSetMode) {
-        errorFlag = 1;
-        ConsolePrintf("Could not obtain back buffer\n");
-    } else {
-        Fail("Could not obtain back buffer");
-    }
+    FailSurface(fromSetMode, "Could not obtain back buffer");
     return false;
 }
 

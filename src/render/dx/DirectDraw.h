@@ -48,7 +48,8 @@ private:
     bool CreateBack(bool fromSetMode);
     void ReleaseSurfaces();
 
-    SDL_Renderer* front_ = nullptr;   // presents into the window
+    SDL_Renderer* front_ = nullptr;   // presents into frontWindow_
+    WindowHandle frontWindow_ = nullptr;
     SDL_Texture* backTexture_ = nullptr;
     std::unique_ptr<Bitmap16> back_;
 };

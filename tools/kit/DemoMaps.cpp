@@ -11,6 +11,7 @@ std::vector<DemoMap> BuildDemoMapList() {
     add(1, 1, BuildSaltwindQuay);
     add(1, 2, BuildRopewalk);
     add(1, 3, BuildLamplightersRow);
+    add(1, 4, BuildCustomsVault);
     add(2, 1, BuildFernTerraces);
     add(3, 1, BuildAtriumOfPrisms);
     add(4, 1, BuildBasaltGate);

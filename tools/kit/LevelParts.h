@@ -64,6 +64,7 @@ Sprite& HangOnWall(MapBuilder& b, int sector, MapPoint a, MapPoint bEnd, double 
 KitMap BuildSaltwindQuay();       // e1l1
 KitMap BuildRopewalk();           // e1l2
 KitMap BuildLamplightersRow();    // e1l3
+KitMap BuildCustomsVault();       // e1l4
 KitMap BuildFernTerraces();       // e2l1
 KitMap BuildAtriumOfPrisms();     // e3l1
 KitMap BuildBasaltGate();         // e4l1

@@ -4,6 +4,10 @@
 // renderer measured in the same run.
 //
 //   bench_render [--grp FILE] [--frames N] [--maps a.map,b.map] [--sizes 640x480,...]
+#include <GL/gl.h>
+#include <SDL.h>
+#include <dirent.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,6 +26,7 @@
 #include "kit/DemoMaps.h"
 #include "map/Map.h"
 #include "render/Render.h"
+#include "render/gl/OpenGLRender.h"
 #include "render/soft/SoftRender.h"
 #include "shell/GameData.h"
 
@@ -53,10 +58,69 @@ std::vector<BenchBackend> SoftwareBackends() {
     return list;
 }
 
+// Threads of this process: the rasteriser threads a Mesa context starts
+// show up here.
+int ThreadCount() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+// OpenGL on a hidden window of the run's size. lpThreads, when given, is
+// LP_NUM_THREADS for Mesa's llvmpipe, which reads it when it makes its screen:
+// every run opens the video subsystem (and so its X connection and screen)
+// afresh and closes it in finish. The caller's own setting, if any, is put
+// back for the other run.
+SDL_Window* glWindow = nullptr;
+std::string callerLpThreads;
+bool callerHasLpThreads = false;
+
+std::unique_ptr<Render> MakeGLRender(int w, int h, const char* lpThreads) {
+    if (lpThreads)
+        setenv("LP_NUM_THREADS", lpThreads, 1);
+    else if (callerHasLpThreads)
+        setenv("LP_NUM_THREADS", callerLpThreads.c_str(), 1);
+    else
+        unsetenv("LP_NUM_THREADS");
+    int before = ThreadCount();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    OpenGLRender::RequestPixelFormat();
+    glWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    auto gl = glWindow ? std::make_unique<OpenGLRender>(nullptr, glWindow, w, h, 32) : nullptr;
+    if (!gl || !gl->IsReady()) {
+        gl.reset();
+        if (glWindow) SDL_DestroyWindow(glWindow);
+        glWindow = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    static bool told[2];
+    if (!told[lpThreads != nullptr]) {
+        told[lpThreads != nullptr] = true;
+        std::printf("(gl%s: the context started %d threads; GL_RENDERER %s)\n", lpThreads ? "-lp1" : "",
+                    ThreadCount() - before, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    }
+    return gl;
+}
+
+void FinishGLRender() {
+    if (glWindow) SDL_DestroyWindow(glWindow);
+    glWindow = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // The device renderers join here (OpenGL on Mesa needs a hidden window and
 // its context; each backend's frames must end in a presented or finished
 // frame so that the time is the whole frame's).
-void AddDeviceBackends(std::vector<BenchBackend>&) {}
+void AddDeviceBackends(std::vector<BenchBackend>& list) {
+    if (const char* v = std::getenv("LP_NUM_THREADS")) callerLpThreads = v, callerHasLpThreads = true;
+    list.push_back({"gl", [](int w, int h) { return MakeGLRender(w, h, nullptr); }, FinishGLRender});
+    list.push_back({"gl-lp1", [](int w, int h) { return MakeGLRender(w, h, "1"); }, FinishGLRender});
+}
 
 struct Pose {
     float x, y, z, pitch, yaw;
@@ -192,6 +256,15 @@ int main(int argc, char** argv) {
             if (name == "soft" || ms <= 0) continue;
             std::printf("%-24s %-14s %6.2fx\n", row.c_str(), name.c_str(), m["soft"] / ms);
         }
+    }
+    // Mesa's threads: OpenGL with llvmpipe's default thread count against
+    // the same fly-through on one rasteriser thread (LP_NUM_THREADS=1).
+    std::printf("\ngl against gl-lp1 (gl-lp1 median / gl median; above 1: the threads help)\n");
+    for (const std::string& row : rows) {
+        auto& m = medians[row];
+        if (!m.count("gl") || !m.count("gl-lp1") || m["gl"] <= 0) continue;
+        std::printf("%-24s gl %8.3f ms  gl-lp1 %8.3f ms  %6.2fx\n", row.c_str(), m["gl"], m["gl-lp1"],
+                    m["gl-lp1"] / m["gl"]);
     }
     return 0;
 }

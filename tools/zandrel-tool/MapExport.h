@@ -1,0 +1,20 @@
+// Writes a converted map as a Wavefront OBJ with its MTL file and one PNG per
+// texture beside it.
+#pragma once
+
+#include <string>
+
+class Art;
+class Map;
+
+struct MapExportResult {
+    int polygons = 0;
+    int triangles = 0;
+    int textures = 0;
+    std::string mtlPath;
+};
+
+// objPath names the OBJ; the MTL and the PNGs go into the same folder.
+// Returns false and sets *error when a file cannot be written.
+bool ExportMapObj(const Map& map, const Art* art, const std::string& objPath, MapExportResult* result,
+                  std::string* error);

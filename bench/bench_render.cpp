@@ -47,7 +47,9 @@ std::vector<BenchBackend> SoftwareBackends() {
     // Windowless: the frame is drawn into the renderer's own bitmap, so the
     // figures are the rasteriser's, without presentation.
     list.push_back({"soft", [](int w, int h) {
-                        return std::unique_ptr<Render>(std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0));
+                        auto soft = std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0);
+                        soft->SetRasterThreads(1);  // the single-threaded baseline
+                        return std::unique_ptr<Render>(std::move(soft));
                     }});
     int bands = static_cast<int>(std::min(8u, std::max(2u, std::thread::hardware_concurrency())));
     list.push_back({"soft-bands" + std::to_string(bands), [bands](int w, int h) {

@@ -2,6 +2,7 @@
 #include "render/soft/SoftRender.h"
 
 #include <cstring>
+#include <thread>
 
 #include "console/Console.h"
 #include "console/MessageError.h"
@@ -28,6 +29,9 @@ SoftRender::SoftRender(InstanceHandle, WindowHandle window, int width, int heigh
     }
     target_ = std::make_unique<RasterTarget>();
     bands_ = std::make_unique<SoftBands>();
+    // Row bands draw the very same frame, so they are on by default.
+    unsigned cores = std::thread::hardware_concurrency();
+    bands_->SetThreads(static_cast<int>(cores < 1 ? 1 : cores > 4 ? 4 : cores));
     AllocateBuffers();
     ready = 1;
     yScale = static_cast<float>(width * 0.5 / height);
@@ -106,6 +110,7 @@ void SoftRender::ChangeResolution(int width, int height, int depth) {
 void SoftRender::SetWindow(WindowHandle newWindow) { window = newWindow; }
 
 void SoftRender::BeginFrame() {
+    FlushTriangles();
     polysDrawn = listEntriesDrawn = reservedCounter = 0;
     frameOpen = 1;
     Bitmap16* surface = Surface();
@@ -185,7 +190,8 @@ Texture* SoftRender::LoadTextureFileAlpha(const char*, const char*) { return nul
 void SoftRender::CreateTexture(Texture*) {}
 void SoftRender::UpdateTexture(Texture*) {}
 void SoftRender::RestoreTexture(Texture*) {}
-void SoftRender::FreeTexture(Texture*) {}
+// Queued triangles may still point at a texture that is about to go.
+void SoftRender::FreeTexture(Texture*) { FlushTriangles(); }
 
 void SoftRender::BeginText() {
     FlushTriangles();

@@ -109,7 +109,8 @@ public:
     const Bitmap16* FrameSurface() const;
 
     // Rasterise in this many row bands at once (1 = the single-threaded
-    // path). Frames are identical for every count.
+    // path; the default is one band per core, at most 4). Frames are
+    // identical for every count.
     void SetRasterThreads(int count);
     int RasterThreads() const;
 

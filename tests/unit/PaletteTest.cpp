@@ -118,6 +118,9 @@ TEST(Palette, SlotsAreTakenFromTheTopDown) {
     EXPECT_FALSE(console.Contains("Warning"));
     EXPECT_EQ(art->AllocPaletteSlot(), 15);
     EXPECT_EQ(console.Lines(), (std::vector<std::string>{"Warning: Palette count exceeded maximum"}));
+    art->FreePaletteSlot(0);
+    EXPECT_EQ(art->AllocPaletteSlot(), 0);  // the last free slot is found too
+    EXPECT_EQ(console.Lines().size(), 1u);
 }
 
 TEST(Palette, ResendAnnouncesSlotsInUseInOrder) {

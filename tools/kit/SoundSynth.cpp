@@ -10,14 +10,15 @@ constexpr float kRate = static_cast<float>(kSoundRate);
 constexpr float kTau = 6.28318530718f;
 size_t Samples(float seconds) { return static_cast<size_t>(seconds * kRate); }
 
-// Two-pole resonator (band-pass) for the formants.
+// Two-pole resonator for the formants, with unit gain at 0 Hz so that a
+// cascade of them keeps its level.
 struct Resonator {
     float a1 = 0, a2 = 0, gain = 0, y1 = 0, y2 = 0;
     void Set(float frequency, float bandwidth) {
         float r = std::exp(-3.14159265f * bandwidth / kRate);
         a1 = 2 * r * std::cos(kTau * frequency / kRate);
         a2 = -r * r;
-        gain = 1 - r;
+        gain = 1 - a1 - a2;
     }
     float Run(float x) {
         float y = gain * x + a1 * y1 + a2 * y2;
@@ -68,16 +69,25 @@ Signal Partials(float base, const std::vector<Partial>& partials, float seconds)
     return s;
 }
 
-Signal Sweep(float f0, float f1, float seconds, float decay) {
+namespace {
+// One oscillator whose frequency slides from f0 to f1, exponentially or in
+// a straight line, fading by decay per second; wave maps the phase (0..1).
+template <class Wave>
+Signal Slide(float f0, float f1, float seconds, float decay, bool exponential, Wave wave) {
     Signal s(Samples(seconds));
     float phase = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / kRate;
-        float f = f0 * std::pow(f1 / f0, t / seconds);
-        phase += kTau * f / kRate;
-        s[i] = std::exp(-decay * t) * std::sin(phase);
+        float f = exponential ? f0 * std::pow(f1 / f0, t / seconds) : f0 + (f1 - f0) * t / seconds;
+        phase = std::fmod(phase + f / kRate, 1.0f);
+        s[i] = std::exp(-decay * t) * wave(phase);
     }
     return s;
+}
+}  // namespace
+
+Signal Sweep(float f0, float f1, float seconds, float decay) {
+    return Slide(f0, f1, seconds, decay, true, [](float p) { return std::sin(kTau * p); });
 }
 
 Signal Pluck(float frequency, float seconds, KitRandom& rng) {
@@ -108,14 +118,7 @@ Signal Noise(float seconds, float c0, float c1, float attack, KitRandom& rng) {
 }
 
 Signal Square(float f0, float f1, float seconds, float decay) {
-    Signal s(Samples(seconds));
-    float phase = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        phase += (f0 + (f1 - f0) * t / seconds) / kRate;
-        s[i] = std::exp(-decay * t) * (std::fmod(phase, 1.0f) < 0.5f ? 0.6f : -0.6f);
-    }
-    return s;
+    return Slide(f0, f1, seconds, decay, false, [](float p) { return p < 0.5f ? 0.6f : -0.6f; });
 }
 
 Signal Voice(const char* text, float pitch, float rate, KitRandom& rng) {
@@ -149,14 +152,13 @@ Signal Voice(const char* text, float pitch, float rate, KitRandom& rng) {
                        (1 + 0.015f * std::sin(kTau * 5.5f * static_cast<float>(done) / kRate));
             phase += f0 / kRate;
             if (phase >= 1) phase -= 1;
-            float pulse = (phase < 0.08f ? 1.0f : 0.0f) - 0.08f;
+            float pulse = 1 - 2 * phase;  // a falling saw: harmonics fall 6 dB per octave
             float white = rng.Uniform() * 2 - 1;
             noiseLow += 0.3f * (white - noiseLow);
-            float hiss = white - noiseLow;  // high-pass noise for s, f, t
+            float hiss = white - noiseLow;  // high-pass noise for s and z
             float env = std::min(1.0f, std::min(local, 1 - local) * 8);
-            float voiced = p->voiced * pulse * 6;
-            float out = r1.Run(voiced) * 1.0f + r2.Run(voiced) * 0.6f + r3.Run(voiced) * 0.3f;
-            float noise = p->noise * (*c == 's' || *c == 'z' ? hiss : white) * 0.5f;
+            float out = r3.Run(r2.Run(r1.Run(p->voiced * pulse)));  // the vocal tract as a cascade
+            float noise = p->noise * (*c == 's' || *c == 'z' ? hiss : white) * 0.35f;
             if ((*c == 'k' || *c == 't' || *c == 'p') && local > 0.5f) noise = 0;  // a burst, then closure
             s.push_back((out + noise) * (p->f1 > 0 || p->noise > 0 ? (p->voiced > 0 && p->noise == 0 ? 1.0f : env) : 0.0f));
         }

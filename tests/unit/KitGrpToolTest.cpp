@@ -1,0 +1,85 @@
+// zandrel-tool grp: list, extract and pack, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/Groupfile.h"
+#include "kit/ByteWriter.h"
+#include "kit/GrpWriter.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+namespace {
+int Tool(const TempDir& dir, const std::vector<std::string>& args, std::string* out = nullptr) {
+    std::vector<std::string> argv = {ZANDREL_TOOL_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int status = RunProgram(argv, dir.File("out.txt"), dir.File("err.txt"));
+    if (out) {
+        std::vector<uint8_t> b = ReadFileBytes(dir.File("out.txt"));
+        *out = std::string(b.begin(), b.end());
+    }
+    return status;
+}
+
+std::string Bytes(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+}  // namespace
+
+TEST(KitGrpTool, PackListExtractRoundTrip) {
+    TempDir dir;
+    std::string a = dir.Write("ALPHA.DAT", "first entry"), b = dir.Write("beta.txt", std::string(3, '\0')),
+                empty = dir.Write("EMPTY", "");
+    std::string grp = dir.File("new.grp");
+    ASSERT_EQ(Tool(dir, {"grp", "pack", grp, a, b, empty}), 0);
+
+    GroupFile g;
+    ASSERT_TRUE(g.Open(grp.c_str()));
+    EXPECT_EQ(g.EntryCount(), 3);
+    EXPECT_EQ(g.EntrySize("alpha.dat"), 11);
+    EXPECT_EQ(g.EntrySize("BETA.TXT"), 3);
+    EXPECT_EQ(g.EntrySize("empty"), 0);
+
+    std::string listing;
+    ASSERT_EQ(Tool(dir, {"grp", "list", grp}, &listing), 0);
+    EXPECT_EQ(listing,
+              "alpha.dat            11\n"
+              "beta.txt              3\n"
+              "empty                 0\n");
+
+    std::string out = dir.File("unpacked");
+    ASSERT_EQ(Tool(dir, {"grp", "extract", grp, out}), 0);
+    EXPECT_EQ(Bytes(ReadFileBytes(out + "/alpha.dat")), "first entry");
+    EXPECT_EQ(Bytes(ReadFileBytes(out + "/beta.txt")), std::string(3, '\0'));
+    EXPECT_TRUE(std::filesystem::exists(out + "/empty"));
+}
+
+TEST(KitGrpTool, RefusesWhatItCannotDoWithExitCode1) {
+    TempDir dir;
+    std::string longName = dir.Write("THIRTEEN.CHRS", "x");
+    struct Case {
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {{"grp", "pack", dir.File("x.grp"), longName}},             // name over 12 characters
+        {{"grp", "pack", dir.File("x.grp"), dir.File("missing")}},  // nothing to read
+        {{"grp", "pack", dir.File("x.grp")}},                       // no files
+        {{"grp", "list", dir.File("missing.grp")}},
+        {{"grp", "list", longName}},                                // not an archive
+        {{"grp", "frobnicate"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tool(dir, c.args), 1) << c.args.back();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.grp")));
+}
+
+// An entry whose name is a path stays inside the output folder: it is
+// skipped with a message, the others are extracted.
+TEST(KitGrpTool, ExtractKeepsEntriesInsideTheOutputFolder) {
+    TempDir dir;
+    std::string grp = dir.File("odd.grp");
+    ASSERT_TRUE(WriteFileBytes(grp, WriteGrp({{"../escape", {1, 2}}, {"fine.dat", {3}}, {"..", {4}}})));
+    std::string out = dir.File("out");
+    EXPECT_EQ(Tool(dir, {"grp", "extract", grp, out}), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("escape")));
+    EXPECT_EQ(ReadFileBytes(out + "/fine.dat"), std::vector<uint8_t>{3});
+}

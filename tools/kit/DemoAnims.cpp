@@ -94,7 +94,7 @@ AnmFilm KilnFilm() {
                 float below = heat[static_cast<size_t>(y + 1) * w + x], bl = heat[static_cast<size_t>(y + 1) * w + xl];
                 float br = heat[static_cast<size_t>(y + 1) * w + xr];
                 float below2 = y + 2 < h ? heat[static_cast<size_t>(y + 2) * w + x] : below;
-                heat[static_cast<size_t>(y) * w + x] = std::max(0.0f, (below + bl + br + below2) / 4 - 0.016f);
+                heat[static_cast<size_t>(y) * w + x] = std::max(0.0f, (below + bl + br + below2) / 4 - 0.0065f);
             }
     };
     for (int i = 0; i < 60; ++i) step();

@@ -102,6 +102,12 @@ TEST_F(SoftPresent, DirectDrawModeWindowedWithTextBracketAndFullScreen) {
     render.End2D();
     render.EndFrame();
 
+    // The text went into the back surface through its device context.
+    int white = 0;
+    for (int y = 10; y < 26; ++y)
+        for (int x = 10; x < 10 + 4 * font->blankWidth; ++x) white += PixelAt(render, x, y) == 0xFFFF;
+    EXPECT_GT(white, 10);
+
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(w.window, &wx, &wy);
     std::string seen;
@@ -155,6 +161,12 @@ TEST_F(SoftPresent, BitmapModeWhenDirectDrawIsMissing) {
     Window w(400, 300, 320, 200);
     ASSERT_NE(w.window, nullptr) << SDL_GetError();
     SoftRender render(nullptr, w.window, 320, 200, 0);
+    // Without DirectDraw there is no mode list either.
+    VideoModeList m16{}, m32{};
+    m16.count = m32.count = 7;
+    render.GetVideoModes(&m16, &m32);
+    EXPECT_EQ(m16.count, 0);
+    EXPECT_EQ(m32.count, 0);
     unsetenv("ZANDREL_NO_DIRECTDRAW");
     EXPECT_TRUE(console.Contains("DirectDraw error: DirectDraw not installed"));
     EXPECT_TRUE(console.Contains("DirectDraw failed"));

@@ -29,6 +29,10 @@ TEST(MapBuilder, SplitsLongWallsAndLinksNeighboursBothWays) {
     MapBuilder b;
     int hall = b.AddSector({RectLoop(0, 0, 4096, 1024), PillarLoop(3000, 300, 3400, 700)}, kFloor, kCeiling, kWalls);
     int room = b.AddSector({RectLoop(1024, -1024, 2048, 0)}, kFloor, kCeiling, kWalls);
+    EXPECT_EQ(b.SectorContaining(100, 100), hall);
+    EXPECT_EQ(b.SectorContaining(3200, 500), -1);  // inside the pillar
+    EXPECT_EQ(b.SectorContaining(1500, -500), room);
+    EXPECT_EQ(b.SectorContaining(1500, -1500), -1);
     KitMap m = b.Build();
     ASSERT_EQ(m.sectors.size(), 2u);
     EXPECT_EQ(m.sectors[hall].firstWall, 0);

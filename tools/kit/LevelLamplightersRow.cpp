@@ -25,7 +25,16 @@ MapLoop Star(int32_t cx, int32_t cy, int32_t outer, int32_t inner, int points) {
 KitMap BuildLamplightersRow() {
     MapBuilder b;
     const SurfaceLook dusk = Sky(-2 * kStorey, T::SkyDusk, 4);
-    int street = b.AddSector({RectLoop(-1024, 0, 1024, 8192)}, Floor(0, T::Cobbles, 8), dusk, Walls(T::BrickRed, 10));
+    // The street in bands: pools of lamplight, brighter towards the plaza,
+    // between darker stretches.
+    const int32_t cuts[] = {0, 768, 2048, 2816, 4096, 4864, 6144, 6912, 8192};
+    for (int i = 0; i < 8; ++i) {
+        bool lit = i % 2;
+        int8_t shade = static_cast<int8_t>(lit ? -8 + 2 * i : 14 + 2 * i);
+        b.AddSector({RectLoop(-1024, cuts[i], 1024, cuts[i + 1])}, Floor(0, T::Cobbles, shade), dusk,
+                    Walls(T::BrickRed, static_cast<int8_t>(shade + 2)));
+    }
+    auto street = [&](int32_t x, int32_t y) { return b.SectorContaining(x, y); };
     const int32_t cy = -3784;  // the octagon's south edge lies on y = 0
     MapLoop star = Star(0, cy, 1536, 768, 8);
     int plaza = b.AddSector({CircleLoop(0, cy, 4096, 8, 128), Reversed(star)}, Floor(0, T::Cobbles, 4), dusk,
@@ -42,12 +51,12 @@ KitMap BuildLamplightersRow() {
     // Street lamps, brighter towards the plaza.
     for (int i = 0; i < 4; ++i) {
         int8_t shade = static_cast<int8_t>(-16 + 6 * i);
-        Place(b, street, -768, 1024 + 2048 * i, T::Lamp, 48, shade);
-        Place(b, street, 768, 1792 + 2048 * i, T::Lamp, 48, shade);
+        Place(b, street(-768, 1024 + 2048 * i), -768, 1024 + 2048 * i, T::Lamp, 48, shade);
+        Place(b, street(768, 1792 + 2048 * i), 768, 1792 + 2048 * i, T::Lamp, 48, shade);
     }
-    HangOnWall(b, street, {1024, 0}, {1024, 8192}, 0.35, 8192, T::Sign, 40);
-    HangOnWall(b, street, {-1024, 8192}, {-1024, 0}, 0.25, 8192, T::Poster, 40);
-    Place(b, street, 256, 3072, T::Figure, 36, 0);
+    HangOnWall(b, street(1000, 2867), {1024, 0}, {1024, 8192}, 0.35, 8192, T::Sign, 40);
+    HangOnWall(b, street(-1000, 6144 + 200), {-1024, 8192}, {-1024, 0}, 0.22, 8192, T::Poster, 40);
+    Place(b, street(256, 3072), 256, 3072, T::Figure, 36, 0);
     // The plaza ring: lamps round the fountain, benches, trees.
     for (int i = 0; i < 8; ++i) {
         double a = (i * 256 + 128) * std::numbers::pi / 1024.0;
@@ -73,6 +82,6 @@ KitMap BuildLamplightersRow() {
     Place(b, alley, 4608, 4608, T::Figure, 36, 30);
     FlickerLight(b, alley, 3072, 4608, 36);
 
-    b.SetStart(0, 7168, -kEye, 1536, static_cast<int16_t>(street));
+    b.SetStart(0, 7168, -kEye, 1536, static_cast<int16_t>(street(0, 7168)));
     return b.Build();
 }

@@ -8,21 +8,34 @@ namespace T = DemoTile;
 
 KitMap BuildRopewalk() {
     MapBuilder b;
-    int hall = b.AddSector({{{0, -12288}, {1536, -12288}, {1536, -3072}, {1536, -2048}, {1536, 0}, {0, 0}, {0, -5120},
-                             {0, -7168}}},
-                           Floor(0, T::Floorboards, 6), Ceiling(-kStorey, T::Beams, 8), Walls(T::Planks, 6));
-    b.WallAt(hall, 0, 0).tile = T::BrickRed.tile;  // the far end
-    b.WallAt(hall, 0, 0).flags = WallFlag::MirrorV;
+    // The hall in bands: a pool of light under each lamp, dusk between.
+    std::vector<int32_t> cuts{-12288};
+    for (int32_t lamp = -11776; lamp < 0; lamp += 2048) {
+        if (lamp - 640 > cuts.back()) cuts.push_back(lamp - 640);
+        cuts.push_back(lamp + 640);
+    }
+    cuts.push_back(0);
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        bool lit = (cuts[i + 1] - cuts[i]) == 1280 || i == 0;
+        int8_t shade = static_cast<int8_t>(lit ? -4 : 14);
+        b.AddSector({RectLoop(0, cuts[i], 1536, cuts[i + 1])}, Floor(0, T::Floorboards, shade),
+                    Ceiling(-kStorey, T::Beams, static_cast<int8_t>(shade + 2)), Walls(T::Planks, shade));
+    }
+    auto hall = [&](int32_t x, int32_t y) { return b.SectorContaining(x, y); };
+    Wall* end = b.FindWall(hall(768, -12000), {0, -12288}, {1536, -12288});
+    end->tile = T::BrickRed.tile;  // the far end
+    end->flags = WallFlag::MirrorV;
     // A window bay through the west wall, glazed with lattice on both faces.
     int bay = b.AddSector({RectLoop(-256, -7168, 0, -5120)}, Floor(-4096, T::Planks, 4), Ceiling(-12288, T::Planks, 4),
                           Walls(T::Planks, 4));
     int yard = b.AddSector({{{-6144, -9216}, {-256, -9216}, {-256, -7168}, {-256, -5120}, {-256, -3072}, {-2048, -3072},
                              {-2048, -1024}, {-6144, -1024}}},
                            Floor(0, T::Grass, -2), Sky(-2 * kStorey), Walls(T::BrickGrey, 0));
-    for (Wall* w : {b.FindWall(hall, {0, -5120}, {0, -7168}), b.FindWall(yard, {-256, -7168}, {-256, -5120})}) {
-        w->flags |= WallFlag::Masked | WallFlag::Translucent;
-        w->maskTile = T::Lattice.tile;
-    }
+    // The lattice glazing sits on the yard side; the hall side (split across
+    // bands) is set after Build().
+    Wall* pane = b.FindWall(yard, {-256, -7168}, {-256, -5120});
+    pane->flags |= WallFlag::Masked | WallFlag::Translucent;
+    pane->maskTile = T::Lattice.tile;
     // Stairs east to the loft.
     std::vector<int> steps = Stairs(b, 1536, -3072, 3072, -2048, true, 6, -768, -768, Ceiling(-kStorey, T::Plaster, 10),
                                     T::Floorboards, Walls(T::Planks, 10));
@@ -34,12 +47,13 @@ KitMap BuildRopewalk() {
     b.FindWall(loft, {6144, -6144}, {6144, -4096})->flags |= WallFlag::OneWay;
 
     // The hall: lamps down the middle, coils of rope (crates), banners.
-    for (int y = -1536; y > -12288; y -= 2048) Place(b, hall, 768, y, T::Lamp, 40, -10);
-    for (int y = -2560; y > -11264; y -= 3072) Place(b, hall, 384, y, T::Crate, 32, static_cast<int8_t>(2 - y / 1024));
+    for (int y = -1536; y > -12288; y -= 2048) Place(b, hall(768, y), 768, y, T::Lamp, 40, -10);
+    for (int y = -2560; y > -11264; y -= 3072)
+        Place(b, hall(384, y), 384, y, T::Crate, 32, static_cast<int8_t>(2 - y / 1024));
     for (int y : {-9216, -5120})
-        HangOnWall(b, hall, {1536, -12288}, {1536, -3072}, (y + 12288) / 9216.0, 7168, T::Banner, 48);
-    HangOnWall(b, hall, {0, -12288}, {1536, -12288}, 0.5, 6144, T::Sign, 40);
-    Place(b, hall, 1152, -6144, T::Figure, 36, 4);
+        HangOnWall(b, hall(1500, y), {1536, -12288}, {1536, -3072}, (y + 12288) / 9216.0, 7168, T::Banner, 48);
+    HangOnWall(b, hall(768, -12200), {0, -12288}, {1536, -12288}, 0.5, 6144, T::Sign, 40);
+    Place(b, hall(1152, -6144), 1152, -6144, T::Figure, 36, 4);
     // The yard.
     for (auto [x, y] : {std::pair{-5120, -8192}, {-3072, -6144}, {-5120, -2048}}) Place(b, yard, x, y, T::Tree, 56, 0);
     Place(b, yard, -1024, -8192, T::Plant, 40, -4);
@@ -51,6 +65,13 @@ KitMap BuildRopewalk() {
     Place(b, closet, 6656, -5120, T::Figure, 36, 20);
     Place(b, steps[3], 2432, -2560, T::Torch, 32, -8);
 
-    b.SetStart(768, -512, -kEye, 1536, static_cast<int16_t>(hall));
-    return b.Build();
+    b.SetStart(768, -512, -kEye, 1536, static_cast<int16_t>(hall(768, -512)));
+    KitMap map = b.Build();
+    // The hall's faces of the window opening, now cut at the band edges.
+    for (Wall& w : map.walls)
+        if (w.x == 0 && w.otherSector >= 0 && w.y <= -5120 && w.y > -7168 && map.walls[w.nextInLoop].y < w.y) {
+            w.flags |= WallFlag::Masked | WallFlag::Translucent;
+            w.maskTile = T::Lattice.tile;
+        }
+    return map;
 }

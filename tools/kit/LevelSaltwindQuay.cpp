@@ -10,7 +10,9 @@ KitMap BuildSaltwindQuay() {
     MapBuilder b;
     const SurfaceLook sky = Sky(-2 * kStorey);
 
-    int quay = b.AddSector({RectLoop(0, 0, 8192, 4096)}, Floor(0, T::Cobbles), sky, Walls(T::BrickGrey));
+    int quay = b.AddSector({RectLoop(0, 0, 8192, 3072)}, Floor(0, T::Cobbles, 4), sky, Walls(T::BrickGrey, 4));
+    // The lamplit promenade along the south side.
+    int promenade = b.AddSector({RectLoop(0, 3072, 8192, 4096)}, Floor(0, T::Cobbles, -6), sky, Walls(T::BrickGrey, -6));
     // The basin wraps round the pier: a U-shaped outline.
     int water = b.AddSector({{{-6144, -4096}, {0, -4096}, {0, 1536}, {-4096, 1536}, {-4096, 2560}, {0, 2560},
                               {0, 4096}, {-6144, 4096}}},
@@ -50,7 +52,7 @@ KitMap BuildSaltwindQuay() {
     }
 
     // Quay furniture.
-    for (int x : {1024, 3072, 5120, 7168}) Place(b, quay, x, 3840, T::Lamp, 48, -8);
+    for (int x : {1024, 3072, 5120, 7168}) Place(b, promenade, x, 3840, T::Lamp, 48, -8);
     Place(b, quay, 2048, 1024, T::Crate, 48, 4);
     Place(b, quay, 2432, 1024, T::Crate, 48, 10).angle = 200;
     Sprite& top = Place(b, quay, 2240, 1024, T::Crate, 48, 0);
@@ -99,6 +101,6 @@ KitMap BuildSaltwindQuay() {
     Place(b, arcade, 10240, 2048, T::Lamp, 40, -10);
 
     Place(b, door, 4096, -256, T::Puddle, 24).flags = SpriteFlag::FloorAligned;
-    b.SetStart(4096, 3584, -kEye, 1536, static_cast<int16_t>(quay));
+    b.SetStart(4096, 3584, -kEye, 1536, static_cast<int16_t>(promenade));
     return b.Build();
 }

@@ -121,6 +121,32 @@ Wall* MapBuilder::FindWall(int sector, MapPoint a, MapPoint b) {
     return nullptr;
 }
 
+namespace {
+bool InLoop(const std::vector<Wall>& loop, int32_t x, int32_t y) {
+    bool inside = false;
+    for (size_t j = 0; j < loop.size(); ++j) {
+        const Wall& pj = loop[j];
+        const Wall& pi = loop[(j + loop.size() - 1) % loop.size()];
+        if ((pj.y <= y && y < pi.y) || (pi.y <= y && y < pj.y)) {
+            int64_t c = static_cast<int64_t>(pi.x - pj.x) * (y - pj.y) / (pi.y - pj.y) + pj.x;
+            if (x < c) inside = !inside;
+        }
+    }
+    return inside;
+}
+}  // namespace
+
+int MapBuilder::SectorContaining(int32_t x, int32_t y) const {
+    for (size_t s = 0; s < drafts_.size(); ++s) {
+        const auto& loops = drafts_[s].loops;
+        if (!InLoop(loops[0], x, y)) continue;
+        bool inHole = false;
+        for (size_t i = 1; i < loops.size() && !inHole; ++i) inHole = InLoop(loops[i], x, y);
+        if (!inHole) return static_cast<int>(s);
+    }
+    return -1;
+}
+
 double MapBuilder::SurfaceAt(int sector, int32_t z, int16_t slope, uint16_t flags, double x, double y) const {
     if (!(flags & MapFlag::Sloped) || slope == 0) return z;
     const auto& outer = drafts_.at(sector).loops.at(0);

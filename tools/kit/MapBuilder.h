@@ -96,6 +96,9 @@ public:
     int LoopSize(int sector, int loop) const;
     // The wall of `sector` running from a to b, or null.
     Wall* FindWall(int sector, MapPoint a, MapPoint b);
+    // The first sector whose area (outer loop less inner loops) holds the
+    // point, or -1.
+    int SectorContaining(int32_t x, int32_t y) const;
     // Floor and ceiling heights at a point, as the engine computes them.
     double FloorAt(int sector, double x, double y) const;
     double CeilingAt(int sector, double x, double y) const;

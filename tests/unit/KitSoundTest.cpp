@@ -90,5 +90,25 @@ TEST(KitSound, VoiceArchiveHoldsTheClipsTheShellLoads) {
         std::vector<uint8_t> clip(rts.begin() + offset, rts.begin() + offset + size);
         ExpectDecodesAsWindow(clip, "voice " + std::to_string(n));
         EXPECT_GE(size, 64u + 2400u) << "entry " << n << " should last more than 0.3 s";
+        // Voiced like speech: the loudest tenth of a second repeats itself
+        // at a pitch between 80 and 300 Hz.
+        std::vector<float> s;
+        for (size_t i = 48; i + 16 < clip.size(); ++i) s.push_back(static_cast<float>(clip[i]) - 128);
+        const size_t w = 800;
+        ASSERT_GT(s.size(), w);
+        size_t best = 0;
+        double bestEnergy = -1;
+        for (size_t i = 0; i + w <= s.size(); i += 100) {
+            double e = 0;
+            for (size_t k = 0; k < w; ++k) e += s[i + k] * s[i + k];
+            if (e > bestEnergy) bestEnergy = e, best = i;
+        }
+        double peak = 0;
+        for (size_t lag = 8000 / 300; lag <= 8000 / 80; ++lag) {
+            double sum = 0;
+            for (size_t k = 0; k + lag < w; ++k) sum += s[best + k] * s[best + k + lag];
+            peak = std::max(peak, sum / bestEnergy);
+        }
+        EXPECT_GT(peak, 0.45) << "entry " << n << " has no steady pitch";
     }
 }

@@ -123,15 +123,9 @@ protected:
     // ZANDREL_TEST_SHOTS set the frame is also written there as a PNG.
     Frame Read(const char* shot = nullptr) {
         Frame f;
-        f.width = kW;
-        f.height = kH;
-        std::vector<uint8_t> up(size_t(kW) * kH * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, up.data());
-        f.rgb.resize(up.size());
-        for (int y = 0; y < kH; ++y)
-            std::copy_n(&up[size_t(kH - 1 - y) * kW * 3], kW * 3, &f.rgb[size_t(y) * kW * 3]);
+        EXPECT_TRUE(render->ReadBackBuffer(f.rgb, f.width, f.height));
+        EXPECT_EQ(f.width, kW);
+        EXPECT_EQ(f.height, kH);
         if (const char* dir = std::getenv("ZANDREL_TEST_SHOTS"); dir && shot)
             WritePng(std::string(dir) + "/" + shot + ".png", kW, kH, 3, f.rgb.data());
         return f;

@@ -149,7 +149,10 @@ void OpenGLRender::BeginFrame() {
 void OpenGLRender::EndFrame() {
     if (!ready) return;
     glFlush();
-    if (captureNextFrame) CaptureBackBuffer();
+    if (captureNextFrame) {
+        captureNextFrame = false;
+        if (!ReadBackBuffer(capturedRgb, capturedWidth, capturedHeight)) capturedWidth = capturedHeight = 0;
+    }
     SDL_GL_SwapWindow(contextWindow);
     if (frameOpen) {
         feclearexcept(FE_ALL_EXCEPT);
@@ -158,21 +161,20 @@ void OpenGLRender::EndFrame() {
     frameOpen = 0;
 }
 
-void OpenGLRender::CaptureBackBuffer() {
-    captureNextFrame = false;
+bool OpenGLRender::ReadBackBuffer(std::vector<uint8_t>& rgb, int& width, int& height) {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(contextWindow, &w, &h);
-    if (w <= 0 || h <= 0) return;
+    if (ready) SDL_GL_GetDrawableSize(contextWindow, &w, &h);
+    if (w <= 0 || h <= 0) return false;
     std::vector<uint8_t> bottomUp(size_t(w) * h * 3);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    capturedRgb.resize(bottomUp.size());
+    rgb.resize(bottomUp.size());
     const size_t row = size_t(w) * 3;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(&bottomUp[size_t(h - 1 - y) * row], row, &capturedRgb[size_t(y) * row]);
-    capturedWidth = w;
-    capturedHeight = h;
+    for (int y = 0; y < h; ++y) std::copy_n(&bottomUp[size_t(h - 1 - y) * row], row, &rgb[size_t(y) * row]);
+    width = w;
+    height = h;
+    return true;
 }
 
 void OpenGLRender::BeginScene() { sceneOpen = 1; }

@@ -37,6 +37,9 @@ public:
     bool captureNextFrame = false;
     std::vector<uint8_t> capturedRgb;
     int capturedWidth = 0, capturedHeight = 0;
+    // Reads the back buffer as it is now (RGB rows top to bottom); false
+    // when there is no context or no drawable.
+    bool ReadBackBuffer(std::vector<uint8_t>& rgb, int& width, int& height);
 
     // Asks SDL for the pixel format this renderer wants (double buffer, 16
     // colour bits where available, 24 depth, 8 stencil, compatibility
@@ -109,7 +112,6 @@ public:
 
 private:
     void LoadProjection();
-    void CaptureBackBuffer();
     // The overlay quad of the image operations: virtual-screen rectangle
     // (x, y)-(x + width, y + height) with texture coordinates u0..u1, v at
     // the top edge vTop and at the bottom edge vBottom.

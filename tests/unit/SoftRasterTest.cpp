@@ -245,11 +245,18 @@ TEST(SoftBands, BandedFramesEqualTheSinglePass) {
         SoftRender r(nullptr, nullptr, w, h, 0);
         SetIndexPalette(r, 0);
         r.SetRasterThreads(threads);
-        r.BeginFrame();
-        r.BeginScene();
-        for (Poly& p : polys) r.DrawPoly(&p);
-        r.EndScene();
-        r.EndFrame();
+        // A full frame first, so that the frame compared must have been
+        // cleared; an image in the middle must land between its polygons.
+        for (size_t count : {polys.size(), polys.size() / 2}) {
+            r.BeginFrame();
+            r.BeginScene();
+            for (size_t i = 0; i < count; ++i) {
+                r.DrawPoly(&polys[i]);
+                if (i == count / 2) r.DrawImage(20, 20, 0xFF808080, 16, 64, &textures[3]->texture);
+            }
+            r.EndScene();
+            r.EndFrame();
+        }
         std::vector<uint32_t> out;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) out.push_back(PixelAt(r, x, y) | uint64_t{DepthAt(r, x, y)} << 16);

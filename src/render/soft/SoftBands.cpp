@@ -1,5 +1,7 @@
 #include "render/soft/SoftBands.h"
 
+#include <cstring>
+
 SoftBands::~SoftBands() { StopWorkers(); }
 
 void SoftBands::StopWorkers() {
@@ -33,6 +35,11 @@ void SoftBands::DrawBand(int band) {
     int top = static_cast<int>(static_cast<int64_t>(t.height) * band / count_);
     int bottom = static_cast<int>(static_cast<int64_t>(t.height) * (band + 1) / count_);
     if (top >= bottom) return;
+    if (clearPending_)
+        for (int r = top; r < bottom; ++r) {
+            std::memset(t.rows[r], 0, static_cast<size_t>(t.width) * 2);
+            std::memset(t.depth[r], 0, static_cast<size_t>(t.width) * 4);
+        }
     for (const Triangle& tri : queue_) RasterTriangle(t, top, bottom, tri.a, tri.b, tri.c, tri.texture);
 }
 
@@ -55,7 +62,7 @@ void SoftBands::Worker(int band) {
 }
 
 void SoftBands::Flush(const RasterTarget& target) {
-    if (queue_.empty()) return;
+    if (Empty()) return;
     target_ = &target;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -69,4 +76,5 @@ void SoftBands::Flush(const RasterTarget& target) {
         done_.wait(guard, [&] { return pending_ == 0; });
     }
     queue_.clear();
+    clearPending_ = false;
 }

@@ -25,8 +25,11 @@ public:
     bool Active() const { return count_ > 1; }
 
     void Queue(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const Texture* texture);
-    bool Empty() const { return queue_.empty(); }
-    // Draws and empties the queue.
+    // The frame and depth rows are cleared to 0 by the bands, first thing at
+    // the next flush.
+    void QueueClear() { clearPending_ = true; }
+    bool Empty() const { return queue_.empty() && !clearPending_; }
+    // Clears when asked, then draws and empties the queue.
     void Flush(const RasterTarget& target);
 
 private:
@@ -46,5 +49,6 @@ private:
     uint64_t generation_ = 0;
     int pending_ = 0;
     bool stop_ = false;
+    bool clearPending_ = false;
     const RasterTarget* target_ = nullptr;
 };

@@ -121,6 +121,10 @@ void SoftRender::BeginFrame() {
     } else {
         for (int r = 0; r < viewportHeight; ++r) rowPointers[r] = surface->Row(r);
     }
+    if (bands_->Active()) {
+        bands_->QueueClear();
+        return;
+    }
     size_t rowBytes = static_cast<size_t>(viewportWidth) * 2;
     for (int r = 0; r < viewportHeight; ++r) {
         std::memset(rowPointers[r], 0, rowBytes);

@@ -1,6 +1,7 @@
 #include "map/SpritePolys.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "data/Art.h"
@@ -98,7 +99,8 @@ void TurnSpriteToViewer(Map& map, int p, Render& render) {
     if (poly.vertexCount < 4) return;
 
     const float phi = static_cast<float>(render.GetYaw() + std::numbers::pi / 2);
-    const int tileW = (map.art && sprite.tile >= 0 && sprite.tile < Art::kTiles) ? map.art->tileSizeX[sprite.tile] : 0;
+    static_assert(Art::kTiles > INT16_MAX, "every sprite tile number fits the store");
+    const int tileW = (map.art && sprite.tile >= 0) ? map.art->tileSizeX[sprite.tile] : 0;
     const double r = tileW * 0.125 * sprite.repeatX;
     // Whole map units, truncated towards zero.
     const double leftX = std::trunc(sprite.x + r * std::cos(phi + std::numbers::pi / 2));

@@ -55,20 +55,6 @@ MapLoop Points(const KitMap& m, const std::vector<int>& loop) {
     return pts;
 }
 
-// The engine's even-odd test in integers (points on left and top edges count).
-bool InLoop(const MapLoop& pts, int32_t x, int32_t y) {
-    bool inside = false;
-    for (size_t j = 0; j < pts.size(); ++j) {
-        const MapPoint& pj = pts[j];
-        const MapPoint& pi = pts[(j + pts.size() - 1) % pts.size()];
-        if ((pj.y <= y && y < pi.y) || (pi.y <= y && y < pj.y)) {
-            int64_t c = static_cast<int64_t>(pi.x - pj.x) * (y - pj.y) / (pi.y - pj.y) + pj.x;
-            if (x < c) inside = !inside;
-        }
-    }
-    return inside;
-}
-
 double SurfaceAt(const KitMap& m, int s, bool floor, double x, double y) {
     const Sector& sec = m.sectors[s];
     uint16_t flags = floor ? sec.floorFlags : sec.ceilingFlags;
@@ -84,9 +70,9 @@ double SurfaceAt(const KitMap& m, int s, bool floor, double x, double y) {
 // Inside the sector's area: its outer loop less its inner loops.
 bool InSectorArea(const KitMap& m, int s, int32_t x, int32_t y) {
     auto loops = Loops(m, s);
-    if (loops.empty() || !InLoop(Points(m, loops[0]), x, y)) return false;
+    if (loops.empty() || !PointInLoop(Points(m, loops[0]), x, y)) return false;
     for (size_t i = 1; i < loops.size(); ++i)
-        if (InLoop(Points(m, loops[i]), x, y)) return false;
+        if (PointInLoop(Points(m, loops[i]), x, y)) return false;
     return true;
 }
 

@@ -20,6 +20,10 @@ TEST(MapBuilder, LoopHelpersWindOuterLoopsPositive) {
     EXPECT_LT(LoopArea(PillarLoop(0, 0, 1024, 512)), 0);
     EXPECT_GT(LoopArea(CircleLoop(0, 0, 1000, 12)), 0);
     EXPECT_EQ(LoopArea(RectLoop(0, 0, 1024, 512)), -LoopArea(Reversed(RectLoop(0, 0, 1024, 512))));
+    // Edges facing -x and -y belong to the loop, those facing +x and +y do not.
+    for (auto [x, y, inside] : {std::tuple{0, 0, true}, {1023, 0, true}, {1024, 100, false}, {100, 512, false},
+                                {512, 256, true}, {-1, 256, false}})
+        EXPECT_EQ(PointInLoop(RectLoop(0, 0, 1024, 512), x, y), inside) << x << "," << y;
     // The outer winding puts the inside on the right of the first wall seen with y down:
     // the wall (0,0)->(1024,0) has the room at y > 0.
     EXPECT_EQ(RectLoop(0, 0, 1024, 512)[1], (MapPoint{1024, 0}));

@@ -10,16 +10,6 @@ using namespace Level;
 namespace T = DemoTile;
 
 namespace {
-MapLoop Star(int32_t cx, int32_t cy, int32_t outer, int32_t inner, int points) {
-    MapLoop loop;
-    for (int i = 0; i < 2 * points; ++i) {
-        double a = (i * 1024.0 / points - 512) * std::numbers::pi / 1024.0;
-        int32_t r = i % 2 ? inner : outer;
-        loop.push_back({cx + static_cast<int32_t>(std::lround(r * std::cos(a))),
-                        cy + static_cast<int32_t>(std::lround(r * std::sin(a)))});
-    }
-    return loop;
-}
 MapPoint OnCircle(int32_t cx, int32_t cy, double r, double turns) {
     double a = turns * 2 * std::numbers::pi;
     return {cx + static_cast<int32_t>(std::lround(r * std::cos(a))), cy + static_cast<int32_t>(std::lround(r * std::sin(a)))};
@@ -35,7 +25,7 @@ KitMap BuildAtriumOfPrisms() {
     mural.tile = T::Mural.tile;
     mural.flags = 0;
     mural.repeatX = 16;
-    MapLoop star = Star(0, cy, 2560, 1280, 6);
+    MapLoop star = Star(0, cy, 2560, 1280, 6, -512);
     std::vector<MapLoop> atriumLoops{CircleLoop(0, cy, 6144, 8, 128), Reversed(star)};
     for (int i = 0; i < 8; ++i) {
         MapPoint c = OnCircle(0, cy, 4352, (i + 0.5) / 8);

@@ -9,19 +9,6 @@
 using namespace Level;
 namespace T = DemoTile;
 
-namespace {
-MapLoop Star(int32_t cx, int32_t cy, int32_t outer, int32_t inner, int points) {
-    MapLoop loop;
-    for (int i = 0; i < 2 * points; ++i) {
-        double a = (i * 1024.0 / points + 64) * std::numbers::pi / 1024.0;
-        int32_t r = i % 2 ? inner : outer;
-        loop.push_back({cx + static_cast<int32_t>(std::lround(r * std::cos(a))),
-                        cy + static_cast<int32_t>(std::lround(r * std::sin(a)))});
-    }
-    return loop;
-}
-}  // namespace
-
 KitMap BuildLamplightersRow() {
     MapBuilder b;
     const SurfaceLook dusk = Sky(-2 * kStorey, T::SkyDusk, 4);
@@ -36,7 +23,7 @@ KitMap BuildLamplightersRow() {
     }
     auto street = [&](int32_t x, int32_t y) { return b.SectorContaining(x, y); };
     const int32_t cy = -3784;  // the octagon's south edge lies on y = 0
-    MapLoop star = Star(0, cy, 1536, 768, 8);
+    MapLoop star = Star(0, cy, 1536, 768, 8, 64);
     int plaza = b.AddSector({CircleLoop(0, cy, 4096, 8, 128), Reversed(star)}, Floor(0, T::Cobbles, 4), dusk,
                             Walls(T::Wallpaper, 6));
     int fountain = b.AddSector({star}, Floor(-1024, T::Tiles, -4, MapFlag::AlignFirstWall), dusk,

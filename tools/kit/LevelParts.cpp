@@ -22,6 +22,17 @@ std::vector<int> Stairs(MapBuilder& b, int32_t x0, int32_t y0, int32_t x1, int32
     return out;
 }
 
+MapLoop Star(int32_t cx, int32_t cy, int32_t outer, int32_t inner, int points, int phase) {
+    MapLoop loop;
+    for (int i = 0; i < 2 * points; ++i) {
+        double a = (i * 1024.0 / points + phase) * std::numbers::pi / 1024.0;
+        int32_t r = i % 2 ? inner : outer;
+        loop.push_back({cx + static_cast<int32_t>(std::lround(r * std::cos(a))),
+                        cy + static_cast<int32_t>(std::lround(r * std::sin(a)))});
+    }
+    return loop;
+}
+
 Sprite& Place(MapBuilder& b, int sector, int32_t x, int32_t y, const DemoTile::Size& t, uint8_t repeat,
               int8_t shade) {
     Sprite& s = b.AddSprite(sector, x, y, static_cast<int32_t>(std::lround(b.FloorAt(sector, x, y))),

@@ -50,6 +50,11 @@ std::vector<int> Stairs(MapBuilder& b, int32_t x0, int32_t y0, int32_t x1, int32
                         int32_t z0, int32_t rise, const SurfaceLook& ceiling, const DemoTile::Size& tread,
                         WallLook walls);
 
+// A star of `points` points round (cx, cy), outer winding, alternating
+// between the outer and inner radius, its first tip at angle `phase`
+// (2048ths of a turn).
+MapLoop Star(int32_t cx, int32_t cy, int32_t outer, int32_t inner, int points, int phase);
+
 // A sprite standing on the floor of its sector at (x, y).
 Sprite& Place(MapBuilder& b, int sector, int32_t x, int32_t y, const DemoTile::Size& t, uint8_t repeat = 32,
               int8_t shade = 0);

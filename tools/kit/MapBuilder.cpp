@@ -121,18 +121,24 @@ Wall* MapBuilder::FindWall(int sector, MapPoint a, MapPoint b) {
     return nullptr;
 }
 
-namespace {
-bool InLoop(const std::vector<Wall>& loop, int32_t x, int32_t y) {
+bool PointInLoop(const MapLoop& loop, int32_t x, int32_t y) {
     bool inside = false;
     for (size_t j = 0; j < loop.size(); ++j) {
-        const Wall& pj = loop[j];
-        const Wall& pi = loop[(j + loop.size() - 1) % loop.size()];
+        const MapPoint& pj = loop[j];
+        const MapPoint& pi = loop[(j + loop.size() - 1) % loop.size()];
         if ((pj.y <= y && y < pi.y) || (pi.y <= y && y < pj.y)) {
             int64_t c = static_cast<int64_t>(pi.x - pj.x) * (y - pj.y) / (pi.y - pj.y) + pj.x;
             if (x < c) inside = !inside;
         }
     }
     return inside;
+}
+
+namespace {
+bool InLoop(const std::vector<Wall>& walls, int32_t x, int32_t y) {
+    MapLoop loop;
+    for (const Wall& w : walls) loop.push_back({w.x, w.y});
+    return PointInLoop(loop, x, y);
 }
 }  // namespace
 

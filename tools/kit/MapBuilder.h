@@ -59,6 +59,9 @@ MapLoop CircleLoop(int32_t cx, int32_t cy, int32_t radius, int n, int phase = 0)
 MapLoop Reversed(MapLoop loop);
 // Signed area in the y-up sense: positive for an outer loop.
 double LoopArea(const MapLoop& loop);
+// The engine's even-odd point test in integers: points on a loop's edges
+// facing -x and -y count as inside, those facing +x and +y do not.
+bool PointInLoop(const MapLoop& loop, int32_t x, int32_t y);
 
 struct SurfaceLook {
     int32_t z = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/GLPixelFormat.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 
@@ -65,6 +66,7 @@ TForm::TForm(const char* caption, int clientWidth, int clientHeight, int left, i
     // OpenGL-capable from the start, so that every renderer can be made on it
     // in turn; a single fixed border (SDL windows are not resizable unless
     // asked).
+    RequestGLPixelFormat();  // the visual, with its depth and stencil bits, is fixed here
     window_ = SDL_CreateWindow(caption, left, top, clientWidth, clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
 }
@@ -172,6 +174,9 @@ void TApplication::Initialize() {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    // A console reader that goes away (zandrel | head) must not end the
+    // program before it saves its settings: writes to it just fail.
+    signal(SIGPIPE, SIG_IGN);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
     sdlStarted_ = true;

@@ -57,7 +57,7 @@ KitMap BuildAtriumOfPrisms() {
     Sprite& runner = Place(b, hall, 0, 2048, T::Rug, 48, 0);
     runner.flags = SpriteFlag::FloorAligned;
     runner.angle = 512;
-    runner.z -= 8;
+    runner.z -= 64;  // just above the floor, clear of its depth
     // The atrium: banners on every wall but the one open to the hall, lamps, visitors.
     MapLoop octagon = CircleLoop(0, cy, 6144, 8, 128);
     for (int i = 0; i < 8; ++i)
@@ -71,13 +71,13 @@ KitMap BuildAtriumOfPrisms() {
         Sprite& mat = Place(b, atrium, p.x, p.y, T::Rug, 24, 8);
         mat.flags = SpriteFlag::FloorAligned | SpriteFlag::OneSided;
         mat.angle = static_cast<int16_t>(256 + 512 * i);
-        mat.z -= 8;
+        mat.z -= 64;  // just above the floor, clear of its depth
     }
     // Inside the prism: a pale, translucent guardian.
     Place(b, prism, 0, cy, T::Figure, 48, -16).flags = SpriteFlag::Translucent;
     Sprite& glow = Place(b, prism, 0, cy, T::Puddle, 48, -20);
     glow.flags = SpriteFlag::FloorAligned | SpriteFlag::Translucent;
-    glow.z -= 8;
+    glow.z -= 64;  // just above the floor, clear of its depth
 
     b.SetStart(0, 3584, -kEye, 1536, static_cast<int16_t>(hall));
     return b.Build();

@@ -42,7 +42,7 @@ KitMap BuildBasaltGate() {
     HangOnWall(b, forge, {-4096, -14336}, {0, -14336}, 0.5, 8192, T::Sign, 48);
     Sprite& ember = Place(b, lava, -5120, -11264, T::Puddle, 64, -30);
     ember.flags = SpriteFlag::FloorAligned | SpriteFlag::Translucent;
-    ember.z -= 8;
+    ember.z -= 64;  // just above the floor, clear of its depth
 
     (void)westChasm, (void)eastChasm;
     b.SetStart(0, 3584, -kEye, 1536, static_cast<int16_t>(gate));

@@ -72,7 +72,7 @@ KitMap BuildCustomsVault() {
     HangOnWall(b, pub, {3072, 5120}, {-3072, 5120}, 0.7, 7168, T::Sign, 40);
     Sprite& mat = Place(b, pub, 0, 3584, T::Rug, 32, 4);
     mat.flags = SpriteFlag::FloorAligned;
-    mat.z -= 8;
+    mat.z -= 64;  // just above the floor, clear of its depth
     // Behind the counter: clerks and ledgers.
     for (int x : {-1536, 1536}) Place(b, clerks, x, 1024, T::Figure, 36, 6);
     Place(b, clerks, -2560, 512, T::Crate, 32, 8);

@@ -53,7 +53,7 @@ KitMap BuildFernTerraces() {
     Place(b, stones, -1536, -9728, T::Figure, 40, -8);
     Sprite& rug = Place(b, stones, -1536, -9216, T::Rug, 24, 0);
     rug.flags = SpriteFlag::FloorAligned;
-    rug.z -= 8;
+    rug.z -= 64;  // just above the floor, clear of its depth
     Place(b, ramp, 2048, -7168, T::Lamp, 40, -12);
     Place(b, steps[4], 0, -1152, T::Torch, 24, -8);
     // The cave: torches in the dark.

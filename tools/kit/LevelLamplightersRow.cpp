@@ -54,7 +54,7 @@ KitMap BuildLamplightersRow() {
     Place(b, fountain, 0, cy, T::Figure, 48, -6);
     Sprite& pool = Place(b, fountain, 0, cy, T::Puddle, 64, -8);
     pool.flags = SpriteFlag::FloorAligned | SpriteFlag::Translucent;
-    pool.z -= 8;
+    pool.z -= 64;  // just above the floor, clear of its depth
     // The shop: a counter, shelves, a lamp that flickers.
     Place(b, shop, -2048, 2560, T::Crate, 40, 2);
     Place(b, shop, -2048, 3072, T::Crate, 40, 4);

@@ -36,8 +36,14 @@ KitMap BuildSaltwindQuay() {
     mural.tile = T::Mural.tile;
     mural.flags = WallFlag::MirrorU;
     mural.repeatX = 24;
+    mural.panX = 50;   // centre the picture on the wall
+    mural.panY = 32;
+    mural.repeatY = 6;
     // The office beyond a grate partition, dim and flickering.
-    int office = b.AddSector({RectLoop(7168, -4096, 9216, -2048)}, Floor(0, T::Carpet, 14),
+    SurfaceLook officeFloor = Floor(0, T::Carpet, 14);
+    officeFloor.panX = 24;  // the carpet's border runs along the walls
+    officeFloor.panY = 24;
+    int office = b.AddSector({RectLoop(7168, -4096, 9216, -2048)}, officeFloor,
                              Ceiling(-12288, T::LightPanel, 10), Walls(T::Wallpaper, 14));
     // An arcade climbing east: floor and ceiling slope across its first wall (the quay side).
     int arcade = b.AddSector({{{8192, 4096}, {8192, 0}, {12288, 0}, {12288, 4096}}},
@@ -61,7 +67,7 @@ KitMap BuildSaltwindQuay() {
     Place(b, quay, 6400, 1536, T::Figure, 36, 2);
     Sprite& puddle = Place(b, quay, 5632, 2816, T::Puddle, 48, 0);
     puddle.flags = SpriteFlag::FloorAligned;
-    puddle.z -= 8;
+    puddle.z -= 64;  // just above the floor, clear of its depth
     HangOnWall(b, quay, {0, 0}, {8192, 0}, 0.38, 9216, T::Sign, 40);
     // A sign one can only read from the front, on the other side of the doorway.
     HangOnWall(b, quay, {0, 0}, {8192, 0}, 0.62, 9216, T::Poster, 40).flags |= SpriteFlag::OneSided;
@@ -82,7 +88,7 @@ KitMap BuildSaltwindQuay() {
     Sprite& rug = Place(b, house, 4096, -3584, T::Rug, 40, 4);
     rug.flags = SpriteFlag::FloorAligned;
     rug.angle = 256;
-    rug.z -= 8;
+    rug.z -= 64;  // just above the floor, clear of its depth
     for (int x : {2688, 5504}) Place(b, house, x, -3584, T::Torch, 40, -16);
     FlickerLight(b, house, 4096, -1024, 20);
     HangOnWall(b, house, {1024, -512}, {1024, -6656}, 0.5, 6144, T::Banner, 64);
@@ -100,7 +106,8 @@ KitMap BuildSaltwindQuay() {
     for (auto [x, y] : {std::pair{12800, 4608}, {13824, 1536}, {15872, -512}}) Place(b, terrace, x, y, T::Plant, 48);
     Place(b, arcade, 10240, 2048, T::Lamp, 40, -10);
 
-    Place(b, door, 4096, -256, T::Puddle, 24).flags = SpriteFlag::FloorAligned;
+    // Orientation bits 0x30 lie flat too.
+    Place(b, door, 4096, -256, T::Puddle, 24).flags = SpriteFlag::FloorAligned | SpriteFlag::WallAligned;
     b.SetStart(4096, 3584, -kEye, 1536, static_cast<int16_t>(promenade));
     return b.Build();
 }

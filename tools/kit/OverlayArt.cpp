@@ -141,7 +141,7 @@ void AddStatusBar(TileSet& tiles) {
         int x0, x1;
         const char* label;
     };
-    const Well wells[] = {{10, 52, "LIFE"}, {56, 71, "WARD"}, {84, 193, "STORES"}, {197, 219, "LAMP"}};
+    const Well wells[] = {{10, 52, "LIFE"}, {56, 71, "WARD"}, {84, 193, "STORES"}, {196, 221, "LAMP"}};
     for (const Well& well : wells) {
         c.FillRect(well.x0, 12, well.x1, 31, ToneFlat(Ramp::Metal, 0.06f));
         for (int x = well.x0; x <= well.x1; ++x)

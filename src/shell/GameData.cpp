@@ -53,6 +53,7 @@ const LevelTableRow levelTable[kLevelCount + 1] = {
 };
 
 const LevelTableRow& LevelRow(int episode, int level) {
+    if (episode < 1 || episode > kEpisodeCount || level < 1 || level > kLevelsPerEpisode) return levelTable[kLevelCount];
     return levelTable[(episode - 1) * kLevelsPerEpisode + (level - 1)];
 }
 

@@ -22,7 +22,8 @@ constexpr int kLevelCount = kEpisodeCount * kLevelsPerEpisode;  // 44
 // Rows in the order e1l1, e1l2, .., e4l11, then one row of zero bytes.
 extern const LevelTableRow levelTable[kLevelCount + 1];
 
-// The row of episode e (1..4), level l (1..11).
+// The row of episode e (1..4), level l (1..11); the zero end row for any
+// other pair.
 const LevelTableRow& LevelRow(int episode, int level);
 
 // Captions of the episode page (episodes 1 to 3; episode 4 is reached only

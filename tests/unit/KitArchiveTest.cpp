@@ -86,6 +86,7 @@ TEST(KitArchive, GameDataIsConsistent) {
     }
     const LevelTableRow& end = levelTable[kLevelCount];
     EXPECT_EQ(end.mapName[0] | end.title[0] | end.music[0], 0);
+    for (auto [episode, level] : {std::pair{0, 1}, {5, 1}, {1, 0}, {1, 12}}) EXPECT_EQ(&LevelRow(episode, level), &end);
 }
 
 // Every title and caption can be set in the large font: each character has

@@ -113,7 +113,8 @@ int RunGrp(ToolContext& context, std::vector<std::string>& args) {
 
 ToolRegistration reg{{"grp",
                       "  grp list [FILE]            list the entries of an archive (name and size)\n"
-                      "  grp extract [FILE] [OUTDIR] unpack every entry into OUTDIR (default: .)\n"
+                      "  grp extract [FILE] [OUTDIR]\n"
+                      "                             unpack every entry into OUTDIR (default: .)\n"
                       "  grp pack OUT FILE...       pack files into a new archive",
                       RunGrp}};
 }  // namespace

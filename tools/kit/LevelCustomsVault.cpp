@@ -77,6 +77,7 @@ KitMap BuildCustomsVault() {
     for (int x : {-1536, 1536}) Place(b, clerks, x, 1024, T::Figure, 36, 6);
     Place(b, clerks, -2560, 512, T::Crate, 32, 8);
     Place(b, counter, 0, 2048, T::Sign, 16, 2).z -= 3072;
+    Place(b, door, 0, -512, T::Lamp, 24, -4);
     // The corridor and the strongroom full of seized goods.
     for (auto [x, y] : {std::pair{-3584, -7680}, {3584, -7680}, {-3584, -1536}, {3584, -1536}})
         Place(b, ring, x, y, T::Torch, 40, -10);

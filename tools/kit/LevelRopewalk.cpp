@@ -54,6 +54,7 @@ KitMap BuildRopewalk() {
         HangOnWall(b, hall(1500, y), {1536, -12288}, {1536, -3072}, (y + 12288) / 9216.0, 7168, T::Banner, 48);
     HangOnWall(b, hall(768, -12200), {0, -12288}, {1536, -12288}, 0.5, 6144, T::Sign, 40);
     Place(b, hall(1152, -6144), 1152, -6144, T::Figure, 36, 4);
+    Place(b, bay, -128, -6144, T::Plant, 16, 0);  // a pot on the sill
     // The yard.
     for (auto [x, y] : {std::pair{-5120, -8192}, {-3072, -6144}, {-5120, -2048}}) Place(b, yard, x, y, T::Tree, 56, 0);
     Place(b, yard, -1024, -8192, T::Plant, 40, -4);

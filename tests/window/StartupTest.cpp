@@ -34,13 +34,14 @@ std::string Archive() {
            std::string("\x02\x00\x00\x00", 4) + "ok";
 }
 
-// The program started with its standard output into a file and its input
-// from /dev/null (so that the console is in its line mode).
+// The program started with its standard input from a file and its output
+// into one (so that the console is in its line mode).
 struct Program {
     pid_t pid = 0;
     std::string outputPath;
 
-    Program(const std::vector<std::string>& args, const std::string& output) : outputPath(output) {
+    Program(const std::vector<std::string>& args, const std::string& input, const std::string& output)
+        : outputPath(output) {
         std::vector<std::string> all = {ZANDREL_PROGRAM_PATH};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -48,7 +49,7 @@ struct Program {
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
@@ -96,7 +97,7 @@ TEST(Startup, OpensItsWindowAndWritesSettingsWhenClosed) {
         std::vector<std::string> extra;
         int signal;
         const char* geometry;   // as xdotool prints it
-        bool consoleOnStdout;
+        bool consoleOnStdout;   // the separate console's line mode
         std::vector<std::string> expectLines;
     };
     const std::vector<Case> cases = {
@@ -118,17 +119,22 @@ TEST(Startup, OpensItsWindowAndWritesSettingsWhenClosed) {
         }
         std::vector<std::string> args = {"--config", config, "--data", dir.Path()};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        Program program(args, dir.File("stdout.txt"));
+        // Typed into the console's input line in the line mode.
+        Program program(args, dir.Write("stdin.txt", "help\n"), dir.File("stdout.txt"));
         std::string window = program.FindWindow();
         ASSERT_FALSE(window.empty()) << "no window; output:\n" << dir.Read("stdout.txt");
         std::string geometry = Shell("xdotool getwindowgeometry " + window);
         EXPECT_NE(geometry.find(std::string("Geometry: ") + c.geometry), std::string::npos) << geometry;
         EXPECT_NE(geometry.find("Position: 210,100"), std::string::npos) << geometry;
+        // The line mode types standard input in once the frames run.
+        for (int i = 0; c.consoleOnStdout && i < 100 && dir.Read("stdout.txt").find(">help") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(program.StopWith(c.signal), 0);
         std::string written = dir.Read("conf/zandrel.ini");
         for (const std::string& line : c.expectLines) EXPECT_NE(written.find(line + "\n"), std::string::npos) << line << " in\n" << written;
         std::string out = dir.Read("stdout.txt");
         EXPECT_EQ(out.find("Opened zvelta.grp\n") != std::string::npos, c.consoleOnStdout) << out;
+        EXPECT_EQ(out.find(">help\n") != std::string::npos, c.consoleOnStdout) << out;
     }
 }
 

@@ -26,16 +26,12 @@ Surface CeilingOf(const Sector& s) {
 void BuildSurface(Map& map, int s, const Surface& surface, const std::vector<OutlineSet>& cut) {
     if (surface.flags & kSky) return;
     const uint32_t colour = ShadeColour(surface.shade);
-    const Sector& sector = map.sectors[s];
-    const Wall& w0 = map.walls[sector.firstWall];
-    const Wall& w1 = map.walls[w0.nextInLoop];
-    const float dx = static_cast<float>(static_cast<int64_t>(w1.x) - w0.x);
-    const float dy = static_cast<float>(static_cast<int64_t>(w1.y) - w0.y);
-    const float len = std::sqrt(dx * dx + dy * dy);
+    const ReferenceWall ref = map.ReferenceWallOf(s);
+    const double dx = ref.dx, dy = ref.dy, len = ref.len;
     const double scale = (surface.flags & kScale8) ? 8.0 : 16.0;
     const TileTexture tex = LookUpTileTexture(map.art, surface.tile);
     // A first wall of no length gives no direction to align to.
-    const bool align = (surface.flags & kAlignFirstWall) && len > 0.0f;
+    const bool align = (surface.flags & kAlignFirstWall) && len > 0.0;
 
     auto vertexAt = [&](const OutlinePoint& p) {
         PolyVertex v;
@@ -47,7 +43,7 @@ void BuildSurface(Map& map, int s, const Surface& surface, const std::vector<Out
         if (tex.texture) {
             double a = p.x, b = p.y;
             if (align) {
-                const double rx = static_cast<double>(p.x) - w0.x, ry = static_cast<double>(p.y) - w0.y;
+                const double rx = static_cast<double>(p.x) - ref.x0, ry = static_cast<double>(p.y) - ref.y0;
                 a = (rx * dx + ry * dy) / len;
                 b = (-rx * dy + ry * dx) / len;
             }

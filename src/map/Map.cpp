@@ -23,17 +23,12 @@ constexpr size_t kWarningsPrinted = 8;
 
 float HeightAt(const Map& map, int s, int32_t z, int16_t slope, float x, float y) {
     if (slope == 0) return static_cast<float>(z);
-    const Sector& sector = map.sectors[s];
-    const Wall& w0 = map.walls[sector.firstWall];
-    const Wall& w1 = map.walls[w0.nextInLoop];
-    const float dx = static_cast<float>(static_cast<int64_t>(w1.x) - w0.x);
-    const float dy = static_cast<float>(static_cast<int64_t>(w1.y) - w0.y);
-    const float len = std::sqrt(dx * dx + dy * dy);
+    const ReferenceWall r = map.ReferenceWallOf(s);
     // A first wall of no length gives the slope no direction.
-    if (!(len > 0.0f)) return static_cast<float>(z);
-    const double d = (-static_cast<double>(dy) * (x - static_cast<float>(w0.x)) +
-                      static_cast<double>(dx) * (y - static_cast<float>(w0.y))) /
-                     len;
+    if (!(r.len > 0.0f)) return static_cast<float>(z);
+    const double d = (-static_cast<double>(r.dy) * (x - static_cast<float>(r.x0)) +
+                      static_cast<double>(r.dx) * (y - static_cast<float>(r.y0))) /
+                     r.len;
     return static_cast<float>(z + slope * d / 256.0);
 }
 }  // namespace
@@ -114,6 +109,18 @@ void Map::Load(const uint8_t* bytes, size_t size, const char* name) {
     if (warnings.size() > kWarningsPrinted)
         ConsolePrintf("Map %s: %zu more warnings\n", name, warnings.size() - kWarningsPrinted);
     ConsolePrintf("Loaded map %s\n", name);
+}
+
+ReferenceWall Map::ReferenceWallOf(int s) const {
+    const Wall& w0 = walls[sectors[s].firstWall];
+    const Wall& w1 = walls[w0.nextInLoop];
+    ReferenceWall r;
+    r.x0 = w0.x;
+    r.y0 = w0.y;
+    r.dx = static_cast<float>(static_cast<int64_t>(w1.x) - w0.x);
+    r.dy = static_cast<float>(static_cast<int64_t>(w1.y) - w0.y);
+    r.len = std::sqrt(r.dx * r.dx + r.dy * r.dy);
+    return r;
 }
 
 float Map::FloorZAt(int s, float x, float y) const {

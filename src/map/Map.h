@@ -77,6 +77,14 @@ static_assert(sizeof(Sector) == 40, "Sector record is 40 bytes");
 static_assert(sizeof(Wall) == 32, "Wall record is 32 bytes");
 static_assert(sizeof(Sprite) == 44, "Sprite record is 44 bytes");
 
+// The direction of a sector's first wall, from its start point to the start
+// of its nextInLoop, in single precision: slopes rise across it and aligned
+// floor textures follow it.
+struct ReferenceWall {
+    int32_t x0 = 0, y0 = 0;  // the first wall's start point
+    float dx = 0, dy = 0, len = 0;
+};
+
 class Map {
 public:
     Art* art = nullptr;
@@ -111,6 +119,7 @@ public:
     float FloorZAt(int sector, float x, float y) const;
     float CeilingZAt(int sector, float x, float y) const;
     bool PointInSector(int sector, int32_t x, int32_t z, int32_t y) const;
+    ReferenceWall ReferenceWallOf(int sector) const;
 
 private:
     void Load(const uint8_t* bytes, size_t size, const char* name);

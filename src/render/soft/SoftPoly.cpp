@@ -55,8 +55,8 @@ void SoftRender::SetPalette(int slot, const uint16_t* colours) {
 }
 
 void SoftRender::SetRasterThreads(int count) {
-    FlushTriangles();
-    bands_->SetThreads(count);
+    requestedThreads_ = count < 0 ? 0 : count;
+    ChooseBands();
 }
 
 int SoftRender::RasterThreads() const { return bands_->Threads(); }

@@ -109,13 +109,15 @@ public:
     const Bitmap16* FrameSurface() const;
 
     // Rasterise in this many row bands at once (1 = the single-threaded
-    // path; the default is one band per core, at most 4). Frames are
-    // identical for every count.
+    // path; 0 = automatic, the default: one band per core, at most 4, for
+    // frames of 800x600 pixels and more, else one). Frames are identical
+    // for every count.
     void SetRasterThreads(int count);
     int RasterThreads() const;
 
 private:
     void AllocateBuffers();
+    void ChooseBands();
     void PointRowsAt(uint16_t* bits, int pitchBytes);
     Bitmap16* Surface();
     // Draws the triangles queued for the band workers; every operation that
@@ -130,4 +132,5 @@ private:
     std::vector<std::unique_ptr<FontNode>> fontStore_;
     std::unique_ptr<RasterTarget> target_;
     std::unique_ptr<SoftBands> bands_;
+    int requestedThreads_ = 0;
 };

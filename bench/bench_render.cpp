@@ -26,6 +26,7 @@
 #include "kit/DemoMaps.h"
 #include "map/Map.h"
 #include "render/Render.h"
+#include "platform/GLPixelFormat.h"
 #include "render/gl/OpenGLRender.h"
 #include "render/soft/SoftRender.h"
 #include "shell/GameData.h"
@@ -89,7 +90,7 @@ std::unique_ptr<Render> MakeGLRender(int w, int h, const char* lpThreads) {
         unsetenv("LP_NUM_THREADS");
     int before = ThreadCount();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    OpenGLRender::RequestPixelFormat();
+    RequestGLPixelFormat();
     glWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     auto gl = glWindow ? std::make_unique<OpenGLRender>(nullptr, glWindow, w, h, 32) : nullptr;

@@ -28,15 +28,20 @@ BlockDifference CompareBlocks(const BlockFrame& a, const BlockFrame& b, double t
         d.over = int(std::max(a.luma.size(), b.luma.size()));
         return d;
     }
-    double sumA = 0, sumB = 0;
-    for (size_t i = 0; i < a.luma.size(); ++i) sumA += a.luma[i], sumB += b.luma[i];
-    d.gain = sumB > 0 ? sumA / sumB : 1;
-    for (size_t i = 0; i < a.luma.size(); ++i) {
-        double diff = std::fabs(a.luma[i] - b.luma[i] * d.gain);
+    const size_t n = a.luma.size();
+    std::vector<double> tones = a.luma;
+    std::sort(tones.begin(), tones.end());
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return b.luma[x] < b.luma[y]; });
+    std::vector<double> matched(n);
+    for (size_t k = 0; k < n; ++k) matched[order[k]] = tones[k];
+    for (size_t i = 0; i < n; ++i) {
+        double diff = std::fabs(a.luma[i] - matched[i]);
         d.largest = std::max(d.largest, diff);
         d.mean += diff;
         if (diff > threshold) ++d.over;
     }
-    d.mean /= double(a.luma.size());
+    d.mean /= double(n);
     return d;
 }

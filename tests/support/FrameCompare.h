@@ -16,13 +16,14 @@ struct BlockFrame {
 BlockFrame ReduceToBlocks(const std::vector<uint8_t>& rgb, int width, int height, int block);
 
 struct BlockDifference {
-    double gain = 1;      // factor b was scaled by to match a's overall brightness
     double largest = 0;   // largest brightness difference of one block
     double mean = 0;      // mean over all blocks
     int over = 0;         // blocks differing by more than the threshold asked for
 };
 
-// Compares b with a after scaling b by one factor that gives both the same
-// mean brightness: a renderer that shades everything a little darker still
-// agrees, a wall that is elsewhere does not.
+// Compares b with a after giving b's blocks a's brightness values in b's own
+// order (the k-th darkest block of b takes the brightness of the k-th
+// darkest block of a). Two renderers whose shading maps brightness through
+// different curves still agree; a wall that lies elsewhere, or is missing,
+// does not.
 BlockDifference CompareBlocks(const BlockFrame& a, const BlockFrame& b, double threshold);

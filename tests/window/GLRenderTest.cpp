@@ -16,6 +16,7 @@
 #include "map/Poly.h"
 #include "platform/Font.h"
 #include "platform/Png.h"
+#include "platform/GLPixelFormat.h"
 #include "render/gl/OpenGLRender.h"
 #include "support/BmpBytes.h"
 #include "support/ConsoleCapture.h"
@@ -107,7 +108,7 @@ class GLRender : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        OpenGLRender::RequestPixelFormat();
+        RequestGLPixelFormat();
         window = SDL_CreateWindow("gl test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         render = std::make_unique<OpenGLRender>(nullptr, window, kW, kH, 32);

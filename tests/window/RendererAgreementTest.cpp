@@ -1,26 +1,31 @@
 // The software and the OpenGL renderer draw the same demo-level views with
-// the same geometry. Both frames are reduced to 32 x 32 blocks of mean
-// brightness and compared block by block, after one gain factor that gives
-// both frames the same overall brightness.
+// the same geometry.
 //
-// Why blocks, and the tolerance: the two renderers differ by design in
-// detail, not in layout. GL filters textures (bilinear, mipmapped) where the
-// software renderer samples texels; it shades continuously where the software
-// renderer uses 32 shade steps (rounded down, hence the gain) and a 5:6:5
-// frame; edges may land a pixel apart. Averaged over a block, texel noise and
-// shade steps leave a few levels of 255, and a block cut by a high-contrast
-// edge one pixel off moves by at most 32/1024 of the contrast, about 8 levels.
-// So the mean block difference must stay under kMeanTolerance (2.5; the views
-// below measure 0.7 to 1.9) and at most kOutlierBlocks blocks may differ by
-// more than kBlockTolerance (24). The outliers are the one designed
-// difference: a polygon brighter than normal is drawn by GL on the doubled
-// (already clamped) texture copy and then scaled down, by the software
-// renderer scaled and then clamped, so saturated texels of bright sprites
-// (the lamps) come out duller in GL; such a lamp covers one or two blocks.
-// A wrong field of view, a mirrored axis or one missing wall polygon moves
-// many blocks or the whole frame's mean; the test draws each of these faults
-// on the GL side and demands that the comparison catches it, which shows the
-// tolerance is tight enough.
+// How: the art is loaded with every palette colour but the transparent one
+// set to one grey, so both frames show only geometry under the vertex
+// shading (sprites keep their outlines). With real colours the two
+// renderers differ by design: a vertex brighter than normal makes GL draw
+// the doubled, already clamped texture copy and scale it down, while the
+// software renderer scales and then clamps, so bright walls come out with
+// other tones; with mid-grey texels both give the vertex brightness. Both
+// frames are reduced to 32 x 32 blocks of mean brightness; GL's blocks take
+// the software frame's brightness values in their own order (rank matching,
+// so shade steps cannot count), and are compared block by block.
+//
+// The tolerance: what is left between the renderers is the software
+// renderer's 32 shade steps against GL's continuous shading (rank matching
+// absorbs most of it), its 5:6:5 frame, and edges a pixel apart; a block cut
+// by an edge one pixel off moves by 32/1024 of the contrast across the edge,
+// a few levels of 255 at most. The views measure a mean block difference of
+// 0.6 or less and no block beyond 9. A view agrees when the mean stays under
+// kMeanTolerance (1.5) and no block differs by more than kBlockTolerance (12).
+//
+// The faults: a field of view 10 % too wide, a mirrored x axis and one
+// missing wall polygon, each drawn by the GL renderer. A fault that shows in
+// a view (it moves at least kVisibleBlocks blocks of the GL frame by more than
+// kBlockTolerance) must make the comparison fail there, and every fault must
+// show in at least four of the nine views (views facing one flat wall show
+// none), so the tolerance is shown to be tight enough.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -36,6 +41,7 @@
 #include "data/Groupfile.h"
 #include "map/Map.h"
 #include "platform/Png.h"
+#include "platform/GLPixelFormat.h"
 #include "render/gl/OpenGLRender.h"
 #include "render/soft/SoftRender.h"
 #include "shell/GameData.h"
@@ -46,14 +52,11 @@
 namespace {
 
 constexpr int kW = 640, kH = 480, kBlock = 32;
-constexpr double kBlockTolerance = 24;
-constexpr double kMeanTolerance = 2.5;
-constexpr int kOutlierBlocks = 4;
-// A hidden wall must change at least this many blocks of the GL frame to
-// count as a visible missing wall part.
-constexpr int kVisibleWallBlocks = 6;
+constexpr double kBlockTolerance = 12;
+constexpr double kMeanTolerance = 1.5;
+constexpr int kVisibleBlocks = 4;
 
-bool Agrees(const BlockDifference& d) { return d.mean < kMeanTolerance && d.over <= kOutlierBlocks; }
+bool Agrees(const BlockDifference& d) { return d.mean < kMeanTolerance && d.over == 0; }
 constexpr double kPi = 3.14159265358979323846;
 
 struct View {
@@ -119,7 +122,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(archive.Open(ZANDREL_BUILD_DATA_DIR "/zvelta.grp"));
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        OpenGLRender::RequestPixelFormat();
+        RequestGLPixelFormat();
         window = SDL_CreateWindow("agreement", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         soft = std::make_unique<SoftRender>(nullptr, nullptr, kW, kH, 0);
@@ -132,6 +135,9 @@ protected:
         art->LoadPalette(0, &archive, kPaletteEntry);
         art->LoadPalette(1, &archive, kPaletteEntry);
         art->LoadAllArt(&archive);
+        // Every colour but the transparent one grey 128 (6-bit 32).
+        std::vector<uint8_t> grey(768, 32);
+        for (int slot = 0; slot < Art::kSlots; ++slot) art->StorePalette(slot, grey.data());
     }
     void TearDown() override {
         maps.clear();
@@ -199,9 +205,11 @@ TEST_F(RendererAgreement, DemoViewsAgreeAndGeometryFaultsAreCaught) {
         if (loaded != v.map) LoadMap(v.map), loaded = v.map;  // views of one map follow each other
         softFrames.push_back({maps.back().get(), DrawSoft(*maps.back(), v)});
     }
+
     SwitchToGL();
 
-    int wallFaults = 0;
+    // Views in which each fault shows: field of view, mirror, missing wall.
+    int shown[3] = {};
     for (size_t i = 0; i < std::size(kViews); ++i) {
         const View& v = kViews[i];
         Map& map = *softFrames[i].first;
@@ -213,30 +221,35 @@ TEST_F(RendererAgreement, DemoViewsAgreeAndGeometryFaultsAreCaught) {
         std::vector<uint8_t> good = DrawGL(map, v);
         ASSERT_EQ(good.size(), size_t(kW) * kH * 3);
         SaveShot("agree-gl-" + id, good);
-        BlockDifference same = CompareBlocks(softBlocks, ReduceToBlocks(good, kW, kH, kBlock), kBlockTolerance);
-        EXPECT_TRUE(Agrees(same)) << "mean " << same.mean << " blocks over " << same.over;
+        BlockFrame goodBlocks = ReduceToBlocks(good, kW, kH, kBlock);
+        BlockDifference same = CompareBlocks(softBlocks, goodBlocks, kBlockTolerance);
+        EXPECT_TRUE(Agrees(same)) << "mean " << same.mean << ", largest " << same.largest;
 
-        // The faults, each drawn by the GL renderer and each caught.
-        struct Fault {
+        // Each faulty frame: caught wherever it shows at all.
+        auto judge = [&](int fault, const std::vector<uint8_t>& bad, const char* what) {
+            BlockFrame badBlocks = ReduceToBlocks(bad, kW, kH, kBlock);
+            if (CompareBlocks(goodBlocks, badBlocks, kBlockTolerance).over < kVisibleBlocks) return;
+            ++shown[fault];
+            BlockDifference d = CompareBlocks(softBlocks, badBlocks, kBlockTolerance);
+            EXPECT_FALSE(Agrees(d)) << what << ": mean " << d.mean << ", largest " << d.largest;
+            SaveShot(std::string("agree-fault-") + what + "-" + id, bad);
+        };
+        const struct {
             const char* what;
             float scale;
             bool mirrored;
-        } faults[] = {{"fov-10-percent-wider", 1 / 1.1f, false}, {"mirrored-x", 1, true}};
-        for (const Fault& f : faults) {
-            SCOPED_TRACE(f.what);
-            LoadFaultyProjection(f.scale, f.mirrored);
+        } projections[] = {{"fov", 1 / 1.1f, false}, {"mirror", 1, true}};
+        for (int f = 0; f < 2; ++f) {
+            LoadFaultyProjection(projections[f].scale, projections[f].mirrored);
             std::vector<uint8_t> bad = DrawGL(map, v);
             glFrontFace(GL_CCW);
             gl->ChangeResolution(kW, kH, 0);  // the renderer's own projection again
-            BlockDifference d = CompareBlocks(softBlocks, ReduceToBlocks(bad, kW, kH, kBlock), kBlockTolerance);
-            EXPECT_FALSE(Agrees(d)) << "mean " << d.mean << " blocks over " << d.over;
-            SaveShot(std::string("agree-fault-") + f.what + "-" + id, bad);
+            judge(f, bad, projections[f].what);
         }
         // A missing wall part: of the largest walls in front, the one whose
         // absence shows most.
         PlaceCamera(*gl, map, v);
-        BlockFrame goodBlocks = ReduceToBlocks(good, kW, kH, kBlock);
-        int shown = 0;
+        int most = -1;
         std::vector<uint8_t> missing;
         std::vector<Poly*> walls = WallsInFront(*gl, map);
         for (size_t w = 0; w < std::min<size_t>(walls.size(), 12); ++w) {
@@ -244,19 +257,19 @@ TEST_F(RendererAgreement, DemoViewsAgreeAndGeometryFaultsAreCaught) {
             std::vector<uint8_t> bad = DrawGL(map, v);
             walls[w]->flags &= ~PolyHidden;
             int changed = CompareBlocks(goodBlocks, ReduceToBlocks(bad, kW, kH, kBlock), kBlockTolerance).over;
-            if (changed > shown) shown = changed, missing = bad;
+            if (changed > most) most = changed, missing = std::move(bad);
         }
-        if (shown >= kVisibleWallBlocks) {
-            ++wallFaults;
-            BlockDifference d = CompareBlocks(softBlocks, ReduceToBlocks(missing, kW, kH, kBlock), kBlockTolerance);
-            EXPECT_FALSE(Agrees(d)) << "missing wall: mean " << d.mean << " blocks over " << d.over;
-            SaveShot("agree-fault-wall-" + id, missing);
-        }
+        if (!missing.empty()) judge(2, missing, "wall");
     }
-    EXPECT_GE(wallFaults, 5);  // most views show a wall whose loss is visible
+    for (int f = 0; f < 3; ++f) EXPECT_GE(shown[f], 4) << "fault " << f << " shows in too few views";
 }
 
-// The still command gives the same picture through either renderer.
+// The still command gives the same picture through either renderer, here
+// with the real colours: the starts of these levels are normally lit, so
+// the designed tone difference of bright polygons stays small (they measure
+// a mean of 0.8 or less, no block beyond 7); the frames must agree within
+// twice the geometry tolerances. A still read back upside down, from the
+// wrong buffer or from another view fails this by far.
 TEST(RenderStill, GLStillAgreesWithTheSoftwareStill) {
     TempDir dir;
     const std::string grp = ZANDREL_BUILD_DATA_DIR "/zvelta.grp";
@@ -282,8 +295,9 @@ TEST(RenderStill, GLStillAgreesWithTheSoftwareStill) {
             ASSERT_EQ(image.channels, 3);
             blocks[k] = ReduceToBlocks(image.pixels, kW, kH, kBlock);
         }
-        BlockDifference d = CompareBlocks(blocks[0], blocks[1], kBlockTolerance);
-        EXPECT_TRUE(Agrees(d)) << "mean " << d.mean << " blocks over " << d.over;
+        BlockDifference d = CompareBlocks(blocks[0], blocks[1], 2 * kBlockTolerance);
+        EXPECT_LT(d.mean, 2 * kMeanTolerance);
+        EXPECT_EQ(d.over, 0) << "largest " << d.largest;
         double lit = 0;
         for (double l : blocks[1].luma) lit += l;
         EXPECT_GT(lit / blocks[1].luma.size(), 20);  // a scene, not an empty frame

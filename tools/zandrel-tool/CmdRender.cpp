@@ -16,6 +16,7 @@
 #include "map/Map.h"
 #include "platform/Png.h"
 #include "render/Render.h"
+#include "platform/GLPixelFormat.h"
 #include "render/gl/OpenGLRender.h"
 #include "render/soft/SoftRender.h"
 #include "shell/GameData.h"
@@ -55,7 +56,7 @@ bool CreateStillRenderer(const std::string& kind, int width, int height, StillRe
             error = std::string("the gl renderer needs a display: ") + SDL_GetError();
             return false;
         }
-        OpenGLRender::RequestPixelFormat();
+        RequestGLPixelFormat();
         SDL_Window* window = SDL_CreateWindow("zandrel-tool render", SDL_WINDOWPOS_UNDEFINED,
                                               SDL_WINDOWPOS_UNDEFINED, width, height,
                                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

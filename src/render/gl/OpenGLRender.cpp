@@ -9,6 +9,7 @@
 
 #include "console/Console.h"
 #include "data/Texture.h"
+#include "platform/GLPixelFormat.h"
 
 namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -20,25 +21,12 @@ float ToRadians(float degrees) { return static_cast<float>(degrees * kRadiansPer
 uint8_t Doubled(uint32_t byte) { return static_cast<uint8_t>(std::min<uint32_t>(byte * 2, 255)); }
 }  // namespace
 
-void OpenGLRender::RequestPixelFormat() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Sizes are minimums: where no 16-bit visual exists the next deeper one is taken.
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-}
-
 OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int height, int) {
     viewportWidth = width;
     viewportHeight = height;
     this->window = window;
     contextWindow = window;
-    RequestPixelFormat();
+    RequestGLPixelFormat();  // the profile is read when the context is made
     ConsolePrintf("Attempting to initialize OpenGL...\n");
     glContext = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!glContext) {

@@ -41,13 +41,6 @@ public:
     // when there is no context or no drawable.
     bool ReadBackBuffer(std::vector<uint8_t>& rgb, int& width, int& height);
 
-    // Asks SDL for the pixel format this renderer wants (double buffer, 16
-    // colour bits where available, 24 depth, 8 stencil, compatibility
-    // profile). Takes effect for windows created afterwards, so the shell
-    // calls it before creating its SDL_WINDOW_OPENGL window; the constructor
-    // calls it too.
-    static void RequestPixelFormat();
-
     OpenGLRender(InstanceHandle instance, WindowHandle window, int width, int height, int depth);
     ~OpenGLRender() override;
     int IsReady() override;

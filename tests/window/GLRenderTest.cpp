@@ -254,6 +254,29 @@ TEST_F(GLRender, DepthRules) {
     }
 }
 
+uint16_t ClearTexel(int, int) { return 0; }  // opaque bit clear: alpha 0
+
+TEST_F(GLRender, TransparentTexelsBlendAwayButStillWriteDepth) {
+    Texture clear = MakeTexture(8, 8, ClearTexel);
+    render->CreateTexture(&clear);
+    const uint32_t n = 0xFF808080, red = 0xFF800000;
+    Poly glass = Square(2, 3, n, &clear);
+    Poly behind = Square(8, 6, red);  // larger on screen than the clear one
+    // Drawn over the red polygon, the clear one leaves it showing.
+    Frame over = DrawFrame([&] {
+        render->DrawPoly(&behind);
+        render->DrawPoly(&glass);
+    });
+    EXPECT_TRUE(Near(over.At(320, 200), {255, 0, 0}));
+    // Drawn first, it still hides what comes later behind it (no alpha test).
+    Frame first = DrawFrame([&] {
+        render->DrawPoly(&glass);
+        render->DrawPoly(&behind);
+    });
+    EXPECT_TRUE(Near(first.At(320, 200), {0, 0, 0}));
+    EXPECT_TRUE(Near(first.At(50, 200), {255, 0, 0}));  // beside the clear square
+}
+
 TEST_F(GLRender, PolygonsOutsideAFrameAndSceneAreIgnoredAndCounted) {
     Poly p = Square(2, 5, 0xFF808080);
     Poly hidden = Square(2, 5, 0xFF808080, nullptr, PolyHidden);

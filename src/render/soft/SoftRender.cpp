@@ -65,11 +65,11 @@ void SoftRender::ChooseBands() {
     int count = requestedThreads_;
     if (count == 0) {
         // Row bands draw the very same frame. They pay for their hand-over
-        // only on large frames (measured with bench_render: even at 640x480,
-        // about 1.7 times faster at 1280x1024), so smaller ones stay on the
-        // single thread.
+        // only on larger frames (bench_render on the demo levels: about 1.4
+        // times faster at 640x480 and 1.7 at 1280x1024 on a quiet machine,
+        // half the speed at 320x240), so small ones stay on one thread.
         unsigned cores = std::thread::hardware_concurrency();
-        bool large = static_cast<int64_t>(viewportWidth) * viewportHeight >= 800 * 600;
+        bool large = static_cast<int64_t>(viewportWidth) * viewportHeight >= 640 * 480;
         count = large ? static_cast<int>(cores < 1 ? 1 : cores > 4 ? 4 : cores) : 1;
     }
     if (count != bands_->Threads()) {

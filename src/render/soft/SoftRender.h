@@ -110,7 +110,7 @@ public:
 
     // Rasterise in this many row bands at once (1 = the single-threaded
     // path; 0 = automatic, the default: one band per core, at most 4, for
-    // frames of 800x600 pixels and more, else one). Frames are identical
+    // frames of 640x480 pixels and more, else one). Frames are identical
     // for every count.
     void SetRasterThreads(int count);
     int RasterThreads() const;

@@ -3,6 +3,7 @@
 // 16-pixel perspective runs and the row bands.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "support/SoftFixture.h"
@@ -172,6 +173,25 @@ TEST(SoftRaster, TransparentTexelsAndEqualDepth) {
     s.Draw(polys);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) ASSERT_EQ(IndexOf(PixelAt(s.render, x, y)), 5) << x << "," << y;
+}
+
+TEST(SoftRaster, DamagedCoordinatesNeitherCrashNorSpill) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    TestTexture tex(8, 8, [](int, int) { return 6; });
+    struct Case { std::vector<std::array<float, 5>> v; bool coversCentre; const char* what; } cases[] = {
+        {{{-1e9f, 1e9f, 2, 0, 0}, {1e9f, 1e9f, 2, 1, 0}, {1e9f, -1e9f, 2, 1, 1}, {-1e9f, -1e9f, 2, 0, 1}}, true,
+         "far beyond every edge of the frame"},
+        {{{-1, 1, 2, 0, 0}, {1, 1, 2, nan, 0}, {1, -1, 2, 1, inf}, {-1, -1, 2, 0, 1}}, true, "texture coordinates not numbers"},
+        {{{nan, 1, 2, 0, 0}, {1, nan, 2, 1, 0}, {1, -1, nan, 1, 1}}, false, "positions not numbers"},
+        {{{-inf, 1, 2, 0, 0}, {inf, 1, 2, 1, 0}, {1, -inf, 1e30f, 1, 1}}, false, "infinite positions"},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        std::vector<Poly> polys;
+        polys.push_back(MakePoly(c.v, &tex.texture));
+        s.Draw(polys);
+        if (c.coversCentre) EXPECT_EQ(IndexOf(PixelAt(s.render, 32, 32)), 6) << c.what;
+    }
 }
 
 TEST(SoftRaster, TriangleSetUp) {

@@ -10,12 +10,22 @@
 namespace {
 using CameraVertex = SoftCameraVertex;
 
+// Screen positions are kept within +-2^28 so that the rasteriser's integer
+// differences cannot overflow; only vertices hundreds of thousands of
+// frame widths away (or not numbers at all) are moved.
+int32_t ScreenCoordinate(double value) {
+    constexpr int32_t kLimit = 1 << 28;
+    int32_t v = TruncToInt(value);
+    if (v == INT32_MIN && !(value < 0)) v = kLimit;  // NaN or too large
+    return v < -kLimit ? -kLimit : v > kLimit ? kLimit : v;
+}
+
 RasterVertex Project(const CameraVertex& p, int width, int height, float yScale, const Texture* texture) {
     RasterVertex out;
     float invZ = static_cast<float>(1.0 / p.z);
     out.invZ = invZ;
-    out.sx = TruncToInt((static_cast<double>(p.x) * invZ * 0.5 + 0.5) * width);
-    out.sy = TruncToInt((-static_cast<double>(p.y) * invZ * yScale + 0.5) * height);
+    out.sx = ScreenCoordinate((static_cast<double>(p.x) * invZ * 0.5 + 0.5) * width);
+    out.sy = ScreenCoordinate((-static_cast<double>(p.y) * invZ * yScale + 0.5) * height);
     if (texture) {
         out.uOverZ = static_cast<float>(static_cast<double>(texture->width) * p.u * invZ);
         out.vOverZ = static_cast<float>(static_cast<double>(texture->height) * p.v * invZ);
@@ -34,8 +44,8 @@ RasterVertex Clip(const CameraVertex& v, const CameraVertex& u, int width, int h
     float tv = static_cast<float>(v.v + static_cast<double>(t) * (static_cast<double>(u.v) - v.v));
     RasterVertex out;
     out.invZ = 1.0f;
-    out.sx = TruncToInt((static_cast<double>(x) * 0.5 + 0.5) * width);
-    out.sy = TruncToInt((-static_cast<double>(y) * yScale + 0.5) * height);
+    out.sx = ScreenCoordinate((static_cast<double>(x) * 0.5 + 0.5) * width);
+    out.sy = ScreenCoordinate((-static_cast<double>(y) * yScale + 0.5) * height);
     if (texture) {
         out.uOverZ = static_cast<float>(static_cast<double>(texture->width) * tu);
         out.vOverZ = static_cast<float>(static_cast<double>(texture->height) * tv);

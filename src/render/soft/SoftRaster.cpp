@@ -55,6 +55,12 @@ struct Edge {
     }
 };
 
+// A depth value from 1/z * 2^31 (0 for anything that is not a number).
+inline uint32_t DepthValue(double scaled) {
+    if (!(scaled > 0)) return 0;
+    return scaled >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(scaled);
+}
+
 // 16.16 texel coordinate of a u/z (or v/z) at depth value z.
 inline int32_t Texel1616(float overZ, uint32_t z) {
     float zf = static_cast<float>(z == 0 ? 1u : z);
@@ -78,7 +84,7 @@ void DrawSpan(const Span& s, uint16_t* frame, uint32_t* depth, const Edge& left,
     float du = static_cast<float>((static_cast<double>(right.uz) - left.uz) * k);
     float dv = static_cast<float>((static_cast<double>(right.vz) - left.vz) * k);
     int32_t dz = TruncToInt((static_cast<double>(right.iz) - left.iz) * k * kDepthScale);
-    uint32_t z = static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(left.iz) * kDepthScale));
+    uint32_t z = DepthValue(static_cast<double>(left.iz) * kDepthScale);
     int32_t skip = TruncToInt(xs - static_cast<double>(left.x));
     float uz = static_cast<float>(left.uz + static_cast<double>(skip) * du);
     float vz = static_cast<float>(left.vz + static_cast<double>(skip) * dv);

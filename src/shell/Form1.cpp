@@ -46,6 +46,9 @@ TForm1::TForm1(const StartupOptions& options)
             break;
         }
         case ArchiveSearchResult::Cancelled:
+            // No message box; a hint where no dialog could be shown at all.
+            fprintf(stderr, "zandrel: zvelta.grp not found; start in the game directory or use --data DIR\n");
+            throw StartupExit{1};
         case ArchiveSearchResult::NotFound: throw StartupExit{1};
     }
     ConsolePrintf("Opened zvelta.grp\n");

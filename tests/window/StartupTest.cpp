@@ -150,3 +150,19 @@ TEST(Startup, OptionsThatEndAtOnce) {
         EXPECT_NE(out.find("exit=" + std::to_string(c.code)), std::string::npos) << out;
     }
 }
+
+// With no archive at any place and no way to ask for one (no dialog program
+// on the PATH, no terminal), start-up ends with exit code 1 and writes no
+// settings. The program is copied out of the build tree so that its fixed
+// place is the (absent) installed data folder.
+TEST(Startup, NoArchiveAnywhereEndsWithCodeOne) {
+    TempDir dir;
+    std::string program = dir.File("zandrel");
+    ASSERT_EQ(Shell("cp " + std::string(ZANDREL_PROGRAM_PATH) + " " + program + " && echo copied"), "copied\n");
+    mkdir(dir.File("empty").c_str(), 0755);
+    std::string out = Shell("cd " + dir.File("empty") + " && PATH=/nonexistent " + program + " --config " +
+                            dir.File("z.ini") + " --data " + dir.File("empty") + " </dev/null 2>&1; echo \"exit=$?\"");
+    EXPECT_NE(out.find("exit=1"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Opened zvelta.grp"), std::string::npos) << out;
+    EXPECT_EQ(dir.Read("z.ini"), "");
+}

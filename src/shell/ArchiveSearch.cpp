@@ -1,23 +1,16 @@
 #include "shell/ArchiveSearch.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "audio/Rtsfile.h"
 #include "data/Groupfile.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "shell/DataPaths.h"
 
 namespace {
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-    return s;
-}
-
 // Game folders often hold upper-case names: try the name, then NAME.
 template <class Opener>
 bool OpenEither(const std::string& directory, bool inWorkingDirectory, const std::string& name, Opener open) {
-    for (const std::string& n : {name, Upper(name)}) {
+    for (const std::string& n : {name, UpperCase(name)}) {
         std::string path = inWorkingDirectory ? n : DirectoryPath(directory, n);
         if (open(path.c_str())) return true;
     }

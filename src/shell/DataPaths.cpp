@@ -39,12 +39,16 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
+std::string UpperCase(const std::string& name) {
+    std::string upper = name;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    return upper;
+}
+
 std::string FindDataFile(const std::string& folder, const std::string& name) {
     std::string exact = JoinPath(folder, name);
     if (Exists(exact)) return exact;
-    std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    std::string shouted = JoinPath(folder, upper);
+    std::string shouted = JoinPath(folder, UpperCase(name));
     if (Exists(shouted)) return shouted;
     return "";
 }

@@ -2,6 +2,7 @@
 // narrow outputs, text, brackets and resolution changes.
 #include <gtest/gtest.h>
 
+#include "console/MessageError.h"
 #include "data/Art.h"
 #include "platform/Font.h"
 #include "support/SoftFixture.h"
@@ -226,6 +227,18 @@ TEST(SoftRender, ChangeResolutionKeepsTheCameraAndFrameRules) {
     r.EndFrame();
     EXPECT_EQ(IndexOf(PixelAt(r, 799, 599)), 1);
     EXPECT_EQ(r.LoadTextureFile("x.bmp"), nullptr);
+
+    // Sizes without pixels are refused and change nothing.
+    for (auto [w, h] : {std::pair{0, 600}, std::pair{800, -1}}) {
+        EXPECT_THROW(r.ChangeResolution(w, h, 0), MessageError);
+        EXPECT_EQ(r.GetWidth(), 800);
+        EXPECT_EQ(r.GetHeight(), 600);
+    }
+    SoftRender tiny(nullptr, nullptr, 0, -5, 0);
+    EXPECT_EQ(tiny.GetWidth(), 1);
+    EXPECT_EQ(tiny.GetHeight(), 1);
+    tiny.BeginFrame();
+    tiny.EndFrame();
 }
 
 }  // namespace

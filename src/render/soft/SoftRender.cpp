@@ -14,6 +14,9 @@
 
 SoftRender::SoftRender(InstanceHandle, WindowHandle window, int width, int height, int depth)
     : window(window) {
+    // A size from damaged settings still gives a frame to draw into.
+    width = width < 1 ? 1 : width;
+    height = height < 1 ? 1 : height;
     viewportWidth = width;
     viewportHeight = height;
     ConsolePrintf("Attempting to initialize DirectDraw...\n");
@@ -95,6 +98,8 @@ void SoftRender::GetVideoModes(VideoModeList* modes16, VideoModeList* modes32) {
 }
 
 void SoftRender::ChangeResolution(int width, int height, int depth) {
+    // No frame has fewer than one pixel; such a request changes nothing.
+    if (width < 1 || height < 1) throw MessageError("Could not change video settings\n");
     FlushTriangles();
     viewportWidth = width;
     viewportHeight = height;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/GLPixelFormat.h"
+#include "platform/GLPixelFormat.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 

@@ -85,7 +85,7 @@ private:
 
 int Render::DrawScene(Map* map, int startSector) {
     BeginScene();
-    std::fill(map->sectorVisited.begin(), map->sectorVisited.end(), 0);
+    map->sectorVisited.assign(static_cast<size_t>(std::max(map->sectorCount, 0)), 0);
     drawCount = 0;
     SceneWalk walk(*this, *map);
     int drawn;

@@ -229,7 +229,7 @@ TEST(SoftRender, ChangeResolutionKeepsTheCameraAndFrameRules) {
     EXPECT_EQ(r.LoadTextureFile("x.bmp"), nullptr);
 
     // Sizes without pixels are refused and change nothing.
-    for (auto [w, h] : {std::pair{0, 600}, std::pair{800, -1}}) {
+    for (auto [w, h] : {std::pair{0, 600}, std::pair{800, -1}, std::pair{100000, 600}}) {
         EXPECT_THROW(r.ChangeResolution(w, h, 0), MessageError);
         EXPECT_EQ(r.GetWidth(), 800);
         EXPECT_EQ(r.GetHeight(), 600);

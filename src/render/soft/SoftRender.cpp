@@ -14,9 +14,10 @@
 
 SoftRender::SoftRender(InstanceHandle, WindowHandle window, int width, int height, int depth)
     : window(window) {
-    // A size from damaged settings still gives a frame to draw into.
-    width = width < 1 ? 1 : width;
-    height = height < 1 ? 1 : height;
+    // A size from damaged settings still gives a frame to draw into, and
+    // never one that would exhaust memory.
+    width = width < 1 ? 1 : width > kMaxSide ? kMaxSide : width;
+    height = height < 1 ? 1 : height > kMaxSide ? kMaxSide : height;
     viewportWidth = width;
     viewportHeight = height;
     ConsolePrintf("Attempting to initialize DirectDraw...\n");
@@ -98,8 +99,9 @@ void SoftRender::GetVideoModes(VideoModeList* modes16, VideoModeList* modes32) {
 }
 
 void SoftRender::ChangeResolution(int width, int height, int depth) {
-    // No frame has fewer than one pixel; such a request changes nothing.
-    if (width < 1 || height < 1) throw MessageError("Could not change video settings\n");
+    // No frame has fewer than one pixel or more than kMaxSide a side; such a
+    // request changes nothing.
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) throw MessageError("Could not change video settings\n");
     FlushTriangles();
     viewportWidth = width;
     viewportHeight = height;

@@ -44,6 +44,8 @@ public:
     float yScale = 0;
     std::vector<uint32_t*> depthRows;
 
+    static constexpr int kMaxSide = 8192;  // largest frame width or height
+
     SoftRender(InstanceHandle instance, WindowHandle window, int width, int height, int depth);
     ~SoftRender() override;
 

@@ -119,7 +119,10 @@ std::unique_ptr<PlatformFont> LoadFont(FT_Library library, const char* faceName,
 
     // A positive height is the whole cell, as GDI takes it; a negative one is
     // the character (em) height; 0 picks a default size.
-    int cell = pixelHeight == 0 ? 16 : std::abs(pixelHeight);
+    // Heights beyond 256 pixels are drawn at 256: all 256 glyphs are kept
+    // as bitmaps, which must stay a small amount of memory.
+    long long magnitude = pixelHeight < 0 ? -static_cast<long long>(pixelHeight) : pixelHeight;
+    int cell = pixelHeight == 0 ? 16 : static_cast<int>(std::min(magnitude, 256LL));
     double above = 0, below = 0;
     CellUnits(face, above, below);
     double emPixels = pixelHeight > 0 ? cell * face->units_per_EM / (above + below) : cell;

@@ -40,6 +40,10 @@ TEST(Font, CourierNewResolvesToTheMetricCompatibleMonospace) {
     ASSERT_NE(larger, nullptr);
     EXPECT_NE(larger, font);
     EXPECT_GT(larger->blankWidth, font->blankWidth);
+    // An absurd height is held to 256 pixels rather than eating memory.
+    FontHandle huge = CreatePlatformFont("Courier New", 1000000);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->ascent + huge->descent, 256);
 }
 
 TEST(Font, DrawsInTheCellInTheColourAndLeavesTheRestAlone) {

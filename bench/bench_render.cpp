@@ -81,6 +81,17 @@ SDL_Window* glWindow = nullptr;
 std::string callerLpThreads;
 bool callerHasLpThreads = false;
 
+// Mesa may still be rasterising when the swap returns; the timed frame
+// ends when the frame is finished.
+class FinishedGLRender : public OpenGLRender {
+public:
+    using OpenGLRender::OpenGLRender;
+    void EndFrame() override {
+        OpenGLRender::EndFrame();
+        if (ready) glFinish();
+    }
+};
+
 std::unique_ptr<Render> MakeGLRender(int w, int h, const char* lpThreads) {
     if (lpThreads)
         setenv("LP_NUM_THREADS", lpThreads, 1);
@@ -93,7 +104,7 @@ std::unique_ptr<Render> MakeGLRender(int w, int h, const char* lpThreads) {
     RequestGLPixelFormat();
     glWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    auto gl = glWindow ? std::make_unique<OpenGLRender>(nullptr, glWindow, w, h, 32) : nullptr;
+    auto gl = glWindow ? std::make_unique<FinishedGLRender>(nullptr, glWindow, w, h, 32) : nullptr;
     if (!gl || !gl->IsReady()) {
         gl.reset();
         if (glWindow) SDL_DestroyWindow(glWindow);

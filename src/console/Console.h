@@ -37,6 +37,10 @@ void ConsoleWrite(const char* text);
 void ConsoleSetup(GroupFile* archive, int width, int height, Art* art);
 void ConsoleResize(int width, int height);
 void ConsoleRedrawRows(int first, int last);
+// Separate console in its line mode: writes the unfinished output row as a
+// line now (before a typed command, and at exit), so that the transcript
+// keeps the order of the screen.
+void ConsoleEndOutputLine();
 
 // The input line (the rest of the console window's behaviour lives with the
 // in-window panel).

@@ -1,7 +1,6 @@
 #include <cstring>
 
 #include "console/Console.h"
-#include "console/ConsoleLines.h"
 #include "platform/Forms.h"
 #include "platform/Terminal.h"
 

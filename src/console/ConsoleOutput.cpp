@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "console/ConsoleLines.h"
 #include "platform/Font.h"
 #include "platform/Terminal.h"
 #include "platform/Tick.h"

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         }
         application.Shutdown();
     }
+    ConsoleEndOutputLine();
     TerminalClose();
     return exitCode;
 }

@@ -1,13 +1,19 @@
 // The main form's creation handler: from open archives to a running loop.
 #include "console/Console.h"
-#include "platform/Tick.h"
+#include "platform/Terminal.h"
 #include "shell/Main.h"
 
 void TForm1::FormCreate() {
     SetClientWidth(vidWidth);
     SetClientHeight(vidHeight);
-    // Full screen always uses the console inside the game window.
-    if (vidDepth != 0) consoleInWindow = 1;
+    // Full screen always uses the console inside the game window; the
+    // terminal is handed back rather than left showing a console that no
+    // longer changes.
+    if (vidDepth != 0 && !consoleInWindow) {
+        ConsoleEndOutputLine();
+        TerminalClose();
+        consoleInWindow = 1;
+    }
 
     // The renderer named by the DRIVER value is created here, on Handle(),
     // falling back to the software renderer when it is not ready; then the

@@ -28,6 +28,8 @@ public:
     bool Enabled = true;
     std::function<void()> OnTimer;
 
+    // Starts the interval again from now.
+    void Restart(uint32_t now) { start_ = now; }
     // Fires when due; returns whether it fired.
     bool Check(uint32_t now);
     // Milliseconds until it is due (0 when due, UINT32_MAX when disabled).

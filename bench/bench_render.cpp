@@ -144,9 +144,10 @@ struct Pose {
 // pitch swinging up and down twice, drifting forward and back a little.
 std::vector<Pose> FlyThrough(const Map& map, int frames) {
     std::vector<Pose> path;
-    float x = static_cast<float>(map.startX / 64.0), y = static_cast<float>(-map.startZ / 1024.0),
-          z = static_cast<float>(-map.startY / 64.0);
-    float startYaw = static_cast<float>(-map.startAngle * kPi / 1024.0 - kPi / 2.0);
+    float world[3];
+    MapToWorld(map.startX, map.startY, map.startZ, world);
+    const float x = world[0], y = world[1], z = world[2];
+    const float startYaw = YawOfMapAngle(map.startAngle);
     for (int i = 0; i < frames; ++i) {
         double t = static_cast<double>(i) / frames;
         float yaw = static_cast<float>(startYaw + 2 * kPi * t);
@@ -223,12 +224,12 @@ int main(int argc, char** argv) {
                 if (!render || !render->IsReady()) continue;
                 activeRender = render.get();
                 auto art = std::make_unique<Art>();
-                art->LoadPalette(0, &archive, kPaletteEntry);
-                art->LoadPalette(1, &archive, kPaletteEntry);
-                art->LoadAllArt(&archive);
                 std::vector<double> times;
                 int32_t stats[3] = {};
                 try {
+                    art->LoadPalette(0, &archive, kPaletteEntry);
+                    art->LoadPalette(1, &archive, kPaletteEntry);
+                    art->LoadAllArt(&archive);
                     Map map(entry.bytes.data(), entry.bytes.size(), entry.name.c_str(), art.get());
                     std::vector<Pose> path = FlyThrough(map, frames);
                     // One frame untimed, so first-use costs stay out.

@@ -59,3 +59,14 @@ void VirtualToOverlay(float vx, float vy, int width, int height, float point[3])
 
 int VirtualToColumn(float vx, int width) { return static_cast<int>(vx * width / 320.0f); }
 int VirtualToRow(float vy, int height) { return static_cast<int>(vy * height / 200.0f); }
+
+float YawOfMapAngle(int angle) {
+    constexpr double kPi = 3.14159265358979323846;
+    return static_cast<float>(-angle * kPi / 1024.0 - kPi / 2.0);
+}
+
+void MapToWorld(double x, double y, double z, float world[3]) {
+    world[0] = static_cast<float>(x / 64.0);
+    world[1] = static_cast<float>(-z / 1024.0);
+    world[2] = static_cast<float>(-y / 64.0);
+}

@@ -29,3 +29,11 @@ void VirtualToOverlay(float vx, float vy, int width, int height, float point[3])
 // Output pixel column and row covered by a virtual-screen point.
 int VirtualToColumn(float vx, int width);
 int VirtualToRow(float vy, int height);
+
+// The yaw that looks along a map angle (2048ths of a turn; 0 faces +x,
+// 512 faces +y).
+float YawOfMapAngle(int angle);
+
+// World position of a map point: X = x / 64, Y = -z / 1024 (z grows down),
+// Z = -y / 64.
+void MapToWorld(double x, double y, double z, float world[3]);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "map/Poly.h"
+
 Render* activeRender = nullptr;
 
 Render::Render() { drawList.reserve(4096); }
@@ -34,4 +36,12 @@ void Render::UpdateView() {
     MultiplyRotationZ(m, -GetRoll());
     MultiplyRotationY(m, -GetYaw());
     MultiplyRotationX(m, -GetPitch());
+}
+
+void Render::DrawEachPoly(PolyList* list, int32_t& counter) {
+    if (!list) return;
+    for (PolyListElem* e = list->first.get(); e; e = e->next.get()) {
+        DrawPoly(&e->poly);
+        ++counter;
+    }
 }

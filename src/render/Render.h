@@ -111,6 +111,11 @@ public:
     virtual int GetWidth();                                         // 56
     virtual int GetHeight();                                        // 57
     virtual void UpdateView();                                      // 58
+
+protected:
+    // The walk every backend's DrawPolyList makes: DrawPoly on the polygon of
+    // each element from first along next, adding 1 to counter per element.
+    void DrawEachPoly(PolyList* list, int32_t& counter);
 };
 
 // The current renderer; the shell owns the object.

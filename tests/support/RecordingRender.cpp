@@ -122,11 +122,7 @@ void RecordingRender::DrawPoly(Poly* poly) {
 
 void RecordingRender::DrawPolyList(PolyList* list) {
     Record("DrawPolyList", {}, list);
-    if (!list) return;
-    for (PolyListElem* e = list->first.get(); e; e = e->next.get()) {
-        DrawPoly(&e->poly);
-        ++stats[1];
-    }
+    DrawEachPoly(list, stats[1]);
 }
 
 void RecordingRender::EndFrame() {

@@ -66,8 +66,8 @@ TEST(KitArchive, HoldsEveryEntryTheFrontEndAndTheLevelsAskFor) {
     for (int i = 0; i < kLevelCount; ++i) expected.push_back({levelTable[i].music, "MThd"});
     for (const Expect& e : expected) EXPECT_TRUE(StartsWith(Entry(g, e.name.c_str()), e.magic)) << e.name;
     // The level maps that exist are the ones the table names.
-    for (const std::string& map : {"e1l1.map", "e2l1.map", "e3l1.map", "e4l1.map"})
-        EXPECT_GT(g.EntrySize(map.c_str()), 0) << map;
+    for (const char* map : {"e1l1.map", "e2l1.map", "e3l1.map", "e4l1.map"})
+        EXPECT_GT(g.EntrySize(map), 0) << map;
 }
 
 TEST(KitArchive, GameDataIsConsistent) {

@@ -190,7 +190,9 @@ TEST(SoftRaster, DamagedCoordinatesNeitherCrashNorSpill) {
         std::vector<Poly> polys;
         polys.push_back(MakePoly(c.v, &tex.texture));
         s.Draw(polys);
-        if (c.coversCentre) EXPECT_EQ(IndexOf(PixelAt(s.render, 32, 32)), 6) << c.what;
+        if (c.coversCentre) {
+            EXPECT_EQ(IndexOf(PixelAt(s.render, 32, 32)), 6) << c.what;
+        }
     }
 }
 

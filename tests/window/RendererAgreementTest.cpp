@@ -71,15 +71,14 @@ const View kViews[] = {
     {"e1l3.map", 4.2f, 0},  {"e2l1.map", 0, 0},      {"e2l1.map", 0.8f, -0.1f},
 };
 
-// The start angle (2048ths of a turn from +x towards +y) as a yaw.
-float StartYaw(const Map& map) { return float(-map.startAngle * kPi / 1024.0 - kPi / 2.0); }
-
 void PlaceCamera(Render& r, const Map& map, const View& v) {
-    r.SetPosX(float(map.startX / 64.0));
-    r.SetPosY(float(-map.startZ / 1024.0));
-    r.SetPosZ(float(-map.startY / 64.0));
+    float world[3];
+    MapToWorld(map.startX, map.startY, map.startZ, world);
+    r.SetPosX(world[0]);
+    r.SetPosY(world[1]);
+    r.SetPosZ(world[2]);
     r.SetPitch(v.pitch);
-    r.SetYaw(StartYaw(map) + v.turn);
+    r.SetYaw(YawOfMapAngle(map.startAngle) + v.turn);
     r.SetRoll(0);
 }
 

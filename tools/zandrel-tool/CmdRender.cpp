@@ -116,10 +116,6 @@ bool ParseFloats(const std::string& text, int count, double* out) {
     return true;
 }
 
-// A map angle (2048ths of a turn; angle 0 faces +x, 512 faces +y) as the
-// renderer yaw that looks the same way.
-float YawOfMapAngle(int angle) { return static_cast<float>(-angle * kPi / 1024.0 - kPi / 2.0); }
-
 int RunRender(ToolContext& context, std::vector<std::string>& args) {
     const char* usage = "usage: render MAP OUT.png [--renderer soft|gl|d3d] [--size WxH] "
                         "[--pos X,Y,Z] [--angles PITCH,YAW,ROLL]";
@@ -169,9 +165,11 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
         Map map(archive, plain[0].c_str(), art.get());
         for (const std::string& w : map.warnings) fprintf(stderr, "zandrel-tool: map: %s\n", w.c_str());
         if (!havePos) pos[0] = map.startX, pos[1] = map.startY, pos[2] = map.startZ;
-        render->SetPosX(static_cast<float>(pos[0] / 64.0));
-        render->SetPosY(static_cast<float>(-pos[2] / 1024.0));
-        render->SetPosZ(static_cast<float>(-pos[1] / 64.0));
+        float world[3];
+        MapToWorld(pos[0], pos[1], pos[2], world);
+        render->SetPosX(world[0]);
+        render->SetPosY(world[1]);
+        render->SetPosZ(world[2]);
         if (haveAngles) {
             render->SetPitch(static_cast<float>(angles[0] * kPi / 180.0));
             render->SetYaw(static_cast<float>(angles[1] * kPi / 180.0));

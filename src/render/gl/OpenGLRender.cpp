@@ -224,11 +224,7 @@ void OpenGLRender::DrawPoly(Poly* poly) {
 }
 
 void OpenGLRender::DrawPolyList(PolyList* list) {
-    if (!list) return;
-    for (PolyListElem* e = list->first.get(); e; e = e->next.get()) {
-        DrawPoly(&e->poly);
-        ++listEntriesDrawn;
-    }
+    DrawEachPoly(list, listEntriesDrawn);
 }
 
 void OpenGLRender::GetStats(int32_t* stats) {

@@ -76,11 +76,7 @@ void SoftRender::FlushTriangles() {
 }
 
 void SoftRender::DrawPolyList(PolyList* list) {
-    if (!list) return;
-    for (PolyListElem* e = list->first.get(); e; e = e->next.get()) {
-        DrawPoly(&e->poly);
-        ++listEntriesDrawn;
-    }
+    DrawEachPoly(list, listEntriesDrawn);
 }
 
 void SoftRender::DrawPoly(Poly* poly) {

@@ -18,13 +18,19 @@ std::unique_ptr<Art> Tiles() {
 
 // The lists the scene drew, in order, named "S<sector>" (solid), "M<sector>"
 // (masked) and "P<sprite>", framed by the scene's opening and closing.
+std::string Named(char kind, int index) {
+    std::string name(1, kind);
+    name += std::to_string(index);
+    return name;
+}
+
 std::vector<std::string> Drawn(const RecordingRender& render, const Map& map) {
     std::map<const void*, std::string> names;
     for (int s = 0; s < map.sectorCount; ++s) {
-        names[&map.solidPolys[s]] = "S" + std::to_string(s);
-        names[&map.maskedPolys[s]] = "M" + std::to_string(s);
+        names[&map.solidPolys[s]] = Named('S', s);
+        names[&map.maskedPolys[s]] = Named('M', s);
     }
-    for (int p = 0; p < map.spriteCount; ++p) names[&map.spritePolys[p]] = "P" + std::to_string(p);
+    for (int p = 0; p < map.spriteCount; ++p) names[&map.spritePolys[p]] = Named('P', p);
     std::vector<std::string> drawn;
     for (const RecordingRender::Call& call : render.calls) {
         if (call.name == "DrawPolyList") drawn.push_back(names.count(call.object) ? names[call.object] : "?");
@@ -129,7 +135,7 @@ TEST(Scene, ALongChainOfSectorsIsWalkedInOrder) {
     EXPECT_EQ(render.DrawScene(map.get(), 0), n);
     const Names drawn = Drawn(render, *map);
     ASSERT_EQ(drawn.size(), static_cast<size_t>(n) + 2);
-    for (int s = 0; s < n; ++s) ASSERT_EQ(drawn[s + 1], "S" + std::to_string(s));
+    for (int s = 0; s < n; ++s) ASSERT_EQ(drawn[s + 1], Named('S', s));
     render.ClearLog();
     EXPECT_EQ(render.DrawScene(map.get(), n - 1), n);
     EXPECT_EQ(Drawn(render, *map)[n], "S0");

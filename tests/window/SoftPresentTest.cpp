@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -66,8 +67,9 @@ protected:
                 if (at[0] >= shot.width || at[1] >= shot.height) return false;
                 const uint8_t* p = &shot.pixels[(static_cast<size_t>(at[1]) * shot.width + at[0]) * shot.channels];
                 for (int i = 0; i < 3; ++i) all &= std::abs(p[i] - want[i]) <= 8;
-                *seen += "(" + std::to_string(at[0]) + "," + std::to_string(at[1]) + ")=" + std::to_string(p[0]) +
-                         "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + " ";
+                char probe[64];
+                snprintf(probe, sizeof probe, "(%d,%d)=%d,%d,%d ", at[0], at[1], p[0], p[1], p[2]);
+                *seen += probe;
             }
             if (all) return true;
         }

@@ -73,12 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
         Map map(bytes.data(), bytes.size(), "fuzz.map", nullptr);
+        // Probe points one unit off a corner, wrapping rather than overflowing
+        // at the ends of the coordinate range.
+        auto nudge = [](int32_t v, uint32_t by) { return static_cast<int32_t>(static_cast<uint32_t>(v) + by); };
         for (int s = 0; s < map.sectorCount && s < 64; ++s) {
+            if (map.sectors[s].numWalls <= 0) continue;
             const Wall& w = map.walls[map.sectors[s].firstWall];
             volatile float h = map.FloorZAt(s, static_cast<float>(w.x), static_cast<float>(w.y)) +
                                map.CeilingZAt(s, 512, 512);
             (void)h;
-            map.PointInSector(s, w.x + 1, map.sectors[s].floorZ - 1, w.y + 1);
+            map.PointInSector(s, nudge(w.x, 1), nudge(map.sectors[s].floorZ, ~0u), nudge(w.y, 1));
             map.PointInSector(s, map.startX, map.startZ, map.startY);
         }
     } catch (const MessageError&) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 void ByteWriter::Raw(const void* data, size_t size) {
+    if (size == 0) return;  // an empty entry may come with no buffer at all
     const uint8_t* p = static_cast<const uint8_t*>(data);
     bytes.insert(bytes.end(), p, p + size);
 }

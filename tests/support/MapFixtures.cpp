@@ -48,15 +48,7 @@ KitMap RoomRow(int n) {
 }
 
 Sprite MakeSprite(int32_t x, int32_t y, int32_t z, int16_t tile, int16_t sector) {
-    Sprite s{};
-    s.x = x;
-    s.y = y;
-    s.z = z;
-    s.tile = tile;
-    s.sector = sector;
-    s.repeatX = 32;
-    s.repeatY = 32;
-    return s;
+    return NewSprite(x, y, z, tile, sector);
 }
 
 std::unique_ptr<Map> LoadMap(const KitMap& map, Art* art, const char* name) {

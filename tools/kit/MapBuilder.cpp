@@ -175,15 +175,7 @@ double MapBuilder::CeilingAt(int sector, double x, double y) const {
 }
 
 Sprite& MapBuilder::AddSprite(int sector, int32_t x, int32_t y, int32_t z, int16_t tile) {
-    Sprite s{};
-    s.x = x;
-    s.y = y;
-    s.z = z;
-    s.tile = tile;
-    s.repeatX = 32;
-    s.repeatY = 32;
-    s.sector = static_cast<int16_t>(sector);
-    sprites_.push_back(s);
+    sprites_.push_back(NewSprite(x, y, z, tile, static_cast<int16_t>(sector)));
     return sprites_.back();
 }
 

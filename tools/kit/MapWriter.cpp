@@ -19,3 +19,15 @@ std::vector<uint8_t> WriteMap(const KitMap& map) {
     w.Raw(map.sprites.data(), map.sprites.size() * sizeof(Sprite));
     return w.bytes;
 }
+
+Sprite NewSprite(int32_t x, int32_t y, int32_t z, int16_t tile, int16_t sector) {
+    Sprite s{};
+    s.x = x;
+    s.y = y;
+    s.z = z;
+    s.tile = tile;
+    s.repeatX = 32;
+    s.repeatY = 32;
+    s.sector = sector;
+    return s;
+}

@@ -16,3 +16,7 @@ struct KitMap {
 };
 
 std::vector<uint8_t> WriteMap(const KitMap& map);
+
+// A sprite record at a map point, standing in `sector`, at repeat 32 both
+// ways and every other field zero.
+Sprite NewSprite(int32_t x, int32_t y, int32_t z, int16_t tile, int16_t sector);

@@ -1,27 +1,17 @@
 #include "shell/Screenshot.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "console/Console.h"
 #include "platform/Png.h"
+#include "platform/UserFolders.h"
 #include "render/FrameCapture.h"
 #include "shell/DataPaths.h"
 #include "shell/Main.h"
 
-std::string ScreenshotFolder() {
-    const char* data = getenv("XDG_DATA_HOME");
-    std::string base;
-    if (data && data[0] == '/') {
-        base = data;
-    } else {
-        const char* home = getenv("HOME");
-        base = JoinPath(home && *home ? home : ".", ".local/share");
-    }
-    return JoinPath(base, "zandrel/screenshots");
-}
+std::string ScreenshotFolder() { return JoinPath(UserFolder("XDG_DATA_HOME", ".local/share"), "zandrel/screenshots"); }
 
 std::string NextScreenshotPath(const std::string& folder) {
     for (int n = 1; n <= 9999; ++n) {

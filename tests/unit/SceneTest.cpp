@@ -58,6 +58,12 @@ TEST(Scene, WalksDepthFirstThroughTwoSidedWallsInWallOrder) {
         EXPECT_EQ(Drawn(render, *map), c.drawn) << c.start;
         EXPECT_EQ(render.drawCount, 0);
     }
+    // Only a row of four entered from the second room tells depth first
+    // from breadth first: C's neighbour D comes before B's other neighbour A.
+    auto four = LoadMap(RoomRow(4));
+    RecordingRender fromB;
+    EXPECT_EQ(fromB.DrawScene(four.get(), 1), 4);
+    EXPECT_EQ(Drawn(fromB, *four), (Names{"BeginScene", "S1", "S2", "S3", "S0", "EndScene"}));
     // Walls that link nowhere leave the start sector alone.
     KitMap lone = RoomRow(2);
     for (Wall& w : lone.walls) w.otherSector = -1, w.otherWall = -1;

@@ -76,8 +76,8 @@ TEST(Scene, WalksDepthFirstThroughTwoSidedWallsInWallOrder) {
 TEST(Scene, QueuesSpritesAndMaskedWallsAndDrawsThemFarthestFirst) {
     auto art = Tiles();
     KitMap file = RoomRow(3);
-    file.walls[1].flags = 0x0010;  // A's wall to B is masked: one entry for A
-    file.walls[5].flags = 0x0010;  // B's wall to C too
+    file.walls[1].flags = WallFlag::Masked;  // A's wall to B is masked: one entry for A
+    file.walls[5].flags = WallFlag::Masked;  // B's wall to C too
     file.sprites = {MakeSprite(640, 0, 0, kSpriteTile, 0),        // 10 units from the camera
                     MakeSprite(128, 0, 0, kSpriteTile, 0),        // 2 units
                     MakeSprite(2500, -512, 0, kSpriteTile, 2),    // in C

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Numbers.h"
 #include "console/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
@@ -28,10 +29,8 @@ bool ParseInts(const std::string& text, char separator, int count, int* out) {
     for (int i = 0; i < count; ++i) {
         size_t end = i + 1 < count ? text.find(separator, start) : text.size();
         if (end == std::string::npos) return false;
-        std::string part = text.substr(start, end - start);
-        char* stop = nullptr;
-        long v = std::strtol(part.c_str(), &stop, 10);
-        if (part.empty() || *stop || v < -100000000 || v > 100000000) return false;
+        long long v = 0;
+        if (!ParseInteger(text.substr(start, end - start), -100000000, 100000000, v)) return false;
         out[i] = static_cast<int>(v);
         start = end + 1;
     }

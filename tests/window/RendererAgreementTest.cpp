@@ -41,6 +41,7 @@
 #include "map/Map.h"
 #include "platform/Png.h"
 #include "render/FrameCapture.h"
+#include "render/MapStart.h"
 #include "render/OffscreenRender.h"
 #include "render/Render.h"
 #include "render/RenderFactory.h"
@@ -72,14 +73,9 @@ const View kViews[] = {
 };
 
 void PlaceCamera(Render& r, const Map& map, const View& v) {
-    float world[3];
-    MapToWorld(map.startX, map.startY, map.startZ, world);
-    r.SetPosX(world[0]);
-    r.SetPosY(world[1]);
-    r.SetPosZ(world[2]);
-    r.SetPitch(v.pitch);
+    PlaceAtMapStart(r, map);
     r.SetYaw(YawOfMapAngle(map.startAngle) + v.turn);
-    r.SetRoll(0);
+    r.SetPitch(v.pitch);
 }
 
 void SaveShot(const std::string& name, const std::vector<uint8_t>& rgb) {

@@ -14,6 +14,7 @@
 #include "map/Map.h"
 #include "platform/Png.h"
 #include "render/FrameCapture.h"
+#include "render/MapStart.h"
 #include "render/OffscreenRender.h"
 #include "render/Render.h"
 #include "render/RenderFactory.h"
@@ -102,18 +103,18 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
         art->LoadAllArt(archive);
         Map map(archive, plain[0].c_str(), art.get());
         for (const std::string& w : map.warnings) fprintf(stderr, "zandrel-tool: map: %s\n", w.c_str());
-        if (!havePos) pos[0] = map.startX, pos[1] = map.startY, pos[2] = map.startZ;
-        float world[3];
-        MapToWorld(pos[0], pos[1], pos[2], world);
-        render->SetPosX(world[0]);
-        render->SetPosY(world[1]);
-        render->SetPosZ(world[2]);
+        PlaceAtMapStart(*render, map);
+        if (havePos) {
+            float world[3];
+            MapToWorld(pos[0], pos[1], pos[2], world);
+            render->SetPosX(world[0]);
+            render->SetPosY(world[1]);
+            render->SetPosZ(world[2]);
+        }
         if (haveAngles) {
             render->SetPitch(static_cast<float>(angles[0] * kPi / 180.0));
             render->SetYaw(static_cast<float>(angles[1] * kPi / 180.0));
             render->SetRoll(static_cast<float>(angles[2] * kPi / 180.0));
-        } else {
-            render->SetYaw(YawOfMapAngle(map.startAngle));
         }
         int sector = -1;
         if (!havePos) {

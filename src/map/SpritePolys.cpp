@@ -8,7 +8,6 @@
 #include "map/Map.h"
 #include "map/MapFlags.h"
 #include "map/TileTexture.h"
-#include "render/Render.h"
 
 namespace {
 int Orientation(const Sprite& sprite) { return (sprite.flags >> 4) & 3; }
@@ -91,14 +90,14 @@ void BuildSpritePoly(Map& map, int p) {
     Append(list, poly);
 }
 
-void TurnSpriteToViewer(Map& map, int p, Render& render) {
+void TurnSpriteToViewer(Map& map, int p, float yaw) {
     const Sprite& sprite = map.sprites[p];
     PolyList& list = map.spritePolys[p];
     if ((sprite.flags & SpriteFlag::Invisible) || Orientation(sprite) != 0 || list.Empty()) return;
     Poly& poly = list.first->poly;
     if (poly.vertexCount < 4) return;
 
-    const float phi = static_cast<float>(render.GetYaw() + std::numbers::pi / 2);
+    const float phi = static_cast<float>(yaw + std::numbers::pi / 2);
     static_assert(Art::kTiles > INT16_MAX, "every sprite tile number fits the store");
     const int tileW = (map.art && sprite.tile >= 0) ? map.art->tileSizeX[sprite.tile] : 0;
     const double r = tileW * 0.125 * sprite.repeatX;

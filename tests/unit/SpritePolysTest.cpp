@@ -6,7 +6,6 @@
 #include "map/Map.h"
 #include "map/SpritePolys.h"
 #include "support/MapFixtures.h"
-#include "support/RecordingRender.h"
 
 namespace {
 constexpr int kTall = 100;   // 32 x 64 tile in a 32 x 64 texture
@@ -164,7 +163,6 @@ TEST(SpritePolys, TurnToViewerMovesOnlyViewerFacingQuads) {
         file.sprites.push_back(s);
     }
     auto map = LoadMap(file, art.get());
-    RecordingRender render;
     struct Case {
         float yaw;
         float left[2], right[2];  // map x, y
@@ -175,11 +173,10 @@ TEST(SpritePolys, TurnToViewerMovesOnlyViewerFacingQuads) {
     for (const Case& c : {Case{0, {512, -319}, {767, -320}},
                           Case{static_cast<float>(std::numbers::pi / 2), {640, -192}, {639, -447}},
                           Case{static_cast<float>(std::numbers::pi / 4), {549, -229}, {730, -410}}}) {
-        render.yaw = c.yaw;
         for (int p = 0; p < 3; ++p) {
             std::vector<PolyVertex> before(map->spritePolys[p].first->poly.vertices.get(),
                                            map->spritePolys[p].first->poly.vertices.get() + 4);
-            TurnSpriteToViewer(*map, p, render);
+            TurnSpriteToViewer(*map, p, c.yaw);
             const Poly& poly = PolyOf(*map, p);
             if (p != 0) {  // wall- and floor-aligned: untouched
                 for (int i = 0; i < 4; ++i) EXPECT_EQ(poly.vertices[i].x, before[i].x) << p;
@@ -201,5 +198,5 @@ TEST(SpritePolys, TurnToViewerMovesOnlyViewerFacingQuads) {
     }
     // The invisible sprite has no quad; turning it is a no-op.
     EXPECT_TRUE(map->spritePolys[3].Empty());
-    TurnSpriteToViewer(*map, 3, render);
+    TurnSpriteToViewer(*map, 3, 0.0f);
 }

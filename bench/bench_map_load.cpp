@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "common/MessageError.h"
 #include "common/Paths.h"
-#include "console/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "map/Map.h"

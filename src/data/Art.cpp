@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/ByteOrder.h"
+#include "common/MessageError.h"
 #include "console/Console.h"
-#include "console/MessageError.h"
 #include "data/Groupfile.h"
 #include "render/Render.h"
 

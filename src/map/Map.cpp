@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/MessageError.h"
 #include "console/Console.h"
-#include "console/MessageError.h"
 #include "data/Groupfile.h"
 #include "map/FloorPolys.h"
 #include "map/MapFile.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Groupfile.h"
 #include "kit/GrpWriter.h"
 #include "map/Map.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/MessageError.h"
 #include "common/Numbers.h"
-#include "console/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "platform/Png.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/MessageError.h"
 #include "common/Numbers.h"
-#include "console/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "map/Map.h"

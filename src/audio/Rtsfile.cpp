@@ -1,7 +1,5 @@
 #include "audio/Rtsfile.h"
 
-#include "common/ByteOrder.h"
-
 RTSFile::~RTSFile() {
     if (file) fclose(file);
 }
@@ -14,7 +12,7 @@ int RTSFile::Open(const char* path) {
     unsigned char b[4] = {};
     // A file too short to hold the offset reads as offset 0.
     if (fseek(file, 8, SEEK_SET) == 0 && fread(b, 1, 4, file) == 4)
-        directoryOffset = ReadLEInt32(b);
+        directoryOffset = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
     else
         directoryOffset = 0;
     return 1;

@@ -107,6 +107,8 @@ TEST(Startup, OpensItsWindowAndWritesSettingsWhenClosed) {
          SIGINT, "800x600", false,
          {"vid_width=800", "vid_height=600", "vid_depth=0", "renderer=2", "showfps=1", "showstats=1", "sound=1", "music=0",
           "directory=/nowhere"}},
+        {"a stored size no window can have", "vid_width=32768\nvid_height=32768\nrenderer=7\n", {}, SIGTERM, "640x480",
+         true, {"vid_width=640", "vid_height=480", "renderer=2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,6 +12,11 @@ std::string BundledDataDirectory();
 // or one ending in '/' gets none added).
 std::string JoinPath(const std::string& folder, const std::string& name);
 
+// A path made absolute against the working directory, leading "./" steps
+// dropped; an absolute path (or one when the working directory is gone)
+// comes back unchanged.
+std::string AbsolutePath(const std::string& path);
+
 // ASCII letters raised: game folders often hold upper-case file names.
 std::string UpperCase(const std::string& name);
 

@@ -75,7 +75,7 @@ TEST(Settings, RoundTripKeepsOtherLines) {
     values.v[0] = 800;
     values.v[2] = 32;
     WriteIntegerSettings(store, values.Places());
-    const std::string odd = "/games/with\\back\nand newline";
+    const std::string odd = " \t/games/with\\back\nand newline\\s \t";  // blanks at the ends too
     store.WriteString("directory", odd);
     std::string error;
     ASSERT_TRUE(store.Save(error)) << error;

@@ -9,19 +9,7 @@
 #include "shell/Settings.h"
 
 namespace {
-struct Values {
-    int32_t v[8] = {640, 480, 0, 2, 1, 1, 1, 1};
-    IntegerSettings Places() {
-        return {{{"vid_width", &v[0]},
-                 {"vid_height", &v[1]},
-                 {"vid_depth", &v[2]},
-                 {"renderer", &v[3]},
-                 {"showfps", &v[4]},
-                 {"showstats", &v[5]},
-                 {"sound", &v[6]},
-                 {"music", &v[7]}}};
-    }
-};
+using Values = IntegerSettingValues;
 
 void Check(bool condition) {
     if (!condition) abort();

@@ -17,6 +17,17 @@ bool Usable(const char* name, int32_t value) {
 }
 }  // namespace
 
+IntegerSettings IntegerSettingValues::Places() {
+    return {{{"vid_width", &v[0]},
+             {"vid_height", &v[1]},
+             {"vid_depth", &v[2]},
+             {"renderer", &v[3]},
+             {"showfps", &v[4]},
+             {"showstats", &v[5]},
+             {"sound", &v[6]},
+             {"music", &v[7]}}};
+}
+
 void ReadIntegerSettings(const SettingsStore& store, const IntegerSettings& settings) {
     for (const IntegerSetting& s : settings) {
         int32_t value = *s.place;

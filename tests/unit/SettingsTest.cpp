@@ -11,20 +11,7 @@
 #include "support/TempDir.h"
 
 namespace {
-// The form's eight values with their defaults.
-struct Values {
-    int32_t v[8] = {640, 480, 0, 2, 1, 1, 1, 1};
-    IntegerSettings Places() {
-        return {{{"vid_width", &v[0]},
-                 {"vid_height", &v[1]},
-                 {"vid_depth", &v[2]},
-                 {"renderer", &v[3]},
-                 {"showfps", &v[4]},
-                 {"showstats", &v[5]},
-                 {"sound", &v[6]},
-                 {"music", &v[7]}}};
-    }
-};
+using Values = IntegerSettingValues;  // the form's eight values with their defaults
 
 int FilesIn(const std::string& folder) {
     int n = 0;

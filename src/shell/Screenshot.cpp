@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/Paths.h"
 #include "console/Console.h"
 #include "platform/Png.h"
 #include "platform/UserFolders.h"
 #include "render/FrameCapture.h"
-#include "shell/DataPaths.h"
 #include "shell/Main.h"
 
 std::string ScreenshotFolder() { return JoinPath(UserFolder("XDG_DATA_HOME", ".local/share"), "zandrel/screenshots"); }

@@ -145,7 +145,10 @@ bool Map::PointInSector(int s, int32_t x, int32_t z, int32_t y) const {
     auto crossing = [&](const Wall& i, const Wall& j) {
         const int64_t yi = i.y, yj = j.y;
         if ((yj <= y && y < yi) || (yi <= y && y < yj)) {
-            const int64_t c = (static_cast<int64_t>(i.x) - j.x) * (y - yj) / (yi - yj) + j.x;
+            // Both factors span up to 2^32, so the product needs more than
+            // 64 bits near the ends of the coordinate range.
+            const __int128 product = static_cast<__int128>(static_cast<int64_t>(i.x) - j.x) * (y - yj);
+            const __int128 c = product / (yi - yj) + j.x;
             if (x < c) inside = !inside;
         }
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -299,4 +300,21 @@ TEST(Map, IndexesSpritesBySectorInSpriteOrder) {
     EXPECT_EQ(map->sectorSpriteFirst, (std::vector<int32_t>{0, 1, 2, 5}));
     EXPECT_EQ(map->sectorSpriteIndex, (std::vector<int32_t>{1, 3, 0, 2, 4}));
     EXPECT_EQ(map->spritePolys.size(), 5u);
+}
+
+TEST(Map, PointInSectorIsExactAtTheEndsOfTheCoordinateRange) {
+    // A triangle over the whole coordinate range: its long edge spans 2^32
+    // in x, so the crossing product needs more than 64 bits.
+    constexpr int32_t lo = INT32_MIN, hi = INT32_MAX;
+    KitMap file;
+    file.sectors.push_back(MakeSector(0, 3, -8192, 0));
+    AddLoop(file, {{lo, lo}, {hi, hi}, {lo, hi}});
+    auto map = LoadMap(file);
+    struct Case {
+        int32_t x, y;
+        bool inside;
+    };
+    for (Case c : {Case{0, 1000, true}, {1000, 0, false}, {lo + 10, hi - 20, true}, {hi - 20, lo + 10, false},
+                   {-5, -4, true}, {-4, -5, false}, {lo, hi - 1, true}})
+        EXPECT_EQ(map->PointInSector(0, c.x, -10, c.y), c.inside) << c.x << "," << c.y;
 }

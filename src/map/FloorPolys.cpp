@@ -65,6 +65,9 @@ void BuildSurface(Map& map, int s, const Surface& surface, const std::vector<Out
     PolyList& list = map.solidPolys[s];
     for (const OutlineSet& set : cut) {
         for (const Outline& piece : set.pieces) {
+            // A loop cut short by a broken chain can leave a point or a
+            // segment, which encloses nothing.
+            if (piece.Count() < 3) continue;
             Poly poly;
             for (const OutlinePoint& p : piece.points) poly.AddVertex(vertexAt(p));
             poly.texture = tex.texture;

@@ -37,7 +37,9 @@ bool IsArtFileName(const char* name) {
 
 void Art::LoadAllArt(GroupFile* archive) {
     if (!archive) return;
-    int count = archive->EntryCount();
+    // Room for the records ListEntries writes: one per distinct name, which
+    // a directory claiming many records under one name keeps small.
+    int count = archive->KeyCount();
     if (count <= 0) return;
     std::vector<char> records(static_cast<size_t>(count) * 13 + 1, '\0');
     int listed = archive->ListEntries(records.data());

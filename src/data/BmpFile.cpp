@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "data/RegularFile.h"
+
 namespace {
 constexpr int32_t kMaxSide = 16384;
 constexpr int64_t kMaxTexels = 16 * 1024 * 1024;
@@ -18,7 +20,7 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 // The whole file, or false when it cannot be read.
 bool ReadAll(const char* path, std::vector<uint8_t>& bytes) {
     if (!path) return false;
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> f(OpenRegularFile(path));
     if (!f) return false;
     uint8_t buffer[65536];
     size_t n;

@@ -32,7 +32,7 @@ GroupFile* OpenArchive(ToolContext& context, const std::string& path, std::uniqu
 }
 
 std::vector<std::string> Keys(GroupFile& g) {
-    std::vector<char> records(static_cast<size_t>(g.EntryCount()) * 13 + 13);
+    std::vector<char> records(static_cast<size_t>(g.KeyCount()) * 13 + 13);
     int n = g.ListEntries(records.data());
     std::vector<std::string> keys;
     for (int i = 0; i < n; ++i) keys.emplace_back(records.data() + 13 * i);

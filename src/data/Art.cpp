@@ -105,11 +105,18 @@ void Art::LoadArtFile(GroupFile* archive, const char* name) {
         const int t = first + i;
         const int16_t w = ReadInt16(&tables[2 * i]);
         const int16_t h = ReadInt16(&tables[2 * n + 2 * i]);
-        // A tile an earlier file held now belongs to this one; drop what was
-        // made from the old pixels, device copies included.
+        // A tile an earlier file held now belongs to this one. What was made
+        // from the old pixels loses its device copies but stays, for the
+        // polygons that still point at it.
+        RetiredTile retired;
         for (int slot = 0; slot < kSlots; ++slot) {
-            if (textures[slot][t] && activeRender) activeRender->FreeTexture(textures[slot][t].get());
-            textures[slot][t].reset();
+            if (!textures[slot][t]) continue;
+            if (activeRender) activeRender->FreeTexture(textures[slot][t].get());
+            retired.textures.push_back(std::move(textures[slot][t]));
+        }
+        if (!retired.textures.empty()) {
+            retired.pixels = std::move(tilePixels[t]);
+            retiredTiles.push_back(std::move(retired));
         }
         tilePixels[t].reset();
         tileBorderMode[t] = 0;
@@ -192,6 +199,8 @@ void Art::RestoreAllTextures() {
     for (auto& slot : textures)
         for (auto& texture : slot)
             if (texture) activeRender->RestoreTexture(texture.get());
+    for (RetiredTile& retired : retiredTiles)
+        for (auto& texture : retired.textures) activeRender->RestoreTexture(texture.get());
 }
 
 void Art::ReleaseAllTextures() {
@@ -199,6 +208,8 @@ void Art::ReleaseAllTextures() {
     for (auto& slot : textures)
         for (auto& texture : slot)
             if (texture) activeRender->FreeTexture(texture.get());
+    for (RetiredTile& retired : retiredTiles)
+        for (auto& texture : retired.textures) activeRender->FreeTexture(texture.get());
 }
 
 void Art::RecreateAllTextures() {
@@ -208,6 +219,14 @@ void Art::RecreateAllTextures() {
             if (!texture) continue;
             texture->deviceHandle = tilePixels[tile].get();
             if (activeRender) activeRender->CreateTexture(texture);
+        }
+    }
+    // A new renderer knows nothing of the old one's handles: retired
+    // textures get a device copy of their own again.
+    for (RetiredTile& retired : retiredTiles) {
+        for (auto& texture : retired.textures) {
+            texture->deviceHandle = retired.pixels.get();
+            if (activeRender) activeRender->CreateTexture(texture.get());
         }
     }
 }

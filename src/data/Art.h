@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/Texture.h"
 
@@ -35,6 +36,16 @@ public:
     // The border mode the tile's pixels were laid out in by its first
     // texture; every later texture of the tile shares that layout and says so.
     uint8_t tileBorderMode[kTiles] = {};
+
+    // A tile's textures from before a later art file took the tile over,
+    // with the 8-bit image they were made from. Polygons and overlays made
+    // earlier may still point at them, so they live as long as the store;
+    // their device copies go with renderer switches like every other.
+    struct RetiredTile {
+        std::unique_ptr<uint8_t[]> pixels;
+        std::vector<std::unique_ptr<Texture>> textures;
+    };
+    std::vector<RetiredTile> retiredTiles;
 
     // Largest texture side and texel count GetTexture makes; a bigger tile
     // is refused with a message rather than exhausting memory.

@@ -30,10 +30,11 @@ int PowerOfTwoAtLeast(int n) {
 
 int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
-bool IsArtFileName(const char* name) {
+}  // namespace
+
+bool Art::IsArtFileName(const char* name) {
     return strncmp(name, "tiles", 5) == 0 && strlen(name) >= 12 && strncmp(name + 8, ".art", 4) == 0;
 }
-}  // namespace
 
 void Art::LoadAllArt(GroupFile* archive) {
     if (!archive) return;

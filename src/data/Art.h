@@ -63,6 +63,9 @@ public:
     void FreePaletteSlot(int slot);
     void ResendPalettes();
 
+    // Whether LoadAllArt loads a listed entry of this name ("tiles", any
+    // three characters, ".art").
+    static bool IsArtFileName(const char* name);
     void LoadAllArt(GroupFile* archive);
     void LoadArtFile(GroupFile* archive, const char* name);  // throws MessageError
     void GetTexture(int tile, int slot, int borderMode);

@@ -195,53 +195,52 @@ void Art::GetTexture(int tile, int slot, int borderMode) {
     if (activeRender) activeRender->CreateTexture(made);
 }
 
+// Every texture of a tile shares the tile's pixels, so only tiles with
+// pixels are looked at: the walks below visit a few hundred tiles rather
+// than every slot of every tile.
+template <typename F>
+void Art::ForEachTexture(F&& f) {
+    for (int tile = 0; tile < kTiles; ++tile) {
+        if (!tilePixels[tile]) continue;
+        for (int slot = 0; slot < kSlots; ++slot)
+            if (textures[slot][tile]) f(textures[slot][tile].get(), tilePixels[tile].get());
+    }
+    for (RetiredTile& retired : retiredTiles)
+        for (auto& texture : retired.textures) f(texture.get(), retired.pixels.get());
+}
+
 void Art::RestoreAllTextures() {
     if (!activeRender) return;
-    for (auto& slot : textures)
-        for (auto& texture : slot)
-            if (texture) activeRender->RestoreTexture(texture.get());
-    for (RetiredTile& retired : retiredTiles)
-        for (auto& texture : retired.textures) activeRender->RestoreTexture(texture.get());
+    ForEachTexture([](Texture* texture, uint8_t*) { activeRender->RestoreTexture(texture); });
 }
 
 void Art::ReleaseAllTextures() {
     if (!activeRender) return;
-    for (auto& slot : textures)
-        for (auto& texture : slot)
-            if (texture) activeRender->FreeTexture(texture.get());
-    for (RetiredTile& retired : retiredTiles)
-        for (auto& texture : retired.textures) activeRender->FreeTexture(texture.get());
+    ForEachTexture([](Texture* texture, uint8_t*) { activeRender->FreeTexture(texture); });
 }
 
+// A new renderer knows nothing of the old one's handles: every texture,
+// retired ones too, gets a device copy from its 8-bit image again.
 void Art::RecreateAllTextures() {
-    for (auto& slot : textures) {
-        for (int tile = 0; tile < kTiles; ++tile) {
-            Texture* texture = slot[tile].get();
-            if (!texture) continue;
-            texture->deviceHandle = tilePixels[tile].get();
-            if (activeRender) activeRender->CreateTexture(texture);
-        }
-    }
-    // A new renderer knows nothing of the old one's handles: retired
-    // textures get a device copy of their own again.
-    for (RetiredTile& retired : retiredTiles) {
-        for (auto& texture : retired.textures) {
-            texture->deviceHandle = retired.pixels.get();
-            if (activeRender) activeRender->CreateTexture(texture.get());
-        }
-    }
+    ForEachTexture([](Texture* texture, uint8_t* pixels) {
+        texture->deviceHandle = pixels;
+        if (activeRender) activeRender->CreateTexture(texture);
+    });
 }
 
 int Art::TextureCount() const {
     int count = 0;
-    for (int slot = 0; slot < kSlots; ++slot) count += TextureCountForPalette(slot);
+    for (int tile = 0; tile < kTiles; ++tile) {
+        if (!tilePixels[tile]) continue;
+        for (int slot = 0; slot < kSlots; ++slot) count += textures[slot][tile] != nullptr;
+    }
     return count;
 }
 
 int Art::TextureCountForPalette(int slot) const {
     if (slot < 0 || slot >= kSlots) return 0;
     int count = 0;
-    for (const auto& texture : textures[slot])
-        if (texture) ++count;
+    for (int tile = 0; tile < kTiles; ++tile)
+        if (tilePixels[tile] && textures[slot][tile]) ++count;
     return count;
 }

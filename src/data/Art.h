@@ -80,4 +80,9 @@ public:
         if (slot < 0 || slot >= kSlots || tile < 0 || tile >= kTiles) return nullptr;
         return textures[slot][tile].get();
     }
+
+private:
+    // Calls f(texture, its 8-bit image) for every texture, retired ones last.
+    template <typename F>
+    void ForEachTexture(F&& f);
 };

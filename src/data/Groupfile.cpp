@@ -36,6 +36,11 @@ std::string GroupFile::Key(const char* name, size_t maxLength) {
 bool GroupFile::Open(const char* path) {
     FILE* f = OpenRegularFile(path);
     if (!f) return false;
+    return OpenStream(f);
+}
+
+bool GroupFile::OpenStream(FILE* f) {
+    if (!f) return false;
     int64_t fileSize = FileLength(f);
 
     // A file that is not a whole archive closes every archive, as a wrong

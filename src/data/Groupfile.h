@@ -37,6 +37,10 @@ public:
     // the bytes that are there as its size (none when it lies wholly past
     // the end).
     bool Open(const char* path);
+    // The same for a stream already open for reading (a file, or bytes in
+    // memory through fmemopen); the archive takes it over, and closes it
+    // at once when it refuses it.
+    bool OpenStream(FILE* stream);
     int32_t EntrySize(const char* name);
     // Reads past the end of the file are short and still succeed (the bytes
     // not read stay as they were); a negative length or a position before

@@ -249,3 +249,16 @@ TEST(GroupFile, DirectoryMemoryFollowsItsKeysNotTheFileSize) {
     // ru_maxrss is in KiB; a whole directory in memory would be 256 MiB.
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
 }
+
+TEST(GroupFile, OpensAnArchiveHeldInMemory) {
+    std::string bytes = Header(2) + Record("one", 3) + Record("two", 2) + "abcde";
+    GroupFile g;
+    ASSERT_TRUE(g.OpenStream(fmemopen(bytes.data(), bytes.size(), "rb")));
+    char buffer[2];
+    ASSERT_TRUE(g.ReadEntry("TWO", buffer, 2, 0));
+    EXPECT_EQ(std::string(buffer, 2), "de");
+    std::string bad = "Vastrelomink";
+    EXPECT_FALSE(g.OpenStream(fmemopen(bad.data(), bad.size(), "rb")));
+    EXPECT_EQ(g.archives.size(), 0u);  // as a refused file does, it closed the others
+    EXPECT_FALSE(g.OpenStream(nullptr));
+}

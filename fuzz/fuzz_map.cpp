@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "kit/ArtWriter.h"
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         render.SetPosY(world[1]);
         render.SetPosZ(world[2]);
         render.SetYaw(static_cast<float>(data[0]) * 0.0245f);
-        for (int p = 0; p < map.spriteCount; ++p) TurnSpriteToViewer(map, p, render);
+        for (int p = 0; p < map.spriteCount; ++p) TurnSpriteToViewer(map, p, render.GetYaw());
         const int start = map.startSector >= 0 && map.startSector < map.sectorCount ? map.startSector : -1;
         render.BeginFrame();
         render.DrawScene(&map, start);

@@ -3,15 +3,11 @@
 #include <climits>
 #include <cstring>
 
+#include "common/ByteOrder.h"
 #include "data/RegularFile.h"
 
 namespace {
 const char kMagic[12] = {'V', 'a', 's', 't', 'r', 'e', 'l', 'o', 'm', 'i', 'n', 'k'};
-
-int32_t ReadInt32(const unsigned char* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 int64_t FileLength(FILE* f) {
     if (fseek(f, 0, SEEK_END) != 0) return -1;
@@ -57,7 +53,7 @@ bool GroupFile::OpenStream(FILE* f) {
     // A damaged directory is refused before anything is allocated for it: a
     // negative count, or one the file cannot hold, would otherwise turn into
     // a huge loop and offsets that wrap.
-    int32_t n = got == 16 ? ReadInt32(header + 12) : -1;
+    int32_t n = got == 16 ? ReadLEInt32(header + 12) : -1;
     if (n < 0 || fileSize < 0 || 16 + 16 * static_cast<int64_t>(n) > fileSize) return refuse();
 
     _GFile archive;
@@ -76,7 +72,7 @@ bool GroupFile::OpenStream(FILE* f) {
             return refuse();
         for (int32_t i = 0; i < count; ++i) {
             const unsigned char* r = records.data() + 16 * static_cast<size_t>(i);
-            const int32_t size = ReadInt32(r + 12);
+            const int32_t size = ReadLEInt32(r + 12);
             if (size < 0) return refuse();
             // An entry cut short by the end of the file holds the bytes that
             // are there; one wholly past the end holds none.

@@ -1,0 +1,79 @@
+#include "audio/TempMidi.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        const char* base = getenv("XDG_RUNTIME_DIR");
+        if (!Usable(base)) base = getenv("TMPDIR");
+        if (!Usable(base)) base = "/tmp";
+        std::string pattern = std::string(base) + "/zandrel-music-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        // mkdtemp makes the folder with mode 0700 under a fresh name.
+        if (mkdtemp(name.data())) {
+            folder = name.data();
+            file = folder + "/" + kTempMidiName;
+        }
+    }
+    ~PrivateFolder() {
+        if (folder.empty()) return;
+        unlink(file.c_str());
+        rmdir(folder.c_str());
+    }
+    std::string folder;
+    std::string file;
+
+private:
+    static bool Usable(const char* dir) {
+        struct stat st;
+        return dir && dir[0] == '/' && stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
+    }
+};
+
+PrivateFolder& Folder() {
+    static PrivateFolder folder;
+    return folder;
+}
+}  // namespace
+
+const std::string& TempMidiPath() { return Folder().file; }
+
+bool WriteTempMidi(const void* bytes, size_t size) {
+    const std::string& path = TempMidiPath();
+    if (path.empty()) return false;
+    // Only this process writes in the folder; a link or other file under
+    // the name is removed, never followed.
+    unlink(path.c_str());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const char* at = static_cast<const char*>(bytes);
+    size_t left = size;
+    bool ok = true;
+    while (left > 0) {
+        ssize_t written = write(fd, at, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            ok = false;
+            break;
+        }
+        at += written;
+        left -= static_cast<size_t>(written);
+    }
+    if (close(fd) != 0) ok = false;
+    if (!ok) unlink(path.c_str());
+    return ok;
+}
+
+void DeleteTempMidi() {
+    const std::string& path = TempMidiPath();
+    if (!path.empty()) unlink(path.c_str());
+}

@@ -39,10 +39,13 @@ void WriteEntry() {
 }  // namespace
 
 void SelectMusic(GroupFile* archive, const char* entryName) {
-    if (!archive || !entryName || archive->EntrySize(entryName) == -1) throw MessageError("Music file does not exist\n");
+    // The name is cut to what the state holds before the check, so that the
+    // entry checked is the one later read.
+    char name[sizeof musicState.entryName] = {};
+    if (entryName) strncpy(name, entryName, sizeof name - 1);
+    if (!archive || !entryName || archive->EntrySize(name) == -1) throw MessageError("Music file does not exist\n");
     musicState.archive = archive;
-    strncpy(musicState.entryName, entryName, sizeof musicState.entryName - 1);
-    musicState.entryName[sizeof musicState.entryName - 1] = '\0';
+    memcpy(musicState.entryName, name, sizeof name);
     musicState.pending = 1;
 }
 

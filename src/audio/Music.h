@@ -24,7 +24,8 @@ struct MusicState {
 extern MusicState musicState;
 
 // Throws MessageError("Music file does not exist\n"), changing nothing, when
-// the archive has no such entry. Names longer than 255 characters are cut.
+// the archive has no such entry. Names longer than 255 characters are cut
+// to 255 first.
 void SelectMusic(GroupFile* archive, const char* entryName);
 void StartPendingMusic(WindowHandle window);
 void StopMusic();

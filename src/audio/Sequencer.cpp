@@ -3,13 +3,17 @@
 #include <SDL_mixer.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "audio/MidiLength.h"
 #include "audio/MixerDevice.h"
 #include "platform/WindowMessage.h"
 
@@ -24,9 +28,32 @@ Device device;
 // (the end of the piece on the audio thread, or a close or new play on
 // the main thread) decides whether the notification is posted.
 std::atomic<bool> notifyArmed{false};
+// The piece's length in output frames (0 when unknown), the frames mixed
+// while it played, and whether it has reached its end.
+std::atomic<uint64_t> endFrames{0};
+std::atomic<uint64_t> playedFrames{0};
+std::atomic<bool> ended{false};
+int frameBytes = 4;
 
 void OnMusicFinished() {
+    ended = true;
     if (notifyArmed.exchange(false)) PostWindowMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 0);
+}
+
+// Runs on the audio thread after each buffer is mixed: the piece ends when
+// its last event has played, not when its last notes have died away.
+void CountPlayed(int, void*, int length, void*) {
+    if (ended || !Mix_PlayingMusic()) return;
+    uint64_t played = playedFrames += static_cast<uint64_t>(length / frameBytes);
+    uint64_t end = endFrames;
+    if (end > 0 && played >= end) OnMusicFinished();
+}
+
+uint64_t PieceFrames(const std::string& file, int rate) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double seconds = MidiSeconds(bytes.data(), bytes.size());
+    return seconds > 0 ? static_cast<uint64_t>(seconds * rate) : 0;
 }
 
 void SetReply(char* reply, uint32_t length, const char* text) {
@@ -69,7 +96,13 @@ uint32_t Open(const std::string& command) {
         CloseMixer();
         return kSequencerCannotOpen;
     }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    frameBytes = std::max(1, channels * (SDL_AUDIO_BITSIZE(format) / 8));
+    endFrames = PieceFrames(file, rate);
     Mix_HookMusicFinished(OnMusicFinished);
+    Mix_RegisterEffect(MIX_CHANNEL_POST, CountPlayed, nullptr, nullptr);
     device.alias = alias[0];
     device.music = music;
     return kSequencerOk;
@@ -77,6 +110,7 @@ uint32_t Open(const std::string& command) {
 
 void Close() {
     Halt();
+    Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPlayed);
     Mix_FreeMusic(device.music);
     device = Device();
     CloseMixer();
@@ -116,7 +150,7 @@ uint32_t SendSequencerCommand(const char* command, char* reply, uint32_t replyLe
         return kSequencerOk;
     }
     if (words[0] == "status" && words.size() == 3 && words[2] == "mode") {
-        SetReply(reply, replyLength, Mix_PlayingMusic() ? "playing" : "stopped");
+        SetReply(reply, replyLength, !ended && Mix_PlayingMusic() ? "playing" : "stopped");
         return kSequencerOk;
     }
     if (words[0] == "play") {
@@ -131,6 +165,8 @@ uint32_t SendSequencerCommand(const char* command, char* reply, uint32_t replyLe
             }
         }
         Halt();
+        playedFrames = 0;
+        ended = false;
         notifyArmed = notify;
         if (Mix_PlayMusic(device.music, 0) != 0) {
             notifyArmed = false;

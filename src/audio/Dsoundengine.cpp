@@ -38,10 +38,7 @@ Conversion ConvertToDevice(const SoundSample& sample, std::vector<uint8_t>& out)
     size_t frame = sample.format.channels * (sample.format.bitsPerSample / 8);
     size_t count = sample.byteCount > 0 ? static_cast<size_t>(sample.byteCount) : 0;
     size_t length = std::min(count, sample.data.size()) / frame * frame;
-    if (length == 0) {
-        out.clear();
-        return Conversion::Done;
-    }
+    if (length == 0) return Conversion::NoBuffer;  // a device buffer holds at least one frame
     out.assign(length * static_cast<size_t>(cvt.len_mult), 0);
     SDL_memcpy(out.data(), sample.data.data(), length);
     cvt.buf = out.data();
@@ -54,8 +51,7 @@ Conversion ConvertToDevice(const SoundSample& sample, std::vector<uint8_t>& out)
 
 ChannelBuffer::ChannelBuffer(int channel, std::vector<uint8_t> bytes) : channel_(channel), bytes_(std::move(bytes)) {
     // QuickLoad keeps a pointer to the bytes, which this record owns.
-    static uint8_t empty[4];
-    chunk_ = Mix_QuickLoad_RAW(bytes_.empty() ? empty : bytes_.data(), static_cast<Uint32>(bytes_.size()));
+    chunk_ = Mix_QuickLoad_RAW(bytes_.data(), static_cast<Uint32>(bytes_.size()));
 }
 
 ChannelBuffer::~ChannelBuffer() {

@@ -20,17 +20,20 @@ public:
         name.push_back('\0');
         // mkdtemp makes the folder with mode 0700 under a fresh name.
         if (mkdtemp(name.data())) {
+            owner = getpid();
             folder = name.data();
             file = folder + "/" + kTempMidiName;
         }
     }
     ~PrivateFolder() {
-        if (folder.empty()) return;
+        // A forked child that exits normally leaves the parent's folder.
+        if (folder.empty() || getpid() != owner) return;
         unlink(file.c_str());
         rmdir(folder.c_str());
     }
     std::string folder;
     std::string file;
+    pid_t owner = 0;
 
 private:
     static bool Usable(const char* dir) {

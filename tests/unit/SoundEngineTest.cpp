@@ -70,6 +70,15 @@ TEST(SoundEngine, ChannelChoiceFollowsTheGroups) {
     EXPECT_EQ(engine->PlaySound(nullptr, 0, 0), -1) << "no sample";
     EXPECT_EQ(console.Text(), "") << "refused plays print nothing";
 
+    // An empty sample (from an entry of exactly 64 bytes) makes no buffer;
+    // the channel it cut off stays free.
+    SoundSample empty;
+    EXPECT_EQ(engine->PlaySound(&empty, 0, 0), -1);
+    EXPECT_EQ(console.Text(), "DirectSound error: Could not create buffer\n");
+    EXPECT_EQ(engine->channels[4].buffer, nullptr);
+    EXPECT_EQ(engine->PlaySound(&tone, 0, 0), 4);
+    console.Clear();
+
     // Out of range stops are ignored; a stopped channel is free again.
     engine->StopChannel(-1);
     engine->StopChannel(32);

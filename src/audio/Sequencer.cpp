@@ -49,11 +49,11 @@ void CountPlayed(int, void*, int length, void*) {
     if (end > 0 && played >= end) OnMusicFinished();
 }
 
-uint64_t PieceFrames(const std::string& file, int rate) {
+// The file's playing time; -1 when it is no whole standard MIDI file.
+double PieceSeconds(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    double seconds = MidiSeconds(bytes.data(), bytes.size());
-    return seconds > 0 ? static_cast<uint64_t>(seconds * rate) : 0;
+    return in.bad() ? -1 : MidiSeconds(bytes.data(), bytes.size());
 }
 
 void SetReply(char* reply, uint32_t length, const char* text) {
@@ -89,9 +89,14 @@ uint32_t Open(const std::string& command) {
     std::vector<std::string> alias = Words(command.substr(at + marker.size()));
     if (alias.size() != 1) return kSequencerUnknownCommand;
     if (device.music) return kSequencerAliasInUse;
+    // The synthesiser takes any bytes here and fails only when playing.
+    double seconds = PieceSeconds(file);
+    if (seconds < 0) return kSequencerCannotOpen;
     if (OpenMixer() != MixerOpenResult::Opened) return kSequencerCannotOpen;
     if (*SequencerSoundFonts()) Mix_SetSoundFonts(SequencerSoundFonts());
-    Mix_Music* music = Mix_LoadMUS(file.c_str());
+    // MIDI only, whatever else the bytes might decode as.
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    Mix_Music* music = source ? Mix_LoadMUSType_RW(source, MUS_MID, 1) : nullptr;
     if (!music) {
         CloseMixer();
         return kSequencerCannotOpen;
@@ -100,7 +105,7 @@ uint32_t Open(const std::string& command) {
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     frameBytes = std::max(1, channels * (SDL_AUDIO_BITSIZE(format) / 8));
-    endFrames = PieceFrames(file, rate);
+    endFrames = static_cast<uint64_t>(seconds * rate);
     Mix_HookMusicFinished(OnMusicFinished);
     Mix_RegisterEffect(MIX_CHANNEL_POST, CountPlayed, nullptr, nullptr);
     device.alias = alias[0];

@@ -3,7 +3,8 @@
 // sound font installed on the system):
 //   "open sequencer!FILE alias NAME"   load FILE under NAME
 //   "play NAME [from 0] [notify]"      play from the start; with notify the
-//                                      end of the piece posts MM_MCINOTIFY
+//                                      end of the piece (its last event, not
+//                                      the last notes' decay) posts MM_MCINOTIFY
 //   "status NAME mode"                 reply "playing" or "stopped"
 //   "close NAME"                       stop and unload, no notification
 // Main thread only; the notification comes back through the event pump.
@@ -17,7 +18,7 @@ enum SequencerError : uint32_t {
     kSequencerOk = 0,
     kSequencerUnknownCommand = 1,
     kSequencerNoSuchAlias = 2,   // no device open under the name
-    kSequencerCannotOpen = 3,    // no output, or the file cannot be loaded
+    kSequencerCannotOpen = 3,    // no output, or the file is no whole standard MIDI file
     kSequencerAliasInUse = 4,    // a device is already open
     kSequencerCannotPlay = 5,
 };

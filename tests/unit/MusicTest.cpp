@@ -189,3 +189,35 @@ TEST_F(MusicTest, TemporaryFileIsPrivate) {
     // Nothing is ever written to the working directory.
     EXPECT_FALSE(Exists("tempmidi.~~~"));
 }
+
+TEST_F(MusicTest, SequencerCommandsAndTheirErrors) {
+    std::string midi = dir.Write("a b.mid", Text(one));  // a space in the name
+    std::string wav = dir.Write("x.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(28, '\0'));
+    struct Step {
+        std::string command;
+        uint32_t error;
+        const char* reply;
+    };
+    const Step steps[] = {
+        {"status brom mode", kSequencerNoSuchAlias, ""},
+        {"open sequencer!" + wav + " alias brom", kSequencerCannotOpen, ""},
+        {"open sequencer!" + dir.File("none.mid") + " alias brom", kSequencerCannotOpen, ""},
+        {"open sequencer!" + midi + " alias brom", kSequencerOk, ""},
+        {"open sequencer!" + midi + " alias other", kSequencerAliasInUse, ""},
+        {"status brom mode", kSequencerOk, "stopped"},
+        {"status other mode", kSequencerNoSuchAlias, ""},
+        {"play brom notify", kSequencerOk, ""},
+        {"status brom mode", kSequencerOk, "playing"},
+        {"play brom from 7", kSequencerUnknownCommand, ""},
+        {"pause brom", kSequencerUnknownCommand, ""},
+        {"play brom from 0", kSequencerOk, ""},
+        {"close brom", kSequencerOk, ""},
+        {"status brom mode", kSequencerNoSuchAlias, ""},
+        {"", kSequencerUnknownCommand, ""},
+    };
+    for (const Step& s : steps) {
+        char reply[8] = "unset";
+        EXPECT_EQ(SendSequencerCommand(s.command.c_str(), reply, sizeof reply, nullptr), s.error) << s.command;
+        EXPECT_STREQ(reply, s.reply) << s.command;
+    }
+}

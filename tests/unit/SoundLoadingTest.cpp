@@ -74,7 +74,11 @@ TEST(SoundLoading, GroupEntriesBecomeCachedSamples) {
 TEST(SoundLoading, CacheGrowsBySixteenAndRecordsStayPut) {
     TempDir dir;
     std::vector<KitEntry> entries;
-    for (int i = 0; i < 40; ++i) entries.push_back({"G" + std::to_string(i) + ".VOC", Counting(70 + i, static_cast<uint8_t>(i))});
+    for (int i = 0; i < 40; ++i) {
+        std::string name = std::to_string(i);
+        name += ".VOC";
+        entries.push_back({name, Counting(70 + i, static_cast<uint8_t>(i))});
+    }
     std::string path = dir.Write("g.grp", Text(WriteGrp(entries)));
     GroupFile archive;
     ASSERT_TRUE(archive.Open(path.c_str()));

@@ -14,6 +14,7 @@
 #include "kit/GrpWriter.h"
 #include "platform/Forms.h"
 #include "platform/WindowMessage.h"
+#include "support/LoopGuard.h"
 #include "support/ConsoleCapture.h"
 #include "support/DiskAudio.h"
 #include "support/MusicFixtures.h"
@@ -37,8 +38,8 @@ TEST(MusicLoop, EndOfPieceReachesTheLoopAndRestartsIt) {
     ConsoleCapture console;
     TempDir dir;
     std::vector<uint8_t> piece = ShortPiece(1);  // half a second
-    std::string path = dir.Write("m.grp", std::string(reinterpret_cast<const char*>(WriteGrp({{"LOOP.MID", piece}}).data()),
-                                                      WriteGrp({{"LOOP.MID", piece}}).size()));
+    std::vector<uint8_t> grp = WriteGrp({{"LOOP.MID", piece}});
+    std::string path = dir.Write("m.grp", std::string(grp.begin(), grp.end()));
     GroupFile archive;
     ASSERT_TRUE(archive.Open(path.c_str()));
 
@@ -73,22 +74,29 @@ TEST(MusicLoop, EndOfPieceReachesTheLoopAndRestartsIt) {
     };
     SelectMusic(&archive, "LOOP.MID");
 
-    SDL_TimerID guard = SDL_AddTimer(8000, [](uint32_t, void*) -> uint32_t {
-        SDL_Event quit = {};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-        return 0;
-    }, nullptr);
-    application.Run();
-    SDL_RemoveTimer(guard);
+    {
+        LoopGuard guard(8000);
+        application.Run();
+    }
     StopMusic();
 
     EXPECT_EQ(notifications, 3) << "the piece ended three times";
     EXPECT_FALSE(offThread);
     EXPECT_EQ(modesAfter, (std::vector<std::string>{"playing", "playing"}));
     EXPECT_TRUE(console.Contains("Started music LOOP.MID"));
-    // Three plays back to back: each half second holds its note.
-    ASSERT_GT(disk.Seconds(), 1.4);
-    for (double start : {0.0, 0.5, 1.0}) EXPECT_GT(disk.Rms(start + 0.1, start + 0.35), 300) << "play at " << start << " s";
+    // Three plays back to back, each holding its half-second note. The
+    // output starts when the device opens, before the sound font has
+    // loaded, so the plays are timed from the first sound.
+    std::string profile;
+    double onset = -1;
+    for (double t = 0; t < disk.Seconds(); t += 0.05) {
+        double rms = disk.Rms(t, t + 0.05);
+        if (onset < 0 && rms > 300) onset = t;
+        profile += std::to_string(static_cast<int>(rms)) + " ";
+    }
+    ASSERT_GE(onset, 0) << "no sound at all";
+    ASSERT_GT(disk.Seconds(), onset + 1.4);
+    for (double start : {onset, onset + 0.5, onset + 1.0})
+        EXPECT_GT(disk.Rms(start + 0.1, start + 0.35), 300) << "play at " << start << " s; RMS by 0.05 s: " << profile;
     application.Shutdown();
 }

@@ -3,14 +3,10 @@
 //
 // How: the art is loaded with every palette colour but the transparent one
 // set to one grey, so both frames show only geometry under the vertex
-// shading (sprites keep their outlines). With real colours the two
-// renderers differ by design: a vertex brighter than normal makes GL draw
-// the doubled, already clamped texture copy and scale it down, while the
-// software renderer scales and then clamps, so bright walls come out with
-// other tones; with mid-grey texels both give the vertex brightness. Both
-// frames are reduced to 32 x 32 blocks of mean brightness; GL's blocks take
-// the software frame's brightness values in their own order (rank matching,
-// so shade steps cannot count), and are compared block by block.
+// shading (sprites keep their outlines); the stills below compare colours.
+// Both frames are reduced to 32 x 32 blocks of mean brightness; GL's blocks
+// take the software frame's brightness values in their own order (rank
+// matching, so shade steps cannot count), and are compared block by block.
 //
 // The tolerance: what is left between the renderers is the software
 // renderer's 32 shade steps against GL's continuous shading (rank matching
@@ -27,7 +23,6 @@
 // show in at least four of the nine views (views facing one flat wall show
 // none), so the tolerance is shown to be tight enough.
 #include <GL/gl.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,14 +31,16 @@
 #include <string>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "map/Map.h"
 #include "platform/Png.h"
-#include "platform/GLPixelFormat.h"
-#include "render/gl/OpenGLRender.h"
-#include "render/soft/SoftRender.h"
+#include "render/FrameCapture.h"
+#include "render/MapStart.h"
+#include "render/OffscreenRender.h"
+#include "render/Render.h"
+#include "render/RenderFactory.h"
 #include "shell/GameData.h"
 #include "support/FrameCompare.h"
 #include "support/RunProgram.h"
@@ -72,14 +69,9 @@ const View kViews[] = {
 };
 
 void PlaceCamera(Render& r, const Map& map, const View& v) {
-    float world[3];
-    MapToWorld(map.startX, map.startY, map.startZ, world);
-    r.SetPosX(world[0]);
-    r.SetPosY(world[1]);
-    r.SetPosZ(world[2]);
-    r.SetPitch(v.pitch);
+    PlaceAtMapStart(r, map);
     r.SetYaw(YawOfMapAngle(map.startAngle) + v.turn);
-    r.SetRoll(0);
+    r.SetPitch(v.pitch);
 }
 
 void SaveShot(const std::string& name, const std::vector<uint8_t>& rgb) {
@@ -120,17 +112,16 @@ class RendererAgreement : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(archive.Open(ZANDREL_BUILD_DATA_DIR "/zvelta.grp"));
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        RequestGLPixelFormat();
-        window = SDL_CreateWindow("agreement", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        soft = std::make_unique<SoftRender>(nullptr, nullptr, kW, kH, 0);
-        gl = std::make_unique<OpenGLRender>(nullptr, window, kW, kH, 32);
-        ASSERT_TRUE(soft->IsReady());
-        ASSERT_TRUE(gl->IsReady());
+        std::string error;
+        softOut = OffscreenRender::Create(kDriverSoftware, kW, kH, error);
+        ASSERT_TRUE(softOut) << error;
+        glOut = OffscreenRender::Create(kDriverOpenGL, kW, kH, error);
+        ASSERT_TRUE(glOut) << error;
+        soft = softOut->Get();
+        gl = glOut->Get();
         // Palettes and art as the program loads them, with the software
         // renderer current; the GL copies follow as on a renderer switch.
-        activeRender = soft.get();
+        activeRender = soft;
         art->LoadPalette(0, &archive, kPaletteEntry);
         art->LoadPalette(1, &archive, kPaletteEntry);
         art->LoadAllArt(&archive);
@@ -140,13 +131,11 @@ protected:
     }
     void TearDown() override {
         maps.clear();
-        if (activeRender == gl.get()) art->ReleaseAllTextures();
+        if (activeRender == gl) art->ReleaseAllTextures();
         activeRender = nullptr;
         art.reset();
-        gl.reset();
-        soft.reset();
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        glOut.reset();
+        softOut.reset();
     }
 
     Map& LoadMap(const char* name) {
@@ -156,34 +145,33 @@ protected:
 
     void SwitchToGL() {
         art->ReleaseAllTextures();
-        activeRender = gl.get();
+        activeRender = gl;
         art->RecreateAllTextures();
     }
 
-    std::vector<uint8_t> DrawSoft(Map& map, const View& v) {
-        PlaceCamera(*soft, map, v);
-        soft->BeginFrame();
-        soft->DrawScene(&map, map.startSector);
-        soft->EndFrame();
-        const Bitmap16* surface = soft->FrameSurface();
-        return Rgb565ToRgb(surface->Pixels(), size_t(surface->Width()) * surface->Height());
+    // One frame of the map from the view, read back through the renderer's
+    // frame capture.
+    static std::vector<uint8_t> Draw(Render& render, Map& map, const View& v) {
+        PlaceCamera(render, map, v);
+        FrameCaptureOf(&render)->CaptureNextFrame();
+        render.BeginFrame();
+        render.DrawScene(&map, map.startSector);
+        render.EndFrame();
+        RgbFrame frame;
+        EXPECT_TRUE(FrameCaptureOf(&render)->TakeCapturedFrame(frame));
+        EXPECT_EQ(frame.width, kW);
+        EXPECT_EQ(frame.height, kH);
+        return frame.rgb;
     }
-
-    std::vector<uint8_t> DrawGL(Map& map, const View& v) {
-        PlaceCamera(*gl, map, v);
-        gl->captureNextFrame = true;
-        gl->BeginFrame();
-        gl->DrawScene(&map, map.startSector);
-        gl->EndFrame();
-        return gl->capturedRgb;
-    }
+    std::vector<uint8_t> DrawSoft(Map& map, const View& v) { return Draw(*soft, map, v); }
+    std::vector<uint8_t> DrawGL(Map& map, const View& v) { return Draw(*gl, map, v); }
 
     GroupFile archive;
     std::unique_ptr<Art> art = std::make_unique<Art>();
     std::vector<std::unique_ptr<Map>> maps;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<SoftRender> soft;
-    std::unique_ptr<OpenGLRender> gl;
+    std::unique_ptr<OffscreenRender> softOut, glOut;
+    Render* soft = nullptr;
+    Render* gl = nullptr;
 };
 
 // A projection matrix like the renderer's, with the field of view scaled
@@ -264,18 +252,21 @@ TEST_F(RendererAgreement, DemoViewsAgreeAndGeometryFaultsAreCaught) {
 }
 
 // The still command gives the same picture through either renderer, here
-// with the real colours: the starts of these levels are normally lit, so
-// the designed tone difference of bright polygons stays small (they measure
-// a mean of 0.8 or less, no block beyond 7); the frames must agree within
-// twice the geometry tolerances. A still read back upside down, from the
-// wrong buffer or from another view fails this by far.
+// with the real colours and filtering apart, so the frames must agree within
+// twice the geometry tolerances. e1l2 starts in a hall of brightened sectors
+// (shades below 0), where both renderers must give texel x colour / 128:
+// they measure a mean of 1.4 or less and no block beyond 12. Doubling the
+// texels before the vertex colour scales them (and clamping them there)
+// turns its warm ceiling grey: a mean of 3.0 and a block 43 apart. A still
+// read back upside down, from the wrong buffer or from another view fails
+// this by far.
 TEST(RenderStill, GLStillAgreesWithTheSoftwareStill) {
     TempDir dir;
     const std::string grp = ZANDREL_BUILD_DATA_DIR "/zvelta.grp";
     struct Case {
         const char* map;
         std::vector<std::string> view;
-    } cases[] = {{"e1l1.map", {}}, {"e2l1.map", {"--angles", "-5,70,0"}}};
+    } cases[] = {{"e1l1.map", {}}, {"e2l1.map", {"--angles", "-5,70,0"}}, {"e1l2.map", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
         BlockFrame blocks[2];

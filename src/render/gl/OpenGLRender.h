@@ -1,6 +1,7 @@
 // The OpenGL 1.1 renderer: immediate-mode triangle fans in a compatibility
-// context on the game window, two mipmapped copies per texture (normal and
-// overbright), bitmap display lists for text.
+// context on the game window, mipmapped textures brightened through the
+// texture environment (or a doubled copy where it cannot), bitmap display
+// lists for text.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "map/Poly.h"
+#include "platform/GLContext.h"
+#include "render/FrameCapture.h"
 #include "render/Render.h"
 
 // A registered font: 256 bitmap display lists from listBase on.
@@ -17,29 +20,23 @@ struct GLFontEntry : RenderFont {
     int32_t ascent = 0;      // pixels from the top of the cell to the baseline
 };
 
-class OpenGLRender : public Render {
+class OpenGLRender : public Render, public FrameCaptureSlot {
 public:
     int32_t ready = 0;
     WindowHandle window = nullptr;           // window drawn into; SetWindow replaces it
-    WindowHandle contextWindow = nullptr;    // the construction window the context lives on
     std::vector<std::unique_ptr<GLFontEntry>> fonts;  // in registration order
     GLFontEntry* currentFont = nullptr;
     int32_t polysDrawn = 0, listEntriesDrawn = 0, reservedCounter = 0;
     uint8_t frameOpen = 0, sceneOpen = 0;
-    void* glContext = nullptr;               // SDL_GLContext
+    std::unique_ptr<GLContext> glContext;    // on the construction window, compatibility profile
     float posX = 0, posY = 0, posZ = 0;
     float pitchDeg = 0, yawDeg = 0, rollDeg = 0;
     int32_t nextListBase = 1000;
-
-    // Screenshots and stills: when set, EndFrame reads the finished frame
-    // (the back buffer, before the swap) into capturedRgb as RGB rows top
-    // to bottom, capturedWidth x capturedHeight, and clears the flag.
-    bool captureNextFrame = false;
-    std::vector<uint8_t> capturedRgb;
-    int capturedWidth = 0, capturedHeight = 0;
-    // Reads the back buffer as it is now (RGB rows top to bottom); false
-    // when there is no context or no drawable.
-    bool ReadBackBuffer(std::vector<uint8_t>& rgb, int& width, int& height);
+    // True where the driver has the texture environment's combine mode:
+    // textured polygons then multiply texel and colour and double the sum
+    // in one step. False selects the doubled texture copies instead; it must
+    // be set before the textures are made.
+    bool combineTextures = false;
 
     OpenGLRender(InstanceHandle instance, WindowHandle window, int width, int height, int depth);
     ~OpenGLRender() override;
@@ -105,6 +102,10 @@ public:
 
 private:
     void LoadProjection();
+    void SetUpTextureEnvironment();
+    // Binds the texture a textured polygon draws with; true when its vertex
+    // colours are to be doubled on the way.
+    bool BindPolyTexture(const Poly& poly);
     // The overlay quad of the image operations: virtual-screen rectangle
     // (x, y)-(x + width, y + height) with texture coordinates u0..u1, v at
     // the top edge vTop and at the bottom edge vBottom.

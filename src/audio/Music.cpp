@@ -7,7 +7,7 @@
 #include "audio/Sequencer.h"
 #include "audio/TempMidi.h"
 #include "console/Console.h"
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Groupfile.h"
 
 MusicState musicState;

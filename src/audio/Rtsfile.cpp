@@ -1,10 +1,12 @@
 #include "audio/Rtsfile.h"
 
+#include "common/ByteOrder.h"
+
 namespace {
 bool ReadInt32(FILE* file, int64_t at, int32_t& value) {
-    unsigned char b[4];
+    uint8_t b[4];
     if (at < 0 || fseeko(file, at, SEEK_SET) != 0 || fread(b, 1, 4, file) != 4) return false;
-    value = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+    value = ReadLEInt32(b);
     return true;
 }
 }  // namespace

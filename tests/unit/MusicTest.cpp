@@ -13,7 +13,7 @@
 #include "audio/Music.h"
 #include "audio/Sequencer.h"
 #include "audio/TempMidi.h"
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Groupfile.h"
 #include "kit/GrpWriter.h"
 #include "platform/Tick.h"

@@ -1,11 +1,12 @@
 // sound ENTRY OUT.wav, voice [--rts FILE] N OUT.wav: the sample the sound
 // loaders build from an entry, as a wave file any player reads.
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "audio/Rtsfile.h"
 #include "audio/SoundLoading.h"
+#include "common/Numbers.h"
 #include "shell/ArchiveSearch.h"
 #include "shell/DataPaths.h"
 #include "zandrel-tool/Tool.h"
@@ -42,9 +43,8 @@ int RunVoice(ToolContext& context, std::vector<std::string>& args) {
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.size() != 2) return ToolFail("usage: voice [--rts FILE] N OUT.wav");
-    char* end = nullptr;
-    long n = strtol(args[0].c_str(), &end, 10);
-    if (args[0].empty() || *end || n < 0 || n > 99999) return ToolFail("voice number must be 0 to 99999: " + args[0]);
+    long long n = 0;
+    if (!ParseInteger(args[0], 0, 99999, n)) return ToolFail("voice number must be 0 to 99999: " + args[0]);
     if (rtsPath.empty()) rtsPath = DefaultVoiceArchive(context);
     RTSFile voices;
     if (rtsPath.empty() || !voices.Open(rtsPath.c_str()))

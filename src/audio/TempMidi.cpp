@@ -1,7 +1,6 @@
 #include "audio/TempMidi.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,17 +11,19 @@ namespace {
 class PrivateFolder {
 public:
     PrivateFolder() {
-        const char* base = getenv("XDG_RUNTIME_DIR");
-        if (!Usable(base)) base = getenv("TMPDIR");
-        if (!Usable(base)) base = "/tmp";
-        std::string pattern = std::string(base) + "/zandrel-music-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        // mkdtemp makes the folder with mode 0700 under a fresh name.
-        if (mkdtemp(name.data())) {
-            owner = getpid();
-            folder = name.data();
-            file = folder + "/" + kTempMidiName;
+        const char* const bases[] = {getenv("XDG_RUNTIME_DIR"), getenv("TMPDIR"), "/tmp"};
+        for (const char* base : bases) {
+            if (!base || base[0] != '/') continue;
+            std::string pattern = std::string(base) + "/zandrel-music-XXXXXX";
+            std::vector<char> name(pattern.begin(), pattern.end());
+            name.push_back('\0');
+            // mkdtemp makes the folder with mode 0700 under a fresh name.
+            if (mkdtemp(name.data())) {
+                owner = getpid();
+                folder = name.data();
+                file = folder + "/" + kTempMidiName;
+                return;
+            }
         }
     }
     ~PrivateFolder() {
@@ -34,12 +35,6 @@ public:
     std::string folder;
     std::string file;
     pid_t owner = 0;
-
-private:
-    static bool Usable(const char* dir) {
-        struct stat st;
-        return dir && dir[0] == '/' && stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
-    }
 };
 
 PrivateFolder& Folder() {

@@ -175,17 +175,18 @@ TEST_F(MusicTest, TemporaryFileIsPrivate) {
     EXPECT_FALSE(Exists(file));
 
     // A file that cannot be written leaves the piece silent and the state
-    // machine going.
-    if (geteuid() != 0) {
-        ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-        console.Clear();
-        SelectMusic(&archive, "TWO.MID");
-        StartPendingMusic(nullptr);
-        chmod(folder.c_str(), 0700);
-        EXPECT_EQ(Printed(), "Could not write the temporary music file\nLoaded music TWO.MID\nStarted music TWO.MID\n");
-        EXPECT_EQ(IsMusicActive(), 1);
-        EXPECT_EQ(Mode(), "") << "nothing to open";
-    }
+    // machine going. (A file in the folder's place stops even root.)
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    dir.Write("blocker", "");
+    ASSERT_EQ(rename(dir.File("blocker").c_str(), folder.c_str()), 0);
+    console.Clear();
+    SelectMusic(&archive, "TWO.MID");
+    StartPendingMusic(nullptr);
+    EXPECT_EQ(Printed(), "Could not write the temporary music file\nLoaded music TWO.MID\nStarted music TWO.MID\n");
+    EXPECT_EQ(IsMusicActive(), 1);
+    EXPECT_EQ(Mode(), "") << "nothing to open";
+    ASSERT_EQ(unlink(folder.c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     // Nothing is ever written to the working directory.
     EXPECT_FALSE(Exists("tempmidi.~~~"));
 }

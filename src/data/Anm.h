@@ -53,6 +53,8 @@ public:
     uint16_t PageCount() const;   // nLps as the header gives it, at most 256 used
     uint32_t RecordCount() const;
     const std::string& Name() const { return name_; }
+    // Bytes of the entry held in fileData.
+    size_t FileSize() const { return fileSize_; }
     // Frames rejected as damaged so far.
     int DamagedFrames() const { return damagedFrames_; }
 

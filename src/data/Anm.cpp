@@ -83,12 +83,21 @@ bool ApplyAnmDelta(const uint8_t* data, size_t size, uint8_t* picture, size_t pi
 ANMFile::ANMFile(GroupFile* archive, const char* entryName, Art* art_) : art(art_), name_(entryName ? entryName : "") {
     int32_t size = archive && entryName ? archive->EntrySize(entryName) : -1;
     if (size < 0) throw MessageError("Animation file does not exist");
-
     fileSize_ = std::min(static_cast<size_t>(size), kLargestUsefulEntry);
     fileData = std::make_unique<uint8_t[]>(std::max<size_t>(fileSize_, 1));
     if (fileSize_ > 0 && !archive->ReadEntry(entryName, fileData.get(), static_cast<int32_t>(fileSize_), 0))
         fileSize_ = 0;
+    Load();
+}
 
+ANMFile::ANMFile(const uint8_t* data, size_t size, const char* name, Art* art_) : art(art_), name_(name ? name : "") {
+    fileSize_ = data ? std::min(size, kLargestUsefulEntry) : 0;
+    fileData = std::make_unique<uint8_t[]>(std::max<size_t>(fileSize_, 1));
+    if (fileSize_ > 0) memcpy(fileData.get(), data, fileSize_);
+    Load();
+}
+
+void ANMFile::Load() {
     // A film too short for its fixed part keeps what it has; the rest reads
     // as zeros (no pages, no records).
     uint8_t fixed[kFirstPageOffset] = {};
@@ -170,11 +179,13 @@ void ANMFile::RecreateDeviceTexture() {
 }
 
 void ANMFile::Decode(uint32_t f, bool upload) {
-    ApplyRecord(f);
+    if (ApplyRecord(f)) textureBehind_ = true;
     // A seek decodes its way without touching the texture; the frame it
-    // lands on brings both arrays up to date once.
-    if (!upload) return;
+    // lands on brings both arrays up to date once (a rejected frame changed
+    // nothing, so there may be nothing to bring).
+    if (!upload || !textureBehind_) return;
     CopyToTexture();
+    textureBehind_ = false;
     if (activeRender) activeRender->UpdateTexture(texture.get());
 }
 

@@ -36,6 +36,8 @@ public:
     // still constructs: what cannot be decoded is left out, with one console
     // line naming the film.
     ANMFile(GroupFile* archive, const char* entryName, Art* art);
+    // The same from a film already in memory (tools, fuzzing).
+    ANMFile(const uint8_t* data, size_t size, const char* name, Art* art);
     ~ANMFile();
     ANMFile(const ANMFile&) = delete;
     ANMFile& operator=(const ANMFile&) = delete;
@@ -74,6 +76,8 @@ public:
     int32_t paletteSlot = 0;
 
 private:
+    // Construction once fileData holds fileSize_ bytes.
+    void Load();
     // Applies frame f's record to frame; the texture arrays follow when
     // upload is set (and the device copy too). A frame whose record cannot
     // be read whole is rejected and leaves the picture as it was.
@@ -86,6 +90,7 @@ private:
     std::string name_;
     size_t fileSize_ = 0;
     int damagedFrames_ = 0;
+    bool textureBehind_ = true;  // the picture changed since the texture arrays were written
     bool reported_ = false;
 };
 

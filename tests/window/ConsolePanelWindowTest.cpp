@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +15,12 @@
 #include "console/Console.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
-#include "platform/GLPixelFormat.h"
+#include "platform/GLContext.h"
 #include "platform/Png.h"
 #include "platform/Terminal.h"
-#include "render/gl/OpenGLRender.h"
-#include "render/soft/SoftRender.h"
+#include "render/FrameCapture.h"
+#include "render/Render.h"
+#include "render/RenderFactory.h"
 
 namespace {
 constexpr int kW = 800, kH = 600;
@@ -38,31 +38,17 @@ struct Frame {
     }
 };
 
-class ConsolePanelWindow : public ::testing::TestWithParam<const char*> {
+class ConsolePanelWindow : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        RequestGLPixelFormat();
-        window = SDL_CreateWindow("console panel test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        window = CreateGLWindow("console panel test", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        std::string which = GetParam();
-        if (which == "software") {
-            auto soft = std::make_unique<SoftRender>(nullptr, window, kW, kH, 0);
-            read = [r = soft.get()](Frame& f) {
-                const Bitmap16* s = r->FrameSurface();
-                f.rgb = Rgb565ToRgb(s->Pixels(), size_t(s->Width()) * s->Height());
-            };
-            render = std::move(soft);
-        } else {
-            auto gl = std::make_unique<OpenGLRender>(nullptr, window, kW, kH, 32);
-            gl->captureNextFrame = true;
-            read = [r = gl.get()](Frame& f) {
-                f.rgb = r->capturedRgb;
-                r->captureNextFrame = true;
-            };
-            render = std::move(gl);
-        }
+        render = CreateRender(GetParam(), nullptr, window, kW, kH, 0);
+        if (!render) GTEST_SKIP() << "no " << RenderDriverName(GetParam()) << " renderer in this build";
         ASSERT_EQ(render->IsReady(), 1);
+        capture = FrameCaptureOf(render.get());
+        ASSERT_NE(capture, nullptr);
         activeRender = render.get();
         ASSERT_TRUE(archive.Open((std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp").c_str()));
         TerminalClose();
@@ -70,7 +56,7 @@ protected:
         ConsoleSetup(&archive, kW, kH, art.get());
     }
     void TearDown() override {
-        ConsoleFreeResources();
+        if (activeRender) ConsoleFreeResources();
         activeRender = nullptr;
         render.reset();
         if (window) SDL_DestroyWindow(window);
@@ -83,14 +69,19 @@ protected:
         render->SetPosZ(-3 * x);
         render->SetYaw(yaw);
         render->SetPitch(0.3f);
+        capture->CaptureNextFrame();
         render->BeginFrame();
         ConsoleDraw();
         render->EndFrame();
+        RgbFrame shot;
+        EXPECT_TRUE(capture->TakeCapturedFrame(shot));
+        EXPECT_EQ(shot.width, kW);
+        EXPECT_EQ(shot.height, kH);
         Frame f;
-        read(f);
-        EXPECT_EQ(f.rgb.size(), size_t(kW) * kH * 3);
+        f.rgb = std::move(shot.rgb);
+        f.rgb.resize(size_t(kW) * kH * 3);
         if (const char* dir = std::getenv("ZANDREL_TEST_SHOTS"))
-            WritePng(std::string(dir) + "/console-" + GetParam() + ".png", kW, kH, 3, f.rgb.data());
+            WritePng(std::string(dir) + "/console-" + RenderDriverName(GetParam()) + ".png", kW, kH, 3, f.rgb.data());
         return f;
     }
 
@@ -98,7 +89,7 @@ protected:
     std::unique_ptr<Art> art = std::make_unique<Art>();
     SDL_Window* window = nullptr;
     std::unique_ptr<Render> render;
-    std::function<void(Frame&)> read;
+    FrameCapture* capture = nullptr;
 };
 }  // namespace
 
@@ -172,5 +163,6 @@ TEST_P(ConsolePanelWindow, RowsCursorAndBackgroundLandOnTheirPixels) {
     EXPECT_EQ(moved.rgb, f.rgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachRenderer, ConsolePanelWindow, ::testing::Values("software", "opengl"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EachRenderer, ConsolePanelWindow,
+                         ::testing::Values(kDriverSoftware, kDriverOpenGL, kDriverDirect3D),
+                         [](const auto& info) { return std::string(RenderDriverName(info.param)); });

@@ -192,16 +192,12 @@ void ANMFile::Decode(uint32_t f, bool upload) {
 bool ANMFile::ApplyRecord(uint32_t f) {
     int pages = std::min<int>(PageCount(), kPages);
     int p = 0;
-    while (p < pages && !(pageTable[p].baseRecord <= f && f < uint32_t{pageTable[p].baseRecord} + pageTable[p].recordCount))
-        ++p;
-    if (p == pages) {
-        return Reject("has a frame in no page", f);
-    }
+    auto holds = [&](const PageHeader& page) { return page.baseRecord <= f && f < uint32_t{page.baseRecord} + page.recordCount; };
+    while (p < pages && !holds(pageTable[p])) ++p;
+    if (p == pages) return Reject("has a frame in no page", f);
     size_t pageStart = kFirstPageOffset + kPageBytes * static_cast<size_t>(p);
     size_t pageEnd = std::min(pageStart + kPageBytes, fileSize_);
-    if (pageStart + 8 > pageEnd) {
-        return Reject("has a page past its end", f);
-    }
+    if (pageStart + 8 > pageEnd) return Reject("has a page past its end", f);
     const uint8_t* data = fileData.get();
     currentPage = static_cast<uint16_t>(p);
     pageHeader = {U16(data + pageStart), U16(data + pageStart + 2), U16(data + pageStart + 4)};
@@ -210,28 +206,22 @@ bool ANMFile::ApplyRecord(uint32_t f) {
     // The page's own header decides where the record lies; it must agree
     // with the table well enough to hold the frame.
     if (f < pageHeader.baseRecord || f - pageHeader.baseRecord >= pageHeader.recordCount ||
-        recordTable + 2 * size_t{pageHeader.recordCount} > pageEnd) {
+        recordTable + 2 * size_t{pageHeader.recordCount} > pageEnd)
         return Reject("has a page whose records do not fit it", f);
-    }
     size_t start = recordTable + 2 * size_t{pageHeader.recordCount};
     for (uint32_t r = pageHeader.baseRecord; r < f; ++r) start += U16(data + recordTable + 2 * (r - pageHeader.baseRecord));
     size_t size = U16(data + recordTable + 2 * (f - pageHeader.baseRecord));
-    if (start > pageEnd || size > pageEnd - start) {
-        return Reject("has a frame past the end of its page", f);
-    }
+    if (start > pageEnd || size > pageEnd - start) return Reject("has a frame past the end of its page", f);
     if (size == 0) return true;  // an empty record: the picture stays
-    if (size < 4) {
-        return Reject("has a frame shorter than its header", f);
-    }
+    if (size < 4) return Reject("has a frame shorter than its header", f);
     const uint8_t* record = data + start;
     size_t skip = 4;
     if (record[1] != 0) {
         uint16_t extra = U16(record + 2);
         skip = 4 + size_t{extra} + (extra & 1);
     }
-    if (skip > size || !ApplyAnmDelta(record + skip, size - skip, frame.get(), kFramePixels)) {
+    if (skip > size || !ApplyAnmDelta(record + skip, size - skip, frame.get(), kFramePixels))
         return Reject("has damaged frame data", f);
-    }
     return true;
 }
 

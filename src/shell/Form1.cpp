@@ -37,7 +37,8 @@ TForm1::TForm1(const StartupOptions& options)
     if (!options.dataDirectory.empty()) gameDirectory = options.dataDirectory;
 
     archive = std::make_unique<GroupFile>();
-    switch (FindGroupArchive(*archive, gameDirectory, fixedDirectory, PlatformArchiveDialogs())) {
+    switch (FindGroupArchive(*archive, gameDirectory, fixedDirectory, PlatformArchiveDialogs(),
+                             !options.dataDirectory.empty())) {
         case ArchiveSearchResult::Opened: break;
         case ArchiveSearchResult::OpenedFromDialog: {
             settings.WriteString("directory", gameDirectory);

@@ -4,9 +4,9 @@
 // operations.
 #include <memory>
 
+#include "common/MessageError.h"
 #include "console/Console.h"
 #include "console/ConsolePanel.h"
-#include "console/MessageError.h"
 #include "data/Anm.h"
 #include "map/Poly.h"
 #include "platform/Terminal.h"

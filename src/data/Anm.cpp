@@ -4,19 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ByteOrder.h"
+#include "common/MessageError.h"
 #include "console/Console.h"
-#include "console/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "render/Render.h"
 
 namespace {
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
 // The largest entry that can hold anything the player reads: the fixed
 // part and 256 pages. Bytes past it are never looked at, so they are not
 // read into memory either.
@@ -47,7 +42,7 @@ bool RunDelta(const uint8_t* data, size_t size, uint8_t* picture, size_t picture
             out += n;
         } else if (c == -128) {
             if (size - in < 2) return false;
-            uint16_t w = U16(data + in);
+            uint16_t w = ReadLE16(data + in);
             in += 2;
             if (w == 0) return true;
             if (w < 0x8000) {
@@ -123,9 +118,9 @@ void ANMFile::Load() {
 
     for (int i = 0; i < kPages; ++i) {
         const uint8_t* p = fixed + kPageTableOffset + 6 * i;
-        pageTable[i] = {U16(p), U16(p + 2), U16(p + 4)};
+        pageTable[i] = {ReadLE16(p), ReadLE16(p + 2), ReadLE16(p + 4)};
     }
-    if (U16(header + 6) > kPages) ReportDamage("has more than 256 pages; the rest are ignored");
+    if (ReadLE16(header + 6) > kPages) ReportDamage("has more than 256 pages; the rest are ignored");
 
     frame = std::make_unique<uint8_t[]>(kFramePixels);
     indexPixels = std::make_unique<uint8_t[]>(kTextureWidth * kTextureHeight);
@@ -148,8 +143,8 @@ ANMFile::~ANMFile() {
     if (activeRender) activeRender->FreeTexture(texture.get());
 }
 
-uint16_t ANMFile::PageCount() const { return U16(header + 6); }
-uint32_t ANMFile::RecordCount() const { return U32(header + 8); }
+uint16_t ANMFile::PageCount() const { return ReadLE16(header + 6); }
+uint32_t ANMFile::RecordCount() const { return ReadLE32(header + 8); }
 int64_t ANMFile::FrameCount() const { return std::max<int64_t>(0, static_cast<int64_t>(RecordCount()) - 1); }
 
 int ANMFile::NextFrame() {
@@ -200,7 +195,7 @@ bool ANMFile::ApplyRecord(uint32_t f) {
     if (pageStart + 8 > pageEnd) return Reject("has a page past its end", f);
     const uint8_t* data = fileData.get();
     currentPage = static_cast<uint16_t>(p);
-    pageHeader = {U16(data + pageStart), U16(data + pageStart + 2), U16(data + pageStart + 4)};
+    pageHeader = {ReadLE16(data + pageStart), ReadLE16(data + pageStart + 2), ReadLE16(data + pageStart + 4)};
     recordTable = pageStart + 8;
 
     // The page's own header decides where the record lies; it must agree
@@ -209,15 +204,15 @@ bool ANMFile::ApplyRecord(uint32_t f) {
         recordTable + 2 * size_t{pageHeader.recordCount} > pageEnd)
         return Reject("has a page whose records do not fit it", f);
     size_t start = recordTable + 2 * size_t{pageHeader.recordCount};
-    for (uint32_t r = pageHeader.baseRecord; r < f; ++r) start += U16(data + recordTable + 2 * (r - pageHeader.baseRecord));
-    size_t size = U16(data + recordTable + 2 * (f - pageHeader.baseRecord));
+    for (uint32_t r = pageHeader.baseRecord; r < f; ++r) start += ReadLE16(data + recordTable + 2 * (r - pageHeader.baseRecord));
+    size_t size = ReadLE16(data + recordTable + 2 * (f - pageHeader.baseRecord));
     if (start > pageEnd || size > pageEnd - start) return Reject("has a frame past the end of its page", f);
     if (size == 0) return true;  // an empty record: the picture stays
     if (size < 4) return Reject("has a frame shorter than its header", f);
     const uint8_t* record = data + start;
     size_t skip = 4;
     if (record[1] != 0) {
-        uint16_t extra = U16(record + 2);
+        uint16_t extra = ReadLE16(record + 2);
         skip = 4 + size_t{extra} + (extra & 1);
     }
     if (skip > size || !ApplyAnmDelta(record + skip, size - skip, frame.get(), kFramePixels))

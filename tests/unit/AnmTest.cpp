@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Anm.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"

@@ -46,7 +46,9 @@ TForm1::TForm1(ShellServices services)
 }
 
 TForm1::~TForm1() {
-    // The map's and the store's textures go before the renderer they live in.
+    // The console's background film holds a palette slot of art and a
+    // device texture; it and the store's textures go before the renderer.
+    ConsoleFreeResources();
     map.reset();
     art.ReleaseAllTextures();
     if (activeRender == renderer.get()) activeRender = nullptr;

@@ -46,8 +46,10 @@ TForm1::TForm1(ShellServices services)
 }
 
 TForm1::~TForm1() {
-    // The console's background film holds a palette slot of art and a
-    // device texture; it and the store's textures go before the renderer.
+    // Everything with a device texture goes before the renderer it lives in,
+    // the films also before the art store that holds their palettes.
+    consoleAnim.reset();
+    introAnim.reset();
     ConsoleFreeResources();
     map.reset();
     art.ReleaseAllTextures();

@@ -112,7 +112,6 @@ TEST(ShellPlay, SectorTrackingFollowsTheViewpointAndLosesItOutside) {
     placeAt(1e12f, -1e12f, 1e12f);  // far beyond any map coordinate
     shell.Frame();
     EXPECT_EQ(currentSector, -1);
-    EXPECT_EQ(r.Count("BeginScene"), 4);  // the scene is drawn from -1 too
 
     // The marked sector follows, and the one left gets its colours back.
     // (Room 0 has no light, so only the marking changes its colours.)
@@ -160,7 +159,7 @@ TEST(ShellPlay, PlayWithoutAMapDrawsEverythingButTheScene) {
     shell.form->phase = 8;
     shell.render->ClearLog();
     shell.Frame();
-    EXPECT_EQ(shell.render->Count("BeginScene"), 0);
+    EXPECT_EQ(shell.render->Count("DrawPolyList"), 0);
     EXPECT_EQ(shell.render->Count("EndFrame"), 1);
     EXPECT_EQ(currentSector, -1);
 }

@@ -189,11 +189,30 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     Program program(dir, {});
     const std::string window = program.Window();
     ASSERT_FALSE(window.empty()) << program.Output();
-    ASSERT_TRUE(program.WaitFor("Common textures loaded")) << program.Output();
+    ASSERT_TRUE(program.WaitFor("DirectInput initialized\n")) << program.Output();
+    // Start-up's steps in their order, with what the renderer, the sound
+    // engine and the mouse device say between them.
+    const std::string transcript =
+        "Opened zvelta.grp\n"
+        "Opened brom.rts\n"
+        "Attempting to initialize DirectDraw...\n"
+        "Initialization OK, using DirectDraw\n"
+        "Renderer initialized\n"
+        "DirectSound initialization OK\n"
+        "Default sounds cached\n"
+        "Textures cached\n"
+        "Intro animation loaded\n"
+        "Common textures loaded\n"
+        "DirectInput initialized\n";
+    EXPECT_EQ(program.Output().substr(0, transcript.size()), transcript);
+
+    // The intro film runs first.
+    PngImage intro;
+    ASSERT_TRUE(program.Screenshot(intro)) << program.Output();
+    EXPECT_GT(MeanBrightness(intro), 10);
 
     // Past the intro and the title's fade in, the title picture holds for
     // 1.5 s: shown in the title palette's colours.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Shell("xdotool key --window " + window + " space");
     std::this_thread::sleep_for(std::chrono::milliseconds(900));
     PngImage title;
@@ -208,6 +227,8 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     PngImage menu;
     ASSERT_TRUE(program.Screenshot(menu)) << program.Output();
+    // The title is gone (the menu pages' own pictures are the menu tests').
+    EXPECT_TRUE(Differ(menu, title));
 
     size_t from = program.Output().size();
     program.Type("map e1l2.map");
@@ -222,6 +243,58 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     EXPECT_EQ(program.StopWith(SIGTERM), 0);
     EXPECT_NE(dir.Read("zandrel.ini").find("renderer=2\n"), std::string::npos);
 }
+
+TEST(ShellWindow, TheMouseTurnsAndWalksTheViewpoint) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+    TempDir dir;
+    Program program(dir, {"--map", "e1l2.map"});
+    const std::string window = program.Window();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    ASSERT_TRUE(program.WaitFor("Loaded map e1l2.map")) << program.Output();
+    Shell("xdotool windowfocus --sync " + window + " 2>/dev/null");
+    PngImage before, turned, walked;
+    ASSERT_TRUE(program.Screenshot(before)) << program.Output();
+    for (int i = 0; i < 20; ++i) Shell("xdotool mousemove_relative -- 10 0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(program.Screenshot(turned)) << program.Output();
+    EXPECT_TRUE(Differ(before, turned));
+    // Left button held: walking forward.
+    Shell("xdotool mousedown 1");
+    for (int i = 0; i < 10; ++i) Shell("xdotool mousemove_relative -- 0 -10");
+    Shell("xdotool mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(program.Screenshot(walked)) << program.Output();
+    EXPECT_TRUE(Differ(turned, walked));
+    EXPECT_EQ(program.StopWith(SIGTERM), 0);
+}
+
+// The intro's first cue plays through the real mixer, and the title music
+// follows it.
+TEST(ShellWindow, IntroCueAndTitleMusicReachTheAudioOutput) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+    DiskAudio audio;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    TempDir dir;
+    {
+        Program program(dir, {});
+        ASSERT_FALSE(program.Window().empty()) << program.Output();
+        ASSERT_TRUE(program.WaitFor("Common textures loaded")) << program.Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const std::string window = program.Window();
+        Shell("xdotool key --window " + window + " space");
+        EXPECT_TRUE(program.WaitFor("Started music GRABBAG.MID")) << program.Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(program.StopWith(SIGTERM), 0);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    // Frame 1's cue comes 0.2 s into the film; the music a moment after the
+    // key. Both leave sound in the output.
+    const double seconds = audio.Seconds();
+    ASSERT_GT(seconds, 1.5);
+    EXPECT_GT(audio.Rms(0.0, 0.9), 100.0);
+    EXPECT_GT(audio.Rms(seconds - 1.2, seconds), 100.0);
+}
+
 // The sequencer's end of a piece reaches the window procedure, which plays
 // the piece again: a one-second piece still sounds several seconds later.
 TEST(ShellWindow, MusicRepeatsAtItsEnd) {

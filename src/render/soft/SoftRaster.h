@@ -27,6 +27,48 @@ struct RasterTarget {
     const uint16_t* shadeTables[16] = {};
 };
 
+// One side of a triangle while its rows are walked: the chain of vertices
+// it follows (indices into RasterSetup::v) and its current edge.
+struct RasterEdge {
+    uint8_t chain[3] = {};
+    int end = 0;  // index in chain of the current edge's lower vertex
+    float x = 0, uz = 0, vz = 0, iz = 0;
+    float xStep = 0, uzStep = 0, vzStep = 0, izStep = 0;
+    int remaining = 0;
+};
+
+// A triangle set up once: its vertices sorted top to bottom, its texture
+// and shade table, and both sides at its top row.
+struct RasterSetup {
+    RasterVertex v[3];
+    const uint8_t* image = nullptr;
+    int maskU = 0, maskV = 0;
+    int texWidth = 0;
+    int shiftU = -1;  // log2 of texWidth, or -1 when it is no power of two
+    const uint16_t* shade = nullptr;
+    RasterEdge left, right;
+};
+
+// Where a walk down a triangle's rows stands: both sides at row y.
+struct RasterWalk {
+    RasterEdge left, right;
+    int y = 0;
+};
+
+// Sorts, tests and sets up a triangle; false when it draws nothing at all.
+bool SetUpTriangle(const RasterTarget& target, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                   const Texture* texture, RasterSetup* setup);
+// The walk at the first row on screen (rows above it skipped in blocks);
+// false when the triangle ends before it.
+bool StartWalk(const RasterSetup& setup, RasterWalk* walk);
+// Walks on to `row` without drawing; false when the triangle ends first.
+bool WalkTo(const RasterSetup& setup, RasterWalk* walk, int row);
+// Draws the rows from walk->y up to `last` (exclusive) or the triangle's end.
+void DrawRows(const RasterTarget& target, const RasterSetup& setup, RasterWalk* walk, int last);
+
+// Clears frame and depth rows top <= r < bottom to 0.
+void ClearRows(const RasterTarget& target, int top, int bottom);
+
 // Draws one textured triangle. Only rows bandTop <= y < bandBottom are
 // written; the edges are walked from the top exactly as for the whole frame,
 // so a frame drawn in bands is the same frame.

@@ -149,11 +149,7 @@ void SoftRender::BeginFrame() {
         bands_->QueueClear();
         return;
     }
-    size_t rowBytes = static_cast<size_t>(viewportWidth) * 2;
-    for (int r = 0; r < viewportHeight; ++r) {
-        std::memset(rowPointers[r], 0, rowBytes);
-        std::memset(depthRows[r], 0, static_cast<size_t>(viewportWidth) * 4);
-    }
+    ClearRows(*target_, 0, viewportHeight);
 }
 
 void SoftRender::EndFrame() {

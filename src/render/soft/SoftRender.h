@@ -10,16 +10,11 @@
 #include "platform/Bitmap16.h"
 #include "render/FrameCapture.h"
 #include "render/Render.h"
+#include "render/soft/SoftProject.h"
 #include "render/soft/SoftRaster.h"
 
 class CDirectDraw;
 class SoftBands;
-
-// A polygon vertex in camera space, as DrawPoly clips and projects it.
-struct SoftCameraVertex {
-    float x, y, z, u, v;
-    uint32_t colour;
-};
 
 struct FontNode : RenderFont {
     FontHandle font = nullptr;

@@ -14,6 +14,11 @@ namespace {
 
 constexpr double kDepthScale = 2147483648.0;  // 2^31
 
+int32_t Trunc(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 struct Edge {
     const RasterVertex* chain[3] = {};
     int end = 0;          // index in chain of the current edge's lower vertex
@@ -67,7 +72,7 @@ inline uint32_t DepthValue(double scaled) {
 // 16.16 texel coordinate of a u/z (or v/z) at depth value z.
 inline int32_t Texel1616(float overZ, uint32_t z) {
     float zf = static_cast<float>(z == 0 ? 1u : z);
-    return TruncToInt(static_cast<double>(overZ) * (kDepthScale / zf) * 65536.0);
+    return Trunc(static_cast<double>(overZ) * (kDepthScale / zf) * 65536.0);
 }
 
 struct Span {
@@ -79,16 +84,16 @@ struct Span {
 
 void DrawSpan(const Span& s, uint16_t* frame, uint32_t* depth, const Edge& left, const Edge& right,
               int width) {
-    int xl = TruncToInt(left.x), xr = TruncToInt(right.x);
+    int xl = Trunc(left.x), xr = Trunc(right.x);
     if (xl >= xr || xl >= width || xr < 0) return;
     int xs = xl > 0 ? xl : 0;
     int xe = xr < width ? xr : width - 1;
     float k = static_cast<float>(1.0 / (xr - xl));
     float du = static_cast<float>((static_cast<double>(right.uz) - left.uz) * k);
     float dv = static_cast<float>((static_cast<double>(right.vz) - left.vz) * k);
-    int32_t dz = TruncToInt((static_cast<double>(right.iz) - left.iz) * k * kDepthScale);
+    int32_t dz = Trunc((static_cast<double>(right.iz) - left.iz) * k * kDepthScale);
     uint32_t z = DepthValue(static_cast<double>(left.iz) * kDepthScale);
-    int32_t skip = TruncToInt(xs - static_cast<double>(left.x));
+    int32_t skip = Trunc(xs - static_cast<double>(left.x));
     float uz = static_cast<float>(left.uz + static_cast<double>(skip) * du);
     float vz = static_cast<float>(left.vz + static_cast<double>(skip) * dv);
     z += static_cast<uint32_t>(dz) * static_cast<uint32_t>(skip);
@@ -151,7 +156,7 @@ void ReferenceTriangle(const RasterTarget& target, int bandTop, int bandBottom, 
     if (top->sx >= width && mid->sx >= width && bot->sx >= width) return;
 
     float r = static_cast<float>(static_cast<double>(mid->sy - top->sy) / static_cast<double>(bot->sy - top->sy));
-    int d = TruncToInt(static_cast<double>(bot->sx - top->sx) * r) + top->sx - mid->sx;
+    int d = Trunc(static_cast<double>(bot->sx - top->sx) * r) + top->sx - mid->sx;
     if (d == 0) return;
     Edge left, right;
     Edge& bent = d > 0 ? left : right;    // the side holding the middle vertex
@@ -215,7 +220,7 @@ using CameraVertex = SoftCameraVertex;
 // frame widths away (or not numbers at all) are moved.
 int32_t ScreenCoordinate(double value) {
     constexpr int32_t kLimit = 1 << 28;
-    int32_t v = TruncToInt(value);
+    int32_t v = Trunc(value);
     if (v == INT32_MIN && !(value < 0)) v = kLimit;  // NaN or too large
     return v < -kLimit ? -kLimit : v > kLimit ? kLimit : v;
 }

@@ -196,6 +196,17 @@ TEST(SoftRaster, DamagedCoordinatesNeitherCrashNorSpill) {
     }
 }
 
+TEST(SoftRaster, TruncationTowardZeroWithOutOfRangeAsInt32Min) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { double value; int32_t expected; } cases[] = {
+        {0.0, 0}, {-0.0, 0}, {0.999, 0}, {-0.999, 0}, {1.5, 1}, {-1.5, -1},
+        {2147483647.0, INT32_MAX}, {2147483647.999, INT32_MAX}, {2147483648.0, INT32_MIN},
+        {-2147483648.0, INT32_MIN}, {-2147483648.999, INT32_MIN}, {-2147483649.0, INT32_MIN},
+        {1e300, INT32_MIN}, {-1e300, INT32_MIN}, {inf, INT32_MIN}, {-inf, INT32_MIN}, {nan, INT32_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TruncToInt(c.value), c.expected) << c.value;
+}
+
 TEST(SoftRaster, TriangleSetUp) {
     TestTexture tex(8, 8, [](int, int) { return 4; });
     struct Case { RasterVertex a, b, c; bool draws; const char* what; } cases[] = {

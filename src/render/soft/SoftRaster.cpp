@@ -84,16 +84,20 @@ inline void Texel1616(float uz, float vz, uint32_t z, uint32_t* u, uint32_t* v) 
 #define ZANDREL_UNROLL
 #endif
 
-// The texel at 16.16 (u, v): a power-of-two width turns the row's multiply
-// into a shift, folded into the shift that drops the fraction.
+// Texel addressing. The runs step v in a scaled form, v << scale (mod
+// 2^32), which steps exactly as v does; for a power-of-two width with
+// width x height <= 2^16 texels the row then lands in the bits that the
+// 16-bit shift of u leaves, so the row's multiply and its variable shift
+// both go.
 struct ShiftAddress {
-    int vShift, vMask, uMask;
-    int operator()(uint32_t u, uint32_t v) const {
-        return ((static_cast<int32_t>(v) >> vShift) & vMask) + ((static_cast<int32_t>(u) >> 16) & uMask);
-    }
+    int scale;
+    uint32_t vMask, uMask;  // vMask: the row mask shifted left by scale
+    uint32_t Scale(uint32_t v) const { return v << scale; }
+    uint32_t operator()(uint32_t u, uint32_t vScaled) const { return ((vScaled >> 16) & vMask) + ((u >> 16) & uMask); }
 };
 struct MultiplyAddress {
     int vMask, uMask, width;
+    uint32_t Scale(uint32_t v) const { return v; }
     int operator()(uint32_t u, uint32_t v) const {
         return ((static_cast<int32_t>(v) >> 16) & vMask) * width + ((static_cast<int32_t>(u) >> 16) & uMask);
     }
@@ -162,7 +166,7 @@ void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t
         Texel1616(uz, vz, zEnd, &uEnd, &vEnd);
         uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(uEnd - u) >> 4);
         uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(vEnd - v) >> 4);
-        PlotRun<16>(image, shade, at, out, zb, 16, u, v, z, su, sv, dz);
+        PlotRun<16>(image, shade, at, out, zb, 16, u, at.Scale(v), z, su, at.Scale(sv), dz);
         out += 16, zb += 16, z = zEnd, m -= 16;
         u = uEnd, v = vEnd;
     }
@@ -174,7 +178,7 @@ void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t
         Texel1616(uz, vz, zEnd, &uEnd, &vEnd);
         uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(uEnd - u) / m);
         uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(vEnd - v) / m);
-        PlotRun<0>(image, shade, at, out, zb, m, u, v, z, su, sv, dz);
+        PlotRun<0>(image, shade, at, out, zb, m, u, at.Scale(v), z, su, at.Scale(sv), dz);
     }
 }
 
@@ -220,10 +224,7 @@ void ClearRows(const RasterTarget& target, int top, int bottom) {
     }
 }
 
-int32_t TruncToInt(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
+
 
 void BuildShadeTables(const uint16_t* colours, uint16_t* tables) {
     for (int j = 0; j < 32; ++j)
@@ -285,7 +286,7 @@ bool SetUpTriangle(const RasterTarget& target, const RasterVertex& a, const Rast
     if ((texture->width & (texture->width - 1)) == 0) {
         int shift = 0;
         while ((1 << shift) < texture->width) ++shift;
-        if (shift <= 16 && (static_cast<int64_t>(setup->maskV) << shift) <= INT32_MAX) setup->shiftU = shift;
+        if ((static_cast<int64_t>(setup->maskV) << shift) <= 0xFFFF) setup->shiftU = shift;
     }
     setup->shade = tables + ((v[0].colour >> 3) & 31) * 256;
     return true;
@@ -324,7 +325,9 @@ bool WalkTo(const RasterSetup& s, RasterWalk* w, int row) {
 
 void DrawRows(const RasterTarget& target, const RasterSetup& s, RasterWalk* w, int last) {
     if (s.shiftU >= 0) {
-        DrawRowsWith(target, s, ShiftAddress{16 - s.shiftU, s.maskV << s.shiftU, s.maskU}, w, last);
+        DrawRowsWith(target, s,
+                     ShiftAddress{s.shiftU, static_cast<uint32_t>(s.maskV) << s.shiftU, static_cast<uint32_t>(s.maskU)},
+                     w, last);
     } else {
         DrawRowsWith(target, s, MultiplyAddress{s.maskV, s.maskU, s.texWidth}, w, last);
     }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 struct Texture;
 
@@ -44,7 +47,7 @@ struct RasterSetup {
     const uint8_t* image = nullptr;
     int maskU = 0, maskV = 0;
     int texWidth = 0;
-    int shiftU = -1;  // log2 of texWidth, or -1 when it is no power of two
+    int shiftU = -1;  // log2 of texWidth; -1 unless a power of two with rows fitting 16 bits
     const uint16_t* shade = nullptr;
     RasterEdge left, right;
 };
@@ -76,8 +79,16 @@ void RasterTriangle(const RasterTarget& target, int bandTop, int bandBottom, con
                     const RasterVertex& b, const RasterVertex& c, const Texture* texture);
 
 // Float to int32 truncating toward zero; values out of range (and NaN) give
-// INT32_MIN, as the x87 conversion the numbers were designed on does.
-int32_t TruncToInt(double value);
+// INT32_MIN, as the x87 conversion the numbers were designed on does. The
+// SSE2 conversion answers exactly so, in one instruction.
+inline int32_t TruncToInt(double value) {
+#if defined(__SSE2__)
+    return _mm_cvttsd_si32(_mm_set_sd(value));
+#else
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(value);
+#endif
+}
 
 // The 32 shade tables of one palette: 32 x 256 entries, level j at j * 256.
 void BuildShadeTables(const uint16_t* colours, uint16_t* tables);

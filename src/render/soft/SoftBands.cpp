@@ -116,7 +116,7 @@ void SoftBands::Flush(const RasterTarget& target) {
     const int threads = together ? count_ : 1;
     // Bands of at least 16 rows, four for each thread so that busy rows
     // share out; runs of polygons small enough for eight per thread.
-    bandHeight_ = std::max(16, (target.height + threads * 4 - 1) / (threads * 4));
+    bandHeight_ = std::max(8, (target.height + threads * 8 - 1) / (threads * 8));
     bandCount_ = (target.height + bandHeight_ - 1) / bandHeight_;
     polysPerChunk_ = std::max<int>(8, static_cast<int>(polys_.size() / (threads * 8) + 1));
     chunkCount_ = static_cast<int>((polys_.size() + polysPerChunk_ - 1) / polysPerChunk_);

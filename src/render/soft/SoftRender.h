@@ -106,10 +106,10 @@ public:
     // picture back without a display.
     const Bitmap16* FrameSurface() const;
 
-    // Rasterise in this many row bands at once (1 = the single-threaded
-    // path; 0 = automatic, the default: one band per core, at most 4, for
-    // frames of 640x480 pixels and more, else one). Frames are identical
-    // for every count.
+    // Rasterise on this many threads in row bands (1 = the single-threaded
+    // path; 0 = automatic, the default: one per core, at most 8, for frames
+    // of 640x480 pixels and more, else one). Frames are identical for every
+    // count.
     void SetRasterThreads(int count);
     int RasterThreads() const;
 

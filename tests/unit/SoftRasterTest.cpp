@@ -290,15 +290,15 @@ TEST(SoftBands, BandedFramesEqualTheSinglePass) {
             r.EndScene();
             r.EndFrame();
         }
-        std::vector<uint32_t> out;
+        std::vector<uint64_t> out;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) out.push_back(PixelAt(r, x, y) | uint64_t{DepthAt(r, x, y)} << 16);
         return out;
     };
     for (auto [w, h] : {std::pair{320, 200}, std::pair{333, 97}}) {
-        std::vector<uint32_t> single = render(1, w, h);
+        std::vector<uint64_t> single = render(1, w, h);
         int drawn = 0;
-        for (uint32_t p : single) drawn += (p & 0xFFFF) != 0;
+        for (uint64_t p : single) drawn += (p & 0xFFFF) != 0;
         EXPECT_GT(drawn, w * h / 2);
         for (int threads : {2, 3, 8}) EXPECT_EQ(render(threads, w, h), single) << threads << " bands";
     }

@@ -12,12 +12,13 @@ constexpr size_t kPolysForThreads = 32;
 SoftBands::~SoftBands() { StopWorkers(); }
 
 void SoftBands::StopWorkers() {
-    if (workers_.empty()) return;
-    stop_ = true;
-    sync_->arrive_and_wait();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stop_ = true;
+    }
+    wake_.notify_all();
     for (std::thread& t : workers_) t.join();
     workers_.clear();
-    sync_.reset();
     stop_ = false;
 }
 
@@ -29,9 +30,7 @@ void SoftBands::SetThreads(int count) {
     vertices_.clear();
     views_.clear();
     count_ = count;
-    if (count_ < 2) return;
-    sync_ = std::make_unique<std::barrier<>>(count_);
-    // The calling thread is one of the participants.
+    // The calling thread is one of the threads.
     for (int i = 1; i < count_; ++i) workers_.emplace_back(&SoftBands::Worker, this);
 }
 
@@ -94,18 +93,40 @@ void SoftBands::DrawBand(int band) {
     }
 }
 
-void SoftBands::RunPhases(bool together) {
-    for (int c; (c = nextChunk_.fetch_add(1, std::memory_order_relaxed)) < chunkCount_;) SetUpChunk(c);
-    if (together) sync_->arrive_and_wait();
-    for (int b; (b = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bandCount_;) DrawBand(b);
+namespace {
+// Waits for a count that other running threads are about to complete.
+void AwaitCount(const std::atomic<int>& counter, int target) {
+    for (int spin = 0; counter.load(std::memory_order_acquire) < target; ++spin)
+        if (spin > 64) std::this_thread::yield();
+}
+}  // namespace
+
+void SoftBands::RunPhases() {
+    for (int c; (c = nextChunk_.fetch_add(1, std::memory_order_relaxed)) < chunkCount_;) {
+        SetUpChunk(c);
+        chunksDone_.fetch_add(1, std::memory_order_release);
+    }
+    AwaitCount(chunksDone_, chunkCount_);
+    for (int b; (b = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bandCount_;) {
+        DrawBand(b);
+        bandsDone_.fetch_add(1, std::memory_order_release);
+    }
 }
 
 void SoftBands::Worker() {
+    uint64_t seen = 0;
     for (;;) {
-        sync_->arrive_and_wait();  // a flush starts
-        if (stop_) return;
-        RunPhases(true);
-        sync_->arrive_and_wait();  // the flush is done
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            wake_.wait(guard, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+        }
+        // Joins only a flush still under way; the caller does not touch the
+        // flush's state until every helper that joined has left.
+        inside_.fetch_add(1);
+        if (open_.load()) RunPhases();
+        inside_.fetch_sub(1);
     }
 }
 
@@ -114,7 +135,7 @@ void SoftBands::Flush(const RasterTarget& target) {
     target_ = &target;
     const bool together = count_ > 1 && (polys_.size() >= kPolysForThreads || clearPending_);
     const int threads = together ? count_ : 1;
-    // Bands of at least 16 rows, four for each thread so that busy rows
+    // Bands of at least 8 rows, eight for each thread so that busy rows
     // share out; runs of polygons small enough for eight per thread.
     bandHeight_ = std::max(8, (target.height + threads * 8 - 1) / (threads * 8));
     bandCount_ = (target.height + bandHeight_ - 1) / bandHeight_;
@@ -123,12 +144,21 @@ void SoftBands::Flush(const RasterTarget& target) {
     if (static_cast<int>(chunks_.size()) < chunkCount_) chunks_.resize(chunkCount_);
     nextChunk_.store(0, std::memory_order_relaxed);
     nextBand_.store(0, std::memory_order_relaxed);
+    chunksDone_.store(0, std::memory_order_relaxed);
+    bandsDone_.store(0, std::memory_order_relaxed);
     if (together) {
-        sync_->arrive_and_wait();  // start
-        RunPhases(true);
-        sync_->arrive_and_wait();  // done
-    } else {
-        RunPhases(false);
+        open_.store(true);
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            ++generation_;
+        }
+        wake_.notify_all();
+    }
+    RunPhases();
+    AwaitCount(bandsDone_, bandCount_);
+    if (together) {
+        open_.store(false);
+        while (inside_.load() != 0) std::this_thread::yield();
     }
     polys_.clear();
     vertices_.clear();

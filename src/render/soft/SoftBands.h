@@ -9,11 +9,14 @@
 //      submission order, from the stored walks.
 // Every triangle is walked with the very steps of the single pass, and no
 // band writes outside its rows, so the frame and depth are that pass's.
+// Work is handed out by counters, never by waiting for every thread: a
+// worker the system has not scheduled yet simply finds less to do.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <barrier>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -63,15 +66,19 @@ private:
         std::vector<SoftCameraVertex> scratch;
     };
     void Worker();
-    void RunPhases(bool together);
+    void RunPhases();
     void SetUpChunk(int chunk);
     void DrawBand(int band);
     void StopWorkers();
 
     int count_ = 1;
     std::vector<std::thread> workers_;
-    std::unique_ptr<std::barrier<>> sync_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    uint64_t generation_ = 0;  // of the flush the workers may join
     bool stop_ = false;
+    std::atomic<bool> open_{false};  // the flush of generation_ still takes helpers
+    std::atomic<int> inside_{0};     // helpers within a flush
 
     std::vector<PolyVertex> vertices_;
     std::vector<QueuedPoly> polys_;
@@ -84,4 +91,5 @@ private:
     int chunkCount_ = 0, polysPerChunk_ = 1;
     int bandCount_ = 0, bandHeight_ = 1;
     std::atomic<int> nextChunk_{0}, nextBand_{0};
+    std::atomic<int> chunksDone_{0}, bandsDone_{0};
 };

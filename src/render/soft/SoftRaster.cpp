@@ -103,34 +103,23 @@ struct MultiplyAddress {
     }
 };
 
-// Plots `count` pixels (16 when kCount is 16) stepping u, v and z linearly.
+// Plots `count` pixels (kCount of them when it is not 0, so that the run
+// of 16 unrolls) stepping u, v and z linearly.
 template <int kCount, class Address>
 inline void PlotRun(const uint8_t* image, const uint16_t* shade, const Address& at, uint16_t* out,
                     uint32_t* zb, int count, uint32_t u, uint32_t v, uint32_t z, uint32_t su, uint32_t sv,
                     uint32_t dz) {
-    if constexpr (kCount == 16) {
-        ZANDREL_UNROLL
-        for (int i = 0; i < 16; ++i) {
-            if (z >= zb[i]) {
-                uint8_t texel = image[at(u, v)];
-                if (texel != 255) {
-                    out[i] = shade[texel];
-                    zb[i] = z;
-                }
+    const int n = kCount > 0 ? kCount : count;
+    ZANDREL_UNROLL
+    for (int i = 0; i < n; ++i) {
+        if (z >= zb[i]) {
+            uint8_t texel = image[at(u, v)];
+            if (texel != 255) {
+                out[i] = shade[texel];
+                zb[i] = z;
             }
-            u += su, v += sv, z += dz;
         }
-    } else {
-        for (int i = 0; i < count; ++i) {
-            if (z >= zb[i]) {
-                uint8_t texel = image[at(u, v)];
-                if (texel != 255) {
-                    out[i] = shade[texel];
-                    zb[i] = z;
-                }
-            }
-            u += su, v += sv, z += dz;
-        }
+        u += su, v += sv, z += dz;
     }
 }
 

@@ -3,6 +3,7 @@
 // rounded when stored; every conversion to integer truncates.
 #include "render/soft/SoftRaster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -145,7 +146,7 @@ void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t
     uint16_t* out = frame + xs;
     uint32_t* zb = depth + xs;
     const uint8_t* image = s.image;
-    const uint16_t* shade = s.shade;
+    const uint16_t* shade = s.shade ? s.shade : &s.flat;
     const double du16 = 16.0 * du, dv16 = 16.0 * dv;
     while (m >= 16) {
         uz = static_cast<float>(uz + du16);
@@ -229,8 +230,8 @@ void BuildShadeTables(const uint16_t* colours, uint16_t* tables) {
 
 bool SetUpTriangle(const RasterTarget& target, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
                    const Texture* texture, RasterSetup* setup) {
-    if (!texture || !texture->deviceHandle || texture->width <= 0 || texture->height <= 0) return false;
-    if (texture->palette < 0 || texture->palette >= 16) return false;
+    if (texture && (!texture->deviceHandle || texture->width <= 0 || texture->height <= 0)) return false;
+    if (texture && (texture->palette < 0 || texture->palette >= 16)) return false;
     const RasterVertex* top = &a;
     const RasterVertex* mid = &b;
     const RasterVertex* bot = &c;
@@ -264,6 +265,20 @@ bool SetUpTriangle(const RasterTarget& target, const RasterVertex& a, const Rast
     if (!SetUpEdge(bent, v[0], v[1])) {
         bent.end = 2;
         if (!SetUpEdge(bent, v[1], v[2])) return false;
+    }
+    if (!texture) {
+        // An untextured triangle (the console's cursor) is one flat colour:
+        // the top vertex's, 0x80 per channel being full brightness as in the
+        // device renderers, drawn as a one-texel image.
+        static const uint8_t kFlatTexel = 0;
+        auto channel = [&](int shift) { return std::min<uint32_t>(31, ((v[0].colour >> shift) & 255) >> 2); };
+        setup->flat = static_cast<uint16_t>(channel(16) << 11 | channel(8) << 6 | channel(0));
+        setup->image = &kFlatTexel;
+        setup->maskU = setup->maskV = 0;
+        setup->texWidth = 1;
+        setup->shiftU = 0;
+        setup->shade = nullptr;
+        return true;
     }
     const uint16_t* tables = target.shadeTables[texture->palette];
     if (!tables) return false;

@@ -48,7 +48,8 @@ struct RasterSetup {
     int maskU = 0, maskV = 0;
     int texWidth = 0;
     int shiftU = -1;  // log2 of texWidth; -1 unless a power of two with rows fitting 16 bits
-    const uint16_t* shade = nullptr;
+    const uint16_t* shade = nullptr;  // null: every texel is `flat`
+    uint16_t flat = 0;                // the colour of an untextured triangle
     RasterEdge left, right;
 };
 

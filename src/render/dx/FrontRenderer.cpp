@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -57,6 +60,21 @@ const uint32_t* Rgb565Table(const SDL_PixelFormat* format) {
     return ok ? table.data() : nullptr;
 }
 
+// One row through the table. The window image is written with streaming
+// stores: it is only read again by the display, so the rows need not pass
+// through the cache.
+void ConvertRow(const uint16_t* in, uint32_t* out, int count, const uint32_t* lut) {
+    int c = 0;
+#if defined(__SSE2__)
+    for (; c < count && (reinterpret_cast<uintptr_t>(out + c) & 15) != 0; ++c) out[c] = lut[in[c]];
+    for (; c + 4 <= count; c += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + c),
+                         _mm_setr_epi32(static_cast<int>(lut[in[c]]), static_cast<int>(lut[in[c + 1]]),
+                                        static_cast<int>(lut[in[c + 2]]), static_cast<int>(lut[in[c + 3]])));
+#endif
+    for (; c < count; ++c) out[c] = lut[in[c]];
+}
+
 }  // namespace
 
 bool IsSoftwareGLRenderer(const std::string& glRenderer) {
@@ -100,8 +118,11 @@ bool ShowOnWindowImage(WindowHandle window, const uint16_t* pixels, int width, i
         for (int r = 0; r < from.h; ++r) {
             const uint16_t* in = reinterpret_cast<const uint16_t*>(src + static_cast<size_t>(r) * pitchBytes) + from.x;
             auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(r) * target->pitch);
-            for (int c = 0; c < from.w; ++c) out[c] = lut[in[c]];
+            ConvertRow(in, out, from.w, lut);
         }
+#if defined(__SSE2__)
+        _mm_sfence();  // the streamed rows are complete before the image is shown
+#endif
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     } else {
         SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), width, height, 16,

@@ -17,6 +17,7 @@
 #include "platform/Png.h"
 #include "render/Render.h"
 #include "platform/GLPixelFormat.h"
+#include "render/d3d/D3DRender.h"
 #include "render/gl/OpenGLRender.h"
 #include "render/soft/SoftRender.h"
 #include "shell/GameData.h"
@@ -49,40 +50,57 @@ bool CreateStillRenderer(const std::string& kind, int width, int height, StillRe
         };
         return true;
     }
-    if (kind == "gl") {
+    if (kind == "gl" || kind == "d3d") {
         // Needs a display: a hidden window of the still's size carries the
-        // context; the frame is read back from the back buffer at EndFrame.
+        // context; the frame is read back at EndFrame.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("the gl renderer needs a display: ") + SDL_GetError();
+            error = "the " + kind + " renderer needs a display: " + SDL_GetError();
             return false;
         }
         RequestGLPixelFormat();
         SDL_Window* window = SDL_CreateWindow("zandrel-tool render", SDL_WINDOWPOS_UNDEFINED,
                                               SDL_WINDOWPOS_UNDEFINED, width, height,
                                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        auto gl = window ? std::make_unique<OpenGLRender>(nullptr, window, width, height, 32) : nullptr;
-        if (!gl || !gl->IsReady()) {
-            error = window ? "OpenGL initialization failed" : std::string("no window: ") + SDL_GetError();
-            gl.reset();
+        if (window && kind == "gl") {
+            auto gl = std::make_unique<OpenGLRender>(nullptr, window, width, height, 32);
+            if (gl->IsReady()) {
+                gl->captureNextFrame = true;
+                OpenGLRender* frame = gl.get();
+                out.render = std::move(gl);
+                out.readBack = [frame, width, height](std::vector<uint8_t>& rgb) {
+                    if (frame->capturedWidth != width || frame->capturedHeight != height) return false;
+                    rgb = frame->capturedRgb;
+                    return true;
+                };
+            }
+        } else if (window) {
+            // Windowed: the device's back buffer has the still's size.
+            auto d3d = std::make_unique<D3DRender>(nullptr, window, width, height, 0);
+            if (d3d->IsReady()) {
+                d3d->captureNextFrame = true;
+                D3DRender* frame = d3d.get();
+                out.render = std::move(d3d);
+                out.readBack = [frame, width, height](std::vector<uint8_t>& rgb) {
+                    if (frame->capturedWidth != width || frame->capturedHeight != height) return false;
+                    rgb = frame->capturedRgb;
+                    return true;
+                };
+            }
+        }
+        if (!out.render) {
+            error = !window ? std::string("no window: ") + SDL_GetError()
+                    : kind == "gl" ? "OpenGL initialization failed" : "Direct3D initialization failed";
             if (window) SDL_DestroyWindow(window);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
-        gl->captureNextFrame = true;
-        OpenGLRender* frame = gl.get();
-        out.render = std::move(gl);
-        out.readBack = [frame, width, height](std::vector<uint8_t>& rgb) {
-            if (frame->capturedWidth != width || frame->capturedHeight != height) return false;
-            rgb = frame->capturedRgb;
-            return true;
-        };
         out.release = [window] {
             SDL_DestroyWindow(window);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         };
         return true;
     }
-    error = "renderer '" + kind + "' is not available in this build (try soft or gl)";
+    error = "renderer '" + kind + "' is not available in this build (try soft, gl or d3d)";
     return false;
 }
 

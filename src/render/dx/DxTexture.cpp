@@ -1,0 +1,170 @@
+#include "render/dx/DxTexture.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "data/BmpFile.h"
+#include "data/Texture.h"
+#include "render/dx/Direct3D.h"
+#include "render/dx/DxFormats.h"
+
+DxTextureSurface::~DxTextureSurface() {
+    // A name outlives its context only as a number: the context took it along.
+    if (name && context && SDL_GL_GetCurrentContext() == context) glDeleteTextures(1, &name);
+}
+
+int DxTextureSurface::LevelWidth(int level) const { return std::max(1, width >> level); }
+int DxTextureSurface::LevelHeight(int level) const { return std::max(1, height >> level); }
+
+void DxTextureSurface::Upload(int level) const {
+    if (!name || level < 0 || level >= int(levels.size()) || SDL_GL_GetCurrentContext() != context) return;
+    const DxTextureFormat& f = OfferedTextureFormats()[format];
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, level, GLint(f.glInternal), LevelWidth(level), LevelHeight(level), 0, f.glFormat,
+                 f.glType, levels[level].data());
+}
+
+int MipLevelCount(int width) { return width <= 16 ? 1 : width <= 32 ? 2 : 3; }
+
+namespace {
+// Rows and columns of the four source texels of destination (x, y); a level
+// one texel high or wide takes its one row or column twice.
+struct Quad {
+    int x0, x1, y0, y1;
+};
+Quad SourceQuad(int x, int y, int sw, int sh) {
+    return {std::min(2 * x, sw - 1), std::min(2 * x + 1, sw - 1), std::min(2 * y, sh - 1),
+            std::min(2 * y + 1, sh - 1)};
+}
+}  // namespace
+
+void BoxFilter1555(const uint16_t* src, int sw, int sh, int pitch, uint16_t* dst) {
+    const int dw = std::max(1, sw / 2), dh = std::max(1, sh / 2);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            Quad q = SourceQuad(x, y, sw, sh);
+            const uint16_t t[4] = {src[q.y0 * pitch + q.x0], src[q.y0 * pitch + q.x1], src[q.y1 * pitch + q.x0],
+                                   src[q.y1 * pitch + q.x1]};
+            uint32_t a = 0, r = 0, g = 0, b = 0;
+            for (uint16_t c : t) a += c >> 15, r += (c >> 10) & 31, g += (c >> 5) & 31, b += c & 31;
+            dst[y * dw + x] = uint16_t(((a + 2) >> 2) << 15 | (r >> 2) << 10 | (g >> 2) << 5 | (b >> 2));
+        }
+}
+
+void BoxFilter8888(const uint8_t* src, int sw, int sh, int pitch, uint8_t* dst) {
+    const int dw = std::max(1, sw / 2), dh = std::max(1, sh / 2);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            Quad q = SourceQuad(x, y, sw, sh);
+            const uint8_t* t[4] = {src + (q.y0 * pitch + q.x0) * 4, src + (q.y0 * pitch + q.x1) * 4,
+                                   src + (q.y1 * pitch + q.x0) * 4, src + (q.y1 * pitch + q.x1) * 4};
+            for (int c = 0; c < 4; ++c) {
+                uint32_t sum = uint32_t(t[0][c]) + t[1][c] + t[2][c] + t[3][c];
+                // Bytes are blue, green, red, alpha; alpha rounds, colours do not.
+                dst[(y * dw + x) * 4 + c] = uint8_t(c == 3 ? (sum + 2) >> 2 : sum >> 2);
+            }
+        }
+}
+
+CTexture::CTexture(CDirect3D* ownerDevice) : owner(ownerDevice) {}
+CTexture::~CTexture() {
+    if (owner && surface) owner->Flush();  // draws still waiting may use it
+}
+
+bool CTexture::Create(int width, int height, int kind, int, bool mipmaps) {
+    if (!owner || width <= 0 || height <= 0 || width > 8192 || height > 8192 || !owner->MakeCurrent()) return false;
+    int format = ChooseTextureFormat(OfferedTextureFormats(), kind);
+    if (format < 0) return false;
+    owner->Flush();
+    auto made = std::make_unique<DxTextureSurface>();
+    made->context = SDL_GL_GetCurrentContext();
+    made->width = width;
+    made->height = height;
+    made->format = format;
+    made->bytesPerTexel = OfferedTextureFormats()[format].bitCount / 8;
+    int count = mipmaps ? MipLevelCount(width) : 1;
+    for (int l = 0; l < count; ++l)
+        made->levels.emplace_back(size_t(made->LevelWidth(l)) * made->LevelHeight(l) * made->bytesPerTexel, 0);
+    glGenTextures(1, &made->name);
+    glBindTexture(GL_TEXTURE_2D, made->name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
+    for (int l = 0; l < count; ++l) made->Upload(l);
+    surface = std::move(made);
+    return true;
+}
+
+void* CTexture::Lock() {
+    if (!surface || locked_) return nullptr;
+    locked_ = true;
+    return surface->levels[0].data();
+}
+
+void CTexture::Unlock() {
+    if (!surface || !locked_) return;
+    locked_ = false;
+    if (owner && owner->MakeCurrent()) {
+        owner->Flush();
+        surface->Upload(0);
+    }
+}
+
+void CTexture::GenerateMipmaps() {
+    if (!surface) return;
+    if (owner && owner->MakeCurrent()) owner->Flush();
+    for (size_t l = 1; l < surface->levels.size(); ++l) {
+        int sw = surface->LevelWidth(int(l) - 1), sh = surface->LevelHeight(int(l) - 1);
+        if (surface->bytesPerTexel == 2)
+            BoxFilter1555(reinterpret_cast<const uint16_t*>(surface->levels[l - 1].data()), sw, sh, sw,
+                          reinterpret_cast<uint16_t*>(surface->levels[l].data()));
+        else
+            BoxFilter8888(surface->levels[l - 1].data(), sw, sh, sw, surface->levels[l].data());
+        surface->Upload(int(l));
+    }
+}
+
+void CTexture::UploadTexture(const Texture* texture) {
+    if (!texture || !Create(texture->width, texture->height, 1, 0, true)) return;
+    UpdateFromTexture(texture);
+}
+
+void CTexture::UpdateFromTexture(const Texture* texture) {
+    if (!texture || !surface) return;
+    size_t count = size_t(surface->width) * surface->height;
+    if (texture->width != surface->width || texture->height != surface->height || texture->pixels.size() < count)
+        return;  // a record that does not fit its surface is not copied
+    void* texels = Lock();
+    if (!texels) return;
+    std::copy_n(texture->pixels.data(), count, static_cast<uint16_t*>(texels));
+    Unlock();
+    GenerateMipmaps();
+}
+
+bool CTexture::LoadBitmap(const char* path) { return LoadFile(path, nullptr); }
+bool CTexture::LoadBitmapAlpha(const char* path, const char* alphaPath) { return LoadFile(path, alphaPath); }
+
+// The shared readers take each row's padding to four bytes into account.
+bool CTexture::LoadFile(const char* path, const char* alphaPath) {
+    BmpPixels image;
+    if (!path || !ReadBmpColour(path, image)) return false;
+    if (alphaPath && !ReadBmpAlpha(alphaPath, image)) return false;
+    if (!Create(image.width, image.height, 2, 0, true)) return false;
+    uint8_t* texels = static_cast<uint8_t*>(Lock());
+    if (!texels) return false;
+    const size_t count = size_t(image.width) * image.height;
+    if (surface->bytesPerTexel == 4) {
+        for (size_t i = 0; i < count; ++i) {
+            texels[i * 4 + 0] = image.rgba[i * 4 + 2];
+            texels[i * 4 + 1] = image.rgba[i * 4 + 1];
+            texels[i * 4 + 2] = image.rgba[i * 4 + 0];
+            texels[i * 4 + 3] = image.rgba[i * 4 + 3];
+        }
+    }
+    Unlock();
+    GenerateMipmaps();
+    return true;
+}

@@ -1,9 +1,11 @@
 // Frame times of a fixed fly-through: every demo level and the stress map at
 // 640x480 and 1280x1024, through each renderer backend, median and FPS per
 // run, and each backend's ratio against the single-threaded software
-// renderer measured in the same run.
+// renderer and the device renderer's against the OpenGL renderer, all
+// measured in the same run.
 //
 //   bench_render [--grp FILE] [--frames N] [--maps a.map,b.map] [--sizes 640x480,...]
+//                [--renderers soft,gl,d3d,...]
 #include <GL/gl.h>
 #include <SDL.h>
 #include <dirent.h>
@@ -27,6 +29,7 @@
 #include "map/Map.h"
 #include "render/Render.h"
 #include "platform/GLPixelFormat.h"
+#include "render/d3d/D3DRender.h"
 #include "render/gl/OpenGLRender.h"
 #include "render/soft/SoftRender.h"
 #include "shell/GameData.h"
@@ -121,6 +124,39 @@ std::unique_ptr<Render> MakeGLRender(int w, int h, const char* lpThreads) {
     return gl;
 }
 
+// The device renderer on a hidden window of the run's size (windowed, so
+// its back buffer has that size); its frames too are timed until finished.
+class FinishedD3DRender : public D3DRender {
+public:
+    using D3DRender::D3DRender;
+    void EndFrame() override {
+        D3DRender::EndFrame();
+        if (ready) glFinish();
+    }
+};
+
+std::unique_ptr<Render> MakeD3DRender(int w, int h, const char* lpThreads) {
+    if (lpThreads)
+        setenv("LP_NUM_THREADS", lpThreads, 1);
+    else if (callerHasLpThreads)
+        setenv("LP_NUM_THREADS", callerLpThreads.c_str(), 1);
+    else
+        unsetenv("LP_NUM_THREADS");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    RequestGLPixelFormat();
+    glWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    auto d3d = glWindow ? std::make_unique<FinishedD3DRender>(nullptr, glWindow, w, h, 0) : nullptr;
+    if (!d3d || !d3d->IsReady()) {
+        d3d.reset();
+        if (glWindow) SDL_DestroyWindow(glWindow);
+        glWindow = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return d3d;
+}
+
 void FinishGLRender() {
     if (glWindow) SDL_DestroyWindow(glWindow);
     glWindow = nullptr;
@@ -134,6 +170,8 @@ void AddDeviceBackends(std::vector<BenchBackend>& list) {
     if (const char* v = std::getenv("LP_NUM_THREADS")) callerLpThreads = v, callerHasLpThreads = true;
     list.push_back({"gl", [](int w, int h) { return MakeGLRender(w, h, nullptr); }, FinishGLRender});
     list.push_back({"gl-lp1", [](int w, int h) { return MakeGLRender(w, h, "1"); }, FinishGLRender});
+    list.push_back({"d3d", [](int w, int h) { return MakeD3DRender(w, h, nullptr); }, FinishGLRender});
+    list.push_back({"d3d-lp1", [](int w, int h) { return MakeD3DRender(w, h, "1"); }, FinishGLRender});
 }
 
 struct Pose {
@@ -181,7 +219,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 int main(int argc, char** argv) {
     std::string grp = std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp";
     int frames = 120;
-    std::vector<std::string> onlyMaps;
+    std::vector<std::string> onlyMaps, onlyRenderers;
     std::vector<std::pair<int, int>> sizes = {{640, 480}, {1280, 1024}};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -189,6 +227,7 @@ int main(int argc, char** argv) {
         if (a == "--grp" && more) grp = argv[++i];
         else if (a == "--frames" && more) frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--maps" && more) onlyMaps = Split(argv[++i], ',');
+        else if (a == "--renderers" && more) onlyRenderers = Split(argv[++i], ',');
         else if (a == "--sizes" && more) {
             sizes.clear();
             for (const std::string& s : Split(argv[++i], ',')) {
@@ -196,7 +235,7 @@ int main(int argc, char** argv) {
                 if (std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) sizes.push_back({w, h});
             }
         } else {
-            std::fprintf(stderr, "usage: bench_render [--grp FILE] [--frames N] [--maps a.map,...] [--sizes WxH,...]\n");
+            std::fprintf(stderr, "usage: bench_render [--grp FILE] [--frames N] [--maps a.map,...] [--sizes WxH,...] [--renderers a,b,...]\n");
             return 2;
         }
     }
@@ -207,6 +246,10 @@ int main(int argc, char** argv) {
     }
     std::vector<BenchBackend> backends = SoftwareBackends();
     AddDeviceBackends(backends);
+    if (!onlyRenderers.empty())
+        std::erase_if(backends, [&](const BenchBackend& b) {
+            return std::find(onlyRenderers.begin(), onlyRenderers.end(), b.name) == onlyRenderers.end();
+        });
 
     // The maps come straight from the demo kit, so the stress map is there
     // even when the archive was packed without it.
@@ -271,6 +314,21 @@ int main(int argc, char** argv) {
             if (name == "soft" || ms <= 0) continue;
             std::printf("%-24s %-14s %6.2fx\n", row.c_str(), name.c_str(), m["soft"] / ms);
         }
+    }
+    // The device renderer against the OpenGL renderer on the same context
+    // kind of machine: both through Mesa with its default threads.
+    std::printf("\nd3d against gl (gl median / d3d median; above 1: the device renderer is faster)\n");
+    for (const std::string& row : rows) {
+        auto& m = medians[row];
+        if (!m.count("gl") || !m.count("d3d") || m["d3d"] <= 0) continue;
+        std::printf("%-24s gl %8.3f ms  d3d %8.3f ms  %6.2fx\n", row.c_str(), m["gl"], m["d3d"], m["gl"] / m["d3d"]);
+    }
+    std::printf("\nd3d-lp1 against gl-lp1 (both on one rasteriser thread: the work itself)\n");
+    for (const std::string& row : rows) {
+        auto& m = medians[row];
+        if (!m.count("gl-lp1") || !m.count("d3d-lp1") || m["d3d-lp1"] <= 0) continue;
+        std::printf("%-24s gl-lp1 %8.3f ms  d3d-lp1 %8.3f ms  %6.2fx\n", row.c_str(), m["gl-lp1"], m["d3d-lp1"],
+                    m["gl-lp1"] / m["d3d-lp1"]);
     }
     // Mesa's threads: OpenGL with llvmpipe's default thread count against
     // the same fly-through on one rasteriser thread (LP_NUM_THREADS=1).

@@ -69,7 +69,7 @@ CDirect3D::CDirect3D(CDirectDraw* ownerDraw, DxSurface* target) : owner(ownerDra
     renderTarget->depthStencil = zBuffer;
 
     auto made = std::make_unique<DxDevice>();
-    if (!made->Create(height)) {
+    if (!made->Create(height, owner->TextureHeap7())) {
         Fail("No Direct3D hardware accelerators found");
         return;
     }
@@ -190,10 +190,11 @@ void CDirect3D::SetTextureStageState(int stage, int type, int value) {
 
 void CDirect3D::SetTexture(int stage, CTexture* texture) {
     if (!ready_ || stage < 0 || stage > 1 || !texture || !texture->surface) return;
-    uint32_t& bound = device->State().stage[stage].texture;
-    if (bound == texture->surface->name) return;
-    bound = texture->surface->name;
-    device->StateChanged();
+    // The texture goes with each primitive's vertices; only a stage that
+    // had none changes the configuration.
+    const DxTextureSurface*& bound = device->State().stage[stage].texture;
+    if (!bound) device->StateChanged();
+    bound = texture->surface.get();
 }
 
 void CDirect3D::Flush() {
@@ -251,4 +252,13 @@ DxTextContext* CDirect3D::GetDC() {
 
 void CDirect3D::ReleaseDC() {
     if (device) device->Forget();  // the text changed the GL state behind the device
+}
+
+void CDirect3D::ForgetTexture(const DxTextureSurface* surface) {
+    if (!device || !surface) return;
+    for (DxStageState& stage : device->State().stage)
+        if (stage.texture == surface) {
+            stage.texture = nullptr;
+            device->StateChanged();
+        }
 }

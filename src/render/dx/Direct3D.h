@@ -63,6 +63,8 @@ public:
     // Draws what the device still holds (before the frame is read, written
     // over by text, or a texture it uses changes).
     void Flush();
+    // A texture surface is going: the stages no longer hold it.
+    void ForgetTexture(const struct DxTextureSurface* surface);
     // Makes the owner's context current; false when there is none.
     bool MakeCurrent();
     // The render target's device context for text (what is drawn so far is

@@ -6,6 +6,7 @@
 #include "platform/GLCoreContext.h"
 #include "render/dx/DisplayMode.h"
 #include "render/dx/DxState.h"
+#include "render/dx/DxTextureHeap.h"
 
 namespace {
 void Fail(const char* text) {
@@ -52,6 +53,7 @@ CDirectDraw::CDirectDraw(WindowHandle window, int width, int height, int depth, 
 CDirectDraw::~CDirectDraw() {
     ReleaseSurfaces();
     if (front_) SDL_DestroyRenderer(front_);
+    if (heap7 && MakeCurrent7()) heap7.reset();
     DeleteCoreContext(dd7);
     // Back to the desktop mode, as leaving exclusive mode does.
     if (window && !windowed) SDL_SetWindowFullscreen(window, 0);

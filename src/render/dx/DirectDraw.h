@@ -15,6 +15,7 @@
 #include "platform/Handles.h"
 #include "render/dx/DxSurface.h"
 
+class DxTextureHeap;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -47,6 +48,8 @@ public:
     DxSurface* BackSurface7() { return back7.get(); }
     // Makes the version-7 context current on the window; false without one.
     bool MakeCurrent7();
+    // Version 7: the context's texture memory, made at its first use.
+    DxTextureHeap* TextureHeap7();
     // The version-7 back buffer as it is now, RGB rows top to bottom.
     bool ReadBackSurface7(std::vector<uint8_t>& rgb);
     int Width() const { return width; }
@@ -65,6 +68,7 @@ private:
 
     void* dd7 = nullptr;   // the GL core context
     std::unique_ptr<DxSurface> front7, back7;
+    std::unique_ptr<DxTextureHeap> heap7;
 
     SDL_Renderer* front_ = nullptr;   // presents into frontWindow_
     WindowHandle frontWindow_ = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/GLCoreContext.h"
 #include "render/dx/DirectDraw.h"
 #include "render/dx/DxState.h"
+#include "render/dx/DxTextureHeap.h"
 
 namespace {
 void FailSurface7(bool fromSetMode, const char* text) {
@@ -21,6 +22,12 @@ void FailSurface7(bool fromSetMode, const char* text) {
 }  // namespace
 
 bool CDirectDraw::MakeCurrent7() { return dd7 && window && MakeCoreContextCurrent(window, dd7); }
+
+DxTextureHeap* CDirectDraw::TextureHeap7() {
+    if (!dd7 || !MakeCurrent7()) return nullptr;
+    if (!heap7) heap7 = std::make_unique<DxTextureHeap>();
+    return heap7.get();
+}
 
 bool CDirectDraw::CreateFront7(bool fromSetMode) {
     if (!MakeCurrent7()) {

@@ -3,9 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "render/dx/DxStates.h"
+#include "render/dx/DxTexture.h"
+#include "render/dx/DxTextureHeap.h"
 
 namespace {
 
@@ -14,11 +18,17 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 texCoord0;
 layout(location = 3) in vec2 texCoord1;
+layout(location = 4) in uvec4 rectIn0;
+layout(location = 5) in uvec4 rectIn1;
+layout(location = 6) in uvec2 levelsIn;
 uniform mat4 view;
 uniform mat4 projection;
 out vec4 diffuse;
 out vec2 coord0;
 out vec2 coord1;
+flat out uvec4 rect0;
+flat out uvec4 rect1;
+flat out uvec2 levels;
 void main() {
     vec4 clip = projection * (view * vec4(position, 1.0));
     // Depth 0 lies at clip z = 0 (the near plane z = 1), as the device's
@@ -28,28 +38,100 @@ void main() {
     diffuse = colour;
     coord0 = texCoord0;
     coord1 = texCoord1;
+    rect0 = rectIn0;
+    rect1 = rectIn1;
+    levels = levelsIn;
 }
 )";
 
 // The texture stages: colour and alpha operation per stage, the first
 // disabled stage ends the chain. Argument 1 is the stage's texel, argument 2
-// what the stages before made (the vertex colour at the first stage).
-const char* kFragmentShader = R"(#version 330 core
+// what the stages before made (the vertex colour at the first stage). The
+// configuration comes in as constants (StageConstants), so that the compiler
+// drops every path it does not take.
+//
+// Sampling as a texture unit does it: the level of detail from the screen
+// derivatives of the texel position, the level (nearest, or two levels
+// blended) clamped to the texture's levels, nearest or bilinear filtering
+// with wrapped, mirrored or clamped texel addresses.
+const char* kFragmentShader = R"(
 in vec4 diffuse;
 in vec2 coord0;
 in vec2 coord1;
-uniform sampler2D texture0;
-uniform sampler2D texture1;
-uniform int colorOp[2];
-uniform int alphaOp[2];
-uniform int texCoordIndex[2];
-uniform int hasTexture[2];
+flat in uvec4 rect0;
+flat in uvec4 rect1;
+flat in uvec2 levels;
+uniform sampler2D heap;
 out vec4 fragColour;
 
-vec4 Texel(int s) {
-    if (hasTexture[s] == 0) return vec4(1.0);
-    vec2 uv = texCoordIndex[s] == 0 ? coord0 : coord1;
-    return s == 0 ? texture(texture0, uv) : texture(texture1, uv);
+ivec2 LevelSize(ivec4 r, int l) { return max(ivec2(1), r.zw >> l); }
+
+// Levels 1 and 2 lie side by side below level 0, each in a border one texel
+// wide that repeats the opposite edges.
+ivec2 LevelOrigin(ivec4 r, int l) {
+    return r.xy + 1 + ivec2(l >= 2 ? max(1, r.z >> 1) + 2 : 0, l >= 1 ? r.w + 2 : 0);
+}
+
+// Texel addresses: wrapped ones come from the coordinate's fraction, so a
+// neighbour lies at most one texel outside.
+int Address(int i, int n, int mode) {
+    if (mode == 3) return clamp(i, 0, n - 1);
+    if (mode == 2) {
+        int p = 2 * n;
+        int m = i - p * int(floor(float(i) / float(p)));
+        return m >= n ? p - 1 - m : m;
+    }
+    int w = i < 0 ? i + n : i;
+    return w >= n ? w - n : w;
+}
+
+ivec2 Address(ivec2 i, ivec2 n, int mode) { return ivec2(Address(i.x, n.x, mode), Address(i.y, n.y, mode)); }
+
+vec4 Filtered(ivec4 r, int l, vec2 uv, int mode, int filtering) {
+    ivec2 size = LevelSize(r, l);
+    ivec2 origin = LevelOrigin(r, l);
+    vec2 p = (mode == 1 ? fract(uv) : uv) * vec2(size);
+    if (filtering != 2) return texelFetch(heap, origin + Address(ivec2(floor(p)), size, mode), 0);
+    // Bilinear: wrapped coordinates reach at most into the border, clamped
+    // ones stop half a texel inside the edge, so the heap's own filter gives
+    // what the address mode asks for.
+    if (mode == 1) return texture(heap, (vec2(origin) + p) / vec2(textureSize(heap, 0)));
+    if (mode == 3) return texture(heap, (vec2(origin) + clamp(p, vec2(0.5), vec2(size) - 0.5)) / vec2(textureSize(heap, 0)));
+    p -= 0.5;
+    vec2 b = floor(p);
+    vec2 f = p - b;
+    ivec2 i0 = Address(ivec2(b), size, mode);
+    ivec2 i1 = Address(ivec2(b) + 1, size, mode);
+    vec4 t00 = texelFetch(heap, origin + i0, 0);
+    vec4 t10 = texelFetch(heap, origin + ivec2(i1.x, i0.y), 0);
+    vec4 t01 = texelFetch(heap, origin + ivec2(i0.x, i1.y), 0);
+    vec4 t11 = texelFetch(heap, origin + i1, 0);
+    return mix(mix(t00, t10, f.x), mix(t01, t11, f.x), f.y);
+}
+
+// Sampling as a texture unit does it: the level of detail from the screen
+// derivatives of the texel position, the nearest level or two levels
+// blended, clamped to the texture's levels.
+vec4 Sample(ivec4 r, int levelCount, vec2 uv, int mode, int magFilter, int minFilter, int mipFilter) {
+    // Far-off coordinates keep their fraction well within float precision.
+    uv = clamp(uv, -32768.0, 32768.0);
+    vec2 p = uv * vec2(LevelSize(r, 0));
+    vec2 dx = dFdx(p), dy = dFdy(p);
+    float lambda = 0.5 * log2(max(dot(dx, dx), dot(dy, dy)));
+    bool minified = lambda > 0.0;
+    int last = max(levelCount - 1, 0);
+    if (magFilter != minFilter) {
+        if (!minified) return Filtered(r, 0, uv, mode, magFilter);
+    }
+    if (mipFilter == 1) return Filtered(r, 0, uv, mode, minFilter);
+    if (mipFilter == 2) {
+        int l = !minified || lambda <= 0.5 ? 0 : min(int(ceil(lambda + 0.5)) - 1, last);
+        return Filtered(r, l, uv, mode, minFilter);
+    }
+    float d = minified ? lambda : 0.0;
+    int l0 = min(int(floor(d)), last);
+    int l1 = min(l0 + 1, last);
+    return mix(Filtered(r, l0, uv, mode, minFilter), Filtered(r, l1, uv, mode, minFilter), fract(d));
 }
 
 // A channel of 0x80 is one: multiplying and doubling leaves a texel under a
@@ -61,22 +143,64 @@ vec4 Combine(int op, vec4 texel, vec4 current) {
     return min(texel * current * (255.0 / 128.0), vec4(1.0));
 }
 
+vec4 Stage(int colorOp, int alphaOp, vec4 texel, vec4 current) {
+    vec3 rgb = Combine(colorOp, texel, current).rgb;
+    float a = alphaOp == 1 ? current.a : Combine(alphaOp, texel, current).a;
+    return vec4(rgb, a);
+}
+
 void main() {
     vec4 current = diffuse;
-    for (int s = 0; s < 2; ++s) {
-        if (colorOp[s] == 1) break;
-        vec4 texel = Texel(s);
-        vec3 rgb = Combine(colorOp[s], texel, current).rgb;
-        float a = alphaOp[s] == 1 ? current.a : Combine(alphaOp[s], texel, current).a;
-        current = vec4(rgb, a);
-    }
+#if COLOR_OP0 != 1
+    vec4 texel0 = vec4(1.0);
+#if HAS_TEXTURE0
+    texel0 = Sample(ivec4(rect0), int(levels.x), TEXCOORD0 == 0 ? coord0 : coord1, ADDRESS0, MAG0, MIN0, MIP0);
+#endif
+    current = Stage(COLOR_OP0, ALPHA_OP0, texel0, current);
+#if COLOR_OP1 != 1
+    vec4 texel1 = vec4(1.0);
+#if HAS_TEXTURE1
+    texel1 = Sample(ivec4(rect1), int(levels.y), TEXCOORD1 == 0 ? coord0 : coord1, ADDRESS1, MAG1, MIN1, MIP1);
+#endif
+    current = Stage(COLOR_OP1, ALPHA_OP1, texel1, current);
+#endif
+#endif
     fragColour = current;
 }
 )";
 
-uint32_t Compile(GLenum kind, const char* source) {
+std::string StageConstants(const DxStageState stage[2]) {
+    std::string text = "#version 330 core\n";
+    char line[160];
+    for (int i = 0; i < 2; ++i) {
+        const DxStageState& s = stage[i];
+        std::snprintf(line, sizeof line,
+                      "#define COLOR_OP%d %d\n#define ALPHA_OP%d %d\n#define TEXCOORD%d %d\n#define HAS_TEXTURE%d %d\n"
+                      "#define ADDRESS%d %d\n#define MAG%d %d\n#define MIN%d %d\n#define MIP%d %d\n",
+                      i, s.colorOp, i, s.alphaOp, i, s.texCoordIndex != 0, i, s.texture != nullptr, i, s.address, i,
+                      s.magFilter, i, s.minFilter, i, s.mipFilter);
+        text += line;
+    }
+    return text;
+}
+
+// What selects a program: the stage operations, coordinate sets, sampler
+// modes and whether a texture is bound.
+uint64_t ProgramKey(const DxStageState stage[2]) {
+    uint64_t key = 0;
+    for (int i = 0; i < 2; ++i) {
+        const DxStageState& s = stage[i];
+        const int fields[8] = {s.colorOp, s.alphaOp, s.texCoordIndex != 0, s.texture != nullptr,
+                               s.address, s.magFilter, s.minFilter, s.mipFilter};
+        for (int f : fields) key = key << 4 | uint64_t(f & 15);
+    }
+    return key;
+}
+
+uint32_t Compile(GLenum kind, const char* source, const char* prefix = "") {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {prefix, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -96,24 +220,6 @@ GLenum BlendFactor(int value) {
     }
 }
 
-GLint MinFilter(int min, int mip) {
-    bool linear = min == DxFilterLinear;
-    if (mip == DxMipPoint) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    if (mip == DxMipLinear) return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    return linear ? GL_LINEAR : GL_NEAREST;
-}
-
-GLint Wrap(int address) {
-    if (address == DxAddressClamp) return GL_CLAMP_TO_EDGE;
-    if (address == DxAddressMirror) return GL_MIRRORED_REPEAT;
-    return GL_REPEAT;
-}
-
-bool SameSampler(const DxStageState& a, const DxStageState& b) {
-    return a.address == b.address && a.magFilter == b.magFilter && a.minFilter == b.minFilter &&
-           a.mipFilter == b.mipFilter;
-}
-
 }  // namespace
 
 std::vector<DxPiece> PlanPieces(int type, int count, int maxVertices, int chunkVertices) {
@@ -130,40 +236,56 @@ std::vector<DxPiece> PlanPieces(int type, int count, int maxVertices, int chunkV
     return pieces;
 }
 
-bool DxDevice::Create(int targetHeight) {
-    targetHeight_ = targetHeight;
+const DxDevice::Program* DxDevice::ProgramFor(const DxPipelineState& s) {
+    uint64_t key = ProgramKey(s.stage);
+    auto found = programs_.find(key);
+    if (found != programs_.end()) return &found->second;
+    Program p;
+    std::string constants = StageConstants(s.stage);
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, constants.c_str());
+    if (vs && fs) {
+        p.name = glCreateProgram();
+        glAttachShader(p.name, vs);
+        glAttachShader(p.name, fs);
+        glLinkProgram(p.name);
+        GLint linked = 0;
+        glGetProgramiv(p.name, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            glDeleteProgram(p.name);
+            p.name = 0;
+        }
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) return false;
-    uView_ = glGetUniformLocation(program_, "view");
-    uProjection_ = glGetUniformLocation(program_, "projection");
-    uColorOp_ = glGetUniformLocation(program_, "colorOp");
-    uAlphaOp_ = glGetUniformLocation(program_, "alphaOp");
-    uTexCoord_ = glGetUniformLocation(program_, "texCoordIndex");
-    uHasTexture_ = glGetUniformLocation(program_, "hasTexture");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "texture0"), 0);
-    glUniform1i(glGetUniformLocation(program_, "texture1"), 1);
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (p.name) {
+        p.view = glGetUniformLocation(p.name, "view");
+        p.projection = glGetUniformLocation(p.name, "projection");
+        glUseProgram(p.name);
+        glUniform1i(glGetUniformLocation(p.name, "heap"), 0);
+        appliedProgram_ = nullptr;
+    }
+    return &(programs_[key] = p);
+}
+
+bool DxDevice::Create(int targetHeight, DxTextureHeap* heap) {
+    targetHeight_ = targetHeight;
+    heap_ = heap;
+    if (!heap_) return false;
+    // The configurations the renderer draws with must compile here, or the
+    // device is refused.
+    DxPipelineState textured = state_;
+    textured.stage[0] = {DxOpModulate2x, DxOpModulate, 0, DxAddressWrap, DxFilterLinear, DxFilterLinear, DxMipPoint,
+                         reinterpret_cast<const DxTextureSurface*>(1)};
+    if (!ProgramFor(state_)->name || !ProgramFor(textured)->name) return false;
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &texVbo_);
     glGenBuffers(1, &ibo_);
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const GLsizei stride = sizeof(DxVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, x)));
@@ -175,18 +297,42 @@ bool DxDevice::Create(int targetHeight) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, u)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, u2)));
-    glGenSamplers(2, samplers_);
+    glBindBuffer(GL_ARRAY_BUFFER, texVbo_);
+    const GLsizei texStride = sizeof(VertexTextures);
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, texStride, reinterpret_cast<void*>(offsetof(VertexTextures, rect)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribIPointer(5, 4, GL_UNSIGNED_SHORT, texStride,
+                           reinterpret_cast<void*>(offsetof(VertexTextures, rect) + 4 * sizeof(uint16_t)));
+    glEnableVertexAttribArray(6);
+    glVertexAttribIPointer(6, 2, GL_UNSIGNED_BYTE, texStride,
+                           reinterpret_cast<void*>(offsetof(VertexTextures, levels)));
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CCW);
     return glGetError() == GL_NO_ERROR;
 }
 
 DxDevice::~DxDevice() {
-    if (program_) glDeleteProgram(program_);
+    for (auto& [key, p] : programs_)
+        if (p.name) glDeleteProgram(p.name);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (texVbo_) glDeleteBuffers(1, &texVbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
-    if (samplers_[0]) glDeleteSamplers(2, samplers_);
+}
+
+DxDevice::VertexTextures DxDevice::TexturesNow() const {
+    VertexTextures t{};
+    for (int s = 0; s < 2; ++s) {
+        const DxTextureSurface* surface = state_.stage[s].texture;
+        if (!surface) continue;
+        t.rect[s][0] = uint16_t(surface->heapX);
+        t.rect[s][1] = uint16_t(surface->heapY);
+        t.rect[s][2] = uint16_t(surface->width);
+        t.rect[s][3] = uint16_t(surface->height);
+        t.levels[s] = uint8_t(surface->levels.size());
+    }
+    return t;
 }
 
 void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre,
@@ -217,6 +363,7 @@ void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVert
         for (int i = 0; i + 2 < count; i += 3)
             for (int k = 0; k < 3; ++k) indices_.push_back(base + uint32_t(i + k));
     }
+    vertexTextures_.resize(vertices_.size(), TexturesNow());
     records_.back().indexCount += uint32_t(indices_.size() - before);
 }
 
@@ -224,16 +371,20 @@ void DxDevice::Discard() {
     snapshots_.clear();
     records_.clear();
     vertices_.clear();
+    vertexTextures_.clear();
     indices_.clear();
     stateDirty_ = true;
 }
 
 void DxDevice::Flush() {
     if (records_.empty()) return;
-    glUseProgram(program_);
+    appliedProgram_ = nullptr;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(DxVertex)), vertices_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, texVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexTextures_.size() * sizeof(VertexTextures)), vertexTextures_.data(),
+                 GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)), indices_.data(),
                  GL_STREAM_DRAW);
     for (const Record& r : records_) {
@@ -268,37 +419,19 @@ void DxDevice::Apply(const DxPipelineState& s) {
     if (all || std::memcmp(s.viewport, a.viewport, sizeof s.viewport) != 0)
         glViewport(s.viewport[0], targetHeight_ - s.viewport[1] - s.viewport[3], s.viewport[2], s.viewport[3]);
     if (all || s.minZ != a.minZ || s.maxZ != a.maxZ) glDepthRange(s.minZ, s.maxZ);
-    if (all || std::memcmp(s.view, a.view, sizeof s.view) != 0) glUniformMatrix4fv(uView_, 1, GL_FALSE, s.view);
-    if (all || std::memcmp(s.projection, a.projection, sizeof s.projection) != 0)
-        glUniformMatrix4fv(uProjection_, 1, GL_FALSE, s.projection);
-    bool opsChanged = all;
-    for (int i = 0; i < 2; ++i) {
-        const DxStageState& st = s.stage[i];
-        const DxStageState& at = a.stage[i];
-        opsChanged = opsChanged || st.colorOp != at.colorOp || st.alphaOp != at.alphaOp ||
-                     st.texCoordIndex != at.texCoordIndex || (st.texture != 0) != (at.texture != 0);
-        if (all || st.texture != at.texture) {
-            glActiveTexture(GL_TEXTURE0 + i);
-            glBindTexture(GL_TEXTURE_2D, st.texture);
-        }
-        if (all || !SameSampler(st, at)) {
-            glBindSampler(GLuint(i), samplers_[i]);
-            glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_S, Wrap(st.address));
-            glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_T, Wrap(st.address));
-            glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER,
-                                st.magFilter == DxFilterLinear ? GL_LINEAR : GL_NEAREST);
-            glSamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER, MinFilter(st.minFilter, st.mipFilter));
-        }
-    }
-    if (opsChanged) {
-        const GLint colorOps[2] = {s.stage[0].colorOp, s.stage[1].colorOp};
-        const GLint alphaOps[2] = {s.stage[0].alphaOp, s.stage[1].alphaOp};
-        const GLint coords[2] = {s.stage[0].texCoordIndex, s.stage[1].texCoordIndex};
-        const GLint has[2] = {s.stage[0].texture != 0, s.stage[1].texture != 0};
-        glUniform1iv(uColorOp_, 2, colorOps);
-        glUniform1iv(uAlphaOp_, 2, alphaOps);
-        glUniform1iv(uTexCoord_, 2, coords);
-        glUniform1iv(uHasTexture_, 2, has);
+    const Program* program = ProgramFor(s);
+    const bool newProgram = program != appliedProgram_;
+    if (newProgram) glUseProgram(program->name);
+    if (all || newProgram || std::memcmp(s.view, a.view, sizeof s.view) != 0)
+        glUniformMatrix4fv(program->view, 1, GL_FALSE, s.view);
+    if (all || newProgram || std::memcmp(s.projection, a.projection, sizeof s.projection) != 0)
+        glUniformMatrix4fv(program->projection, 1, GL_FALSE, s.projection);
+    appliedProgram_ = program;
+    if (all || appliedHeap_ != heap_->Name()) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, heap_->Name());
+        glBindSampler(0, 0);
+        appliedHeap_ = heap_->Name();
     }
     applied_ = s;
     appliedValid_ = true;

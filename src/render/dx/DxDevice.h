@@ -1,14 +1,21 @@
 // The 3D device behind CDirect3D: one small shader pair in place of the
-// fixed-function pipeline, with the render and texture-stage states as its
-// uniforms. Like a driver it keeps the vertices of a scene in one buffer and
-// hands consecutive primitives drawn with unchanged state to the GPU as one
-// draw; the pixels stay those of one draw per primitive, since the
-// primitives keep their order and each draw sees the state it was made with.
+// fixed-function pipeline, specialised per render-state configuration, with
+// the transforms as uniforms. The texture stages sample and filter from the
+// texture heap in the shader, each primitive's textures given with its
+// vertices, so that, like a driver, the device can keep a scene's vertices
+// in one buffer and hand consecutive primitives to the GPU as one draw as
+// long as no other state changes between them. The pixels stay those of one
+// draw per primitive: the primitives keep their order and every one is
+// textured and filtered exactly as it would be on its own.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+
+struct DxTextureSurface;
+class DxTextureHeap;
 
 // The 32-byte vertex of every draw: position, A8R8G8B8 colour and two
 // texture coordinate pairs.
@@ -22,14 +29,14 @@ static_assert(sizeof(DxVertex) == 32, "the vertex format is 32 bytes");
 
 struct DxStageState {
     int colorOp, alphaOp, texCoordIndex, address, magFilter, minFilter, mipFilter;
-    uint32_t texture;  // GL texture name, 0 none
+    const DxTextureSurface* texture;  // none: the stage's texel is white
 };
 
 // Everything a draw depends on.
 struct DxPipelineState {
     int zEnable = 1, zWrite = 1, cullMode = 3, fillMode = 3;
     int blendEnable = 0, srcBlend = 2, destBlend = 1;
-    DxStageState stage[2] = {{4, 2, 0, 1, 1, 1, 1, 0}, {1, 1, 1, 1, 1, 1, 1, 0}};
+    DxStageState stage[2] = {{4, 2, 0, 1, 1, 1, 1, nullptr}, {1, 1, 1, 1, 1, 1, 1, nullptr}};
     float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int viewport[4] = {0, 0, 0, 0};  // x, y from the top-left, width, height
@@ -49,8 +56,9 @@ std::vector<DxPiece> PlanPieces(int type, int count, int maxVertices, int chunkV
 
 class DxDevice {
 public:
-    // Compiles the shader pair and makes the buffers; false on failure.
-    bool Create(int targetHeight);
+    // Compiles the starting configuration's program and makes the buffers;
+    // false on failure.
+    bool Create(int targetHeight, DxTextureHeap* heap);
     ~DxDevice();
 
     DxPipelineState& State() { return state_; }
@@ -68,22 +76,40 @@ public:
     int DrawCalls() const { return drawCalls_; }
 
 private:
+    // Where a vertex's stage textures are: each stage's level-0 rectangle
+    // in the heap and its level count.
+    struct VertexTextures {
+        uint16_t rect[2][4];
+        uint8_t levels[2];
+        uint8_t pad[2];
+    };
     struct Record {
         uint32_t state;
         uint32_t firstIndex, indexCount;
     };
+    struct Program {
+        uint32_t name = 0;
+        int view = -1, projection = -1;
+    };
     void Apply(const DxPipelineState& s);
+    // The program of a configuration, compiled at its first use.
+    const Program* ProgramFor(const DxPipelineState& s);
+    VertexTextures TexturesNow() const;
 
     int targetHeight_ = 0;
-    uint32_t program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, samplers_[2] = {0, 0};
-    int uView_ = -1, uProjection_ = -1, uColorOp_ = -1, uAlphaOp_ = -1, uTexCoord_ = -1, uHasTexture_ = -1;
+    DxTextureHeap* heap_ = nullptr;
+    uint32_t vao_ = 0, vbo_ = 0, texVbo_ = 0, ibo_ = 0;
+    std::unordered_map<uint64_t, Program> programs_;
+    const Program* appliedProgram_ = nullptr;
     DxPipelineState state_;
     bool stateDirty_ = true;
     std::vector<DxPipelineState> snapshots_;
     std::vector<Record> records_;
     std::vector<DxVertex> vertices_;
+    std::vector<VertexTextures> vertexTextures_;
     std::vector<uint32_t> indices_;
     DxPipelineState applied_;
     bool appliedValid_ = false;
+    uint32_t appliedHeap_ = 0;
     int drawCalls_ = 0;
 };

@@ -1,31 +1,77 @@
 #include "render/dx/DxTexture.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
 #include "data/BmpFile.h"
 #include "data/Texture.h"
+#include "render/dx/DirectDraw.h"
 #include "render/dx/Direct3D.h"
 #include "render/dx/DxFormats.h"
+#include "render/dx/DxTextureHeap.h"
 
 DxTextureSurface::~DxTextureSurface() {
-    // A name outlives its context only as a number: the context took it along.
-    if (name && context && SDL_GL_GetCurrentContext() == context) glDeleteTextures(1, &name);
+    if (heap) heap->Free(heapX, heapY, HeapColumns(), HeapRows());
 }
 
 int DxTextureSurface::LevelWidth(int level) const { return std::max(1, width >> level); }
 int DxTextureSurface::LevelHeight(int level) const { return std::max(1, height >> level); }
+int DxTextureSurface::HeapColumns() const {
+    return std::max(width + 2, levels.size() > 2 ? LevelWidth(1) + LevelWidth(2) + 4 : 0);
+}
+int DxTextureSurface::HeapRows() const { return height + 2 + (levels.size() > 1 ? LevelHeight(1) + 2 : 0); }
+
+void DxTextureSurface::LevelOrigin(int level, int* x, int* y) const {
+    *x = heapX + 1 + (level >= 2 ? LevelWidth(1) + 2 : 0);
+    *y = heapY + 1 + (level >= 1 ? height + 2 : 0);
+}
+
+namespace {
+uint8_t Expand5(uint32_t v) { return uint8_t(v << 3 | v >> 2); }
+uint8_t Expand6(uint32_t v) { return uint8_t(v << 2 | v >> 4); }
+
+// A level's texels as RGBA bytes.
+std::vector<uint8_t> ToRgba(const std::vector<uint8_t>& texels, const DxTextureFormat& f) {
+    std::vector<uint8_t> rgba;
+    if (f.bitCount == 32) {
+        rgba.resize(texels.size());
+        for (size_t i = 0; i + 3 < texels.size(); i += 4) {
+            rgba[i] = texels[i + 2], rgba[i + 1] = texels[i + 1], rgba[i + 2] = texels[i];
+            rgba[i + 3] = texels[i + 3];
+        }
+        return rgba;
+    }
+    rgba.resize(texels.size() * 2);
+    for (size_t i = 0; i * 2 + 1 < texels.size(); ++i) {
+        uint32_t c = uint32_t(texels[i * 2]) | uint32_t(texels[i * 2 + 1]) << 8;
+        uint8_t* out = &rgba[i * 4];
+        if (f.alphaMask == 0x8000) {
+            out[0] = Expand5(c >> 10 & 31), out[1] = Expand5(c >> 5 & 31), out[2] = Expand5(c & 31);
+            out[3] = (c & 0x8000) ? 255 : 0;
+        } else if (f.alphaMask == 0xF000) {
+            out[0] = uint8_t((c >> 8 & 15) * 17), out[1] = uint8_t((c >> 4 & 15) * 17);
+            out[2] = uint8_t((c & 15) * 17), out[3] = uint8_t((c >> 12 & 15) * 17);
+        } else {
+            out[0] = Expand5(c >> 11 & 31), out[1] = Expand6(c >> 5 & 63), out[2] = Expand5(c & 31), out[3] = 255;
+        }
+    }
+    return rgba;
+}
+}  // namespace
 
 void DxTextureSurface::Upload(int level) const {
-    if (!name || level < 0 || level >= int(levels.size()) || SDL_GL_GetCurrentContext() != context) return;
-    const DxTextureFormat& f = OfferedTextureFormats()[format];
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, level, GLint(f.glInternal), LevelWidth(level), LevelHeight(level), 0, f.glFormat,
-                 f.glType, levels[level].data());
+    if (!heap || level < 0 || level >= int(levels.size())) return;
+    int x, y;
+    LevelOrigin(level, &x, &y);
+    const int w = LevelWidth(level), h = LevelHeight(level);
+    std::vector<uint8_t> rgba = ToRgba(levels[level], OfferedTextureFormats()[format]);
+    // The level inside its border, which repeats the opposite edges.
+    std::vector<uint8_t> framed(size_t(w + 2) * (h + 2) * 4);
+    for (int fy = 0; fy < h + 2; ++fy)
+        for (int fx = 0; fx < w + 2; ++fx) {
+            int sx = (fx + w - 1) % w, sy = (fy + h - 1) % h;
+            std::copy_n(&rgba[(size_t(sy) * w + sx) * 4], 4, &framed[(size_t(fy) * (w + 2) + fx) * 4]);
+        }
+    heap->Write(x - 1, y - 1, w + 2, h + 2, framed.data());
 }
 
 int MipLevelCount(int width) { return width <= 16 ? 1 : width <= 32 ? 2 : 3; }
@@ -71,8 +117,15 @@ void BoxFilter8888(const uint8_t* src, int sw, int sh, int pitch, uint8_t* dst) 
 }
 
 CTexture::CTexture(CDirect3D* ownerDevice) : owner(ownerDevice) {}
-CTexture::~CTexture() {
-    if (owner && surface) owner->Flush();  // draws still waiting may use it
+CTexture::~CTexture() { Release(); }
+
+void CTexture::Release() {
+    if (!surface) return;
+    if (owner) {
+        owner->Flush();  // draws still waiting may use it
+        owner->ForgetTexture(surface.get());
+    }
+    surface.reset();
 }
 
 bool CTexture::Create(int width, int height, int kind, int, bool mipmaps) {
@@ -80,8 +133,9 @@ bool CTexture::Create(int width, int height, int kind, int, bool mipmaps) {
     int format = ChooseTextureFormat(OfferedTextureFormats(), kind);
     if (format < 0) return false;
     owner->Flush();
+    DxTextureHeap* heap = owner->owner ? owner->owner->TextureHeap7() : nullptr;
+    if (!heap) return false;
     auto made = std::make_unique<DxTextureSurface>();
-    made->context = SDL_GL_GetCurrentContext();
     made->width = width;
     made->height = height;
     made->format = format;
@@ -89,10 +143,9 @@ bool CTexture::Create(int width, int height, int kind, int, bool mipmaps) {
     int count = mipmaps ? MipLevelCount(width) : 1;
     for (int l = 0; l < count; ++l)
         made->levels.emplace_back(size_t(made->LevelWidth(l)) * made->LevelHeight(l) * made->bytesPerTexel, 0);
-    glGenTextures(1, &made->name);
-    glBindTexture(GL_TEXTURE_2D, made->name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
+    Release();  // its place in the heap is free for the new one
+    if (!heap->Allocate(made->HeapColumns(), made->HeapRows(), &made->heapX, &made->heapY)) return false;
+    made->heap = heap;
     for (int l = 0; l < count; ++l) made->Upload(l);
     surface = std::move(made);
     return true;

@@ -1,6 +1,7 @@
 // CTexture: one managed texture with its mip levels. Like a managed surface
 // it keeps a system copy of every level, so that it outlives the device it
-// was made with and is locked and filled on the processor.
+// was made with and is locked and filled on the processor; the device's
+// copy lives in the texture heap of the display's context.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,12 @@
 #include <vector>
 
 class CDirect3D;
+class DxTextureHeap;
 struct Texture;
 
 struct DxTextureSurface {
-    uint32_t name = 0;        // GL texture
-    void* context = nullptr;  // the GL context the name belongs to
+    DxTextureHeap* heap = nullptr;   // where the device's copy lives
+    int heapX = 0, heapY = 0;        // top-left of the texture's rectangle in the heap
     int width = 0, height = 0;
     int format = -1;          // index into OfferedTextureFormats()
     int bytesPerTexel = 2;
@@ -21,7 +23,12 @@ struct DxTextureSurface {
     ~DxTextureSurface();
     int LevelWidth(int level) const;
     int LevelHeight(int level) const;
-    // Hands a level's system copy to GL.
+    // The rectangle the texture takes in the heap: level 0, then the
+    // smaller levels side by side below it, each inside a one-texel border.
+    int HeapColumns() const;
+    int HeapRows() const;
+    void LevelOrigin(int level, int* x, int* y) const;
+    // Hands a level's system copy to the heap.
     void Upload(int level) const;
 };
 
@@ -59,5 +66,6 @@ public:
 
 private:
     bool LoadFile(const char* path, const char* alphaPath);
+    void Release();
     bool locked_ = false;
 };

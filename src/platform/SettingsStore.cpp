@@ -12,6 +12,8 @@
 #include <sstream>
 #include <strings.h>
 
+#include "common/Numbers.h"
+
 namespace {
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
@@ -113,12 +115,8 @@ std::string SettingsStore::RawValue(const char* name) const {
 SettingsStore::Read SettingsStore::ReadInteger(const char* name, int32_t& value) const {
     int i = Find(name);
     if (i < 0) return Read::Missing;
-    std::string text = ValueOf(lines_[static_cast<size_t>(i)]);
-    if (text.empty()) return Read::Damaged;
-    errno = 0;
-    char* end = nullptr;
-    long long v = strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return Read::Damaged;
+    long long v = 0;
+    if (!ParseInteger(ValueOf(lines_[static_cast<size_t>(i)]), INT32_MIN, INT32_MAX, v)) return Read::Damaged;
     value = static_cast<int32_t>(v);
     return Read::Ok;
 }

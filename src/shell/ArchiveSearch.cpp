@@ -1,6 +1,8 @@
 #include "shell/ArchiveSearch.h"
 
 #include "audio/Rtsfile.h"
+#include "common/Paths.h"
+#include "common/Text.h"
 #include "data/Groupfile.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -19,8 +21,8 @@ bool OpenEither(const std::string& directory, bool inWorkingDirectory, const std
 }  // namespace
 
 std::string DirectoryPath(const std::string& directory, const std::string& name) {
-    if (!directory.empty() && directory.back() == '/') return directory + name;
-    return directory + "/" + name;
+    // An empty directory does not end in a separator, so one is put in.
+    return directory.empty() ? "/" + name : JoinPath(directory, name);
 }
 
 ArchiveSearchResult FindGroupArchive(GroupFile& archive, std::string& gameDirectory,

@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <climits>
 #include <string>
+
+#include "common/Paths.h"
+#include "common/Text.h"
 
 namespace {
 bool Exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
@@ -32,17 +33,6 @@ std::string BundledDataDirectory() {
     std::string besideProgram = exeDir + "/" + ZANDREL_DATA_FROM_BIN;
     if (!exeDir.empty() && access(besideProgram.c_str(), R_OK) == 0) return besideProgram;
     return ZANDREL_INSTALL_DATA_DIR;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
-std::string UpperCase(const std::string& name) {
-    std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    return upper;
 }
 
 std::string FindDataFile(const std::string& folder, const std::string& name) {

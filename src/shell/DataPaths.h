@@ -8,13 +8,6 @@
 // directory.
 std::string BundledDataDirectory();
 
-// Joins a folder and a file name with one '/' between them (an empty folder
-// or one ending in '/' gets none added).
-std::string JoinPath(const std::string& folder, const std::string& name);
-
-// ASCII letters raised: game folders often hold upper-case file names.
-std::string UpperCase(const std::string& name);
-
 // Finds an existing file named `name` (exactly, or in upper case) in folder;
 // returns its path or "" when neither exists.
 std::string FindDataFile(const std::string& folder, const std::string& name);

@@ -1,25 +1,23 @@
 // render MAP OUT.png: one still of a map through the real renderer classes,
 // from the map's start or a given viewpoint. The software renderer needs no
 // display.
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
+#include "common/Numbers.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "map/Map.h"
 #include "platform/Png.h"
+#include "render/FrameCapture.h"
+#include "render/MapStart.h"
+#include "render/OffscreenRender.h"
 #include "render/Render.h"
-#include "platform/GLPixelFormat.h"
-#include "render/d3d/D3DRender.h"
-#include "render/gl/OpenGLRender.h"
-#include "render/soft/SoftRender.h"
+#include "render/RenderFactory.h"
 #include "shell/GameData.h"
 #include "zandrel-tool/Tool.h"
 
@@ -27,92 +25,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A renderer made for one still, and how to read its finished frame back as
-// RGB rows top to bottom.
-struct StillRenderer {
-    std::unique_ptr<Render> render;
-    std::function<bool(std::vector<uint8_t>& rgb)> readBack;
-    std::function<void()> release;  // windows or contexts the renderer needed
-};
-
-// The one place where the renderer of a still is chosen.
-bool CreateStillRenderer(const std::string& kind, int width, int height, StillRenderer& out,
-                         std::string& error) {
-    if (kind == "soft") {
-        // No window: bitmap mode, which draws into its own 16-bit bitmap.
-        auto soft = std::make_unique<SoftRender>(nullptr, nullptr, width, height, 0);
-        SoftRender* frame = soft.get();
-        out.render = std::move(soft);
-        out.readBack = [frame](std::vector<uint8_t>& rgb) {
-            const Bitmap16* surface = frame->FrameSurface();
-            rgb = Rgb565ToRgb(surface->Pixels(), static_cast<size_t>(surface->Width()) * surface->Height());
-            return true;
-        };
-        return true;
-    }
-    if (kind == "gl" || kind == "d3d") {
-        // Needs a display: a hidden window of the still's size carries the
-        // context; the frame is read back at EndFrame.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = "the " + kind + " renderer needs a display: " + SDL_GetError();
-            return false;
-        }
-        RequestGLPixelFormat();
-        SDL_Window* window = SDL_CreateWindow("zandrel-tool render", SDL_WINDOWPOS_UNDEFINED,
-                                              SDL_WINDOWPOS_UNDEFINED, width, height,
-                                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window && kind == "gl") {
-            auto gl = std::make_unique<OpenGLRender>(nullptr, window, width, height, 32);
-            if (gl->IsReady()) {
-                gl->captureNextFrame = true;
-                OpenGLRender* frame = gl.get();
-                out.render = std::move(gl);
-                out.readBack = [frame, width, height](std::vector<uint8_t>& rgb) {
-                    if (frame->capturedWidth != width || frame->capturedHeight != height) return false;
-                    rgb = frame->capturedRgb;
-                    return true;
-                };
-            }
-        } else if (window) {
-            // Windowed: the device's back buffer has the still's size.
-            auto d3d = std::make_unique<D3DRender>(nullptr, window, width, height, 0);
-            if (d3d->IsReady()) {
-                d3d->captureNextFrame = true;
-                D3DRender* frame = d3d.get();
-                out.render = std::move(d3d);
-                out.readBack = [frame, width, height](std::vector<uint8_t>& rgb) {
-                    if (frame->capturedWidth != width || frame->capturedHeight != height) return false;
-                    rgb = frame->capturedRgb;
-                    return true;
-                };
-            }
-        }
-        if (!out.render) {
-            error = !window ? std::string("no window: ") + SDL_GetError()
-                    : kind == "gl" ? "OpenGL initialization failed" : "Direct3D initialization failed";
-            if (window) SDL_DestroyWindow(window);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
-        out.release = [window] {
-            SDL_DestroyWindow(window);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        };
-        return true;
-    }
-    error = "renderer '" + kind + "' is not available in this build (try soft, gl or d3d)";
-    return false;
-}
-
 bool ParseInts(const std::string& text, char separator, int count, int* out) {
     size_t start = 0;
     for (int i = 0; i < count; ++i) {
         size_t end = i + 1 < count ? text.find(separator, start) : text.size();
         if (end == std::string::npos) return false;
-        std::string part = text.substr(start, end - start);
-        char* stop = nullptr;
-        long v = std::strtol(part.c_str(), &stop, 10);
-        if (part.empty() || *stop || v < -100000000 || v > 100000000) return false;
+        long long v = 0;
+        if (!ParseInteger(text.substr(start, end - start), -100000000, 100000000, v)) return false;
         out[i] = static_cast<int>(v);
         start = end + 1;
     }
@@ -168,10 +87,12 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
     GroupFile* archive = context.Archive();
     if (!archive) return 1;
 
-    StillRenderer still;
+    const int driver = RenderDriverOfName(kind);
+    if (driver < 0) return ToolFail("renderer '" + kind + "' is not one of soft, gl, d3d");
     std::string error;
-    if (!CreateStillRenderer(kind, size[0], size[1], still, error)) return ToolFail(error);
-    Render* render = still.render.get();
+    std::unique_ptr<OffscreenRender> still = OffscreenRender::Create(driver, size[0], size[1], error);
+    if (!still) return ToolFail(error);
+    Render* render = still->Get();
     activeRender = render;
     auto art = std::make_unique<Art>();
     int status = 0;
@@ -182,18 +103,18 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
         art->LoadAllArt(archive);
         Map map(archive, plain[0].c_str(), art.get());
         for (const std::string& w : map.warnings) fprintf(stderr, "zandrel-tool: map: %s\n", w.c_str());
-        if (!havePos) pos[0] = map.startX, pos[1] = map.startY, pos[2] = map.startZ;
-        float world[3];
-        MapToWorld(pos[0], pos[1], pos[2], world);
-        render->SetPosX(world[0]);
-        render->SetPosY(world[1]);
-        render->SetPosZ(world[2]);
+        PlaceAtMapStart(*render, map);
+        if (havePos) {
+            float world[3];
+            MapToWorld(pos[0], pos[1], pos[2], world);
+            render->SetPosX(world[0]);
+            render->SetPosY(world[1]);
+            render->SetPosZ(world[2]);
+        }
         if (haveAngles) {
             render->SetPitch(static_cast<float>(angles[0] * kPi / 180.0));
             render->SetYaw(static_cast<float>(angles[1] * kPi / 180.0));
             render->SetRoll(static_cast<float>(angles[2] * kPi / 180.0));
-        } else {
-            render->SetYaw(YawOfMapAngle(map.startAngle));
         }
         int sector = -1;
         if (!havePos) {
@@ -202,15 +123,16 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
             for (int s = 0; s < map.sectorCount && sector < 0; ++s)
                 if (map.PointInSector(s, pos[0], pos[2], pos[1])) sector = s;
         }
+        still->Capture()->CaptureNextFrame();
         render->BeginFrame();
         int drawn = render->DrawScene(&map, sector);
         int32_t stats[3] = {};
         render->GetStats(stats);
         render->EndFrame();
-        std::vector<uint8_t> rgb;
-        if (!still.readBack(rgb)) {
+        RgbFrame frame;
+        if (!still->Capture()->TakeCapturedFrame(frame) || frame.width != size[0] || frame.height != size[1]) {
             status = ToolFail("could not read the frame back");
-        } else if (!WritePng(plain[1], size[0], size[1], 3, rgb.data(), &error)) {
+        } else if (!WritePng(plain[1], size[0], size[1], 3, frame.rgb.data(), &error)) {
             status = ToolFail(error);
         } else {
             printf("%s: %dx%d, %s renderer, start sector %d, sectors drawn %d of %d, polygons %d\n",
@@ -224,8 +146,7 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
     // Textures go back to the renderer that made them, before it goes.
     art.reset();
     activeRender = nullptr;
-    still.render.reset();
-    if (still.release) still.release();
+    still.reset();
     return status;
 }
 

@@ -3,11 +3,12 @@
 #include "render/d3d/D3DRender.h"
 
 #include "console/Console.h"
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Texture.h"
 #include "render/dx/DirectDraw.h"
 #include "render/dx/Direct3D.h"
 #include "render/dx/DisplayMode.h"
+#include "render/dx/DxSurface.h"
 #include "render/dx/DxDevice.h"
 #include "render/dx/DxState.h"
 #include "render/dx/DxStates.h"
@@ -155,16 +156,13 @@ void D3DRender::BeginFrame() {
 
 void D3DRender::EndFrame() {
     if (!direct3D) return;
-    if (captureNextFrame) {
-        captureNextFrame = false;
+    OfferFrame([this](RgbFrame& frame) {
         direct3D->Flush();
-        if (directDraw->ReadBackSurface7(capturedRgb)) {
-            capturedWidth = directDraw->BackSurface7()->width;
-            capturedHeight = directDraw->BackSurface7()->height;
-        } else {
-            capturedWidth = capturedHeight = 0;
-        }
-    }
+        if (!directDraw->ReadBackSurface7(frame.rgb)) return false;
+        frame.width = directDraw->BackSurface7()->width;
+        frame.height = directDraw->BackSurface7()->height;
+        return true;
+    });
     direct3D->EndFrame();
     frameOpen = 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "map/Poly.h"
+#include "render/FrameCapture.h"
 #include "render/Render.h"
 
 class CDirectDraw;
@@ -24,7 +25,7 @@ struct D3DFontEntry : RenderFont {
     FontHandle font = nullptr;
 };
 
-class D3DRender : public Render {
+class D3DRender : public Render, public FrameCaptureSlot {
 public:
     int32_t ready = 0;
     std::unique_ptr<CDirectDraw> directDraw;
@@ -39,12 +40,6 @@ public:
     int32_t polysDrawn = 0, listEntriesDrawn = 0, spareCounter = 0;
     uint8_t frameOpen = 0, sceneOpen = 0;
 
-    // Screenshots and stills: when set, EndFrame reads the finished frame
-    // (before it is presented) into capturedRgb as RGB rows top to bottom
-    // and clears the flag.
-    bool captureNextFrame = false;
-    std::vector<uint8_t> capturedRgb;
-    int capturedWidth = 0, capturedHeight = 0;
     // Draw calls the device has made so far (a measure of its batching).
     int DeviceDrawCalls() const;
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "render/dx/DirectDraw.h"
 #include "render/dx/DxFormats.h"
 #include "render/dx/DxState.h"

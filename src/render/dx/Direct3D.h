@@ -9,6 +9,7 @@
 #include "render/dx/DxDevice.h"
 
 class CDirectDraw;
+class GLContext;
 class CView;
 class CTexture;
 struct DxSurface;
@@ -30,7 +31,7 @@ public:
     CDirectDraw* owner = nullptr;
     DxSurface* renderTarget = nullptr;
     uint32_t zBuffer = 0;                 // depth renderbuffer
-    void* d3d = nullptr;                  // the owner's context
+    GLContext* d3d = nullptr;             // the owner's context
     std::unique_ptr<DxDevice> device;
     CView* currentView = nullptr;
     int width = 0, height = 0;

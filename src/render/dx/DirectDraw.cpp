@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "console/Console.h"
-#include "platform/GLCoreContext.h"
+#include "platform/GLContext.h"
 #include "render/dx/DisplayMode.h"
 #include "render/dx/DxState.h"
 #include "render/dx/DxTextureHeap.h"
@@ -38,7 +38,7 @@ CDirectDraw::CDirectDraw(WindowHandle window, int width, int height, int depth, 
         return;
     }
     if (!useFirstInterface) {
-        dd7 = CreateCoreContext(window);
+        dd7 = GLContext::Create(window, GLProfile::Core33);
         if (!dd7) {
             this->window = nullptr;
             Fail("Could not initialize DirectDraw");
@@ -54,7 +54,7 @@ CDirectDraw::~CDirectDraw() {
     ReleaseSurfaces();
     if (front_) SDL_DestroyRenderer(front_);
     if (heap7 && MakeCurrent7()) heap7.reset();
-    DeleteCoreContext(dd7);
+    dd7.reset();
     // Back to the desktop mode, as leaving exclusive mode does.
     if (window && !windowed) SDL_SetWindowFullscreen(window, 0);
 }

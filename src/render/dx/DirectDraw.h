@@ -16,6 +16,7 @@
 #include "render/dx/DxSurface.h"
 
 class DxTextureHeap;
+class GLContext;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -44,7 +45,7 @@ public:
     Bitmap16* BackSurface() { return back_.get(); }
     // Version 7: the context (null when set-up failed) and the back buffer
     // (null while there is none).
-    void* DirectDraw7() { return dd7; }
+    GLContext* DirectDraw7() { return dd7.get(); }
     DxSurface* BackSurface7() { return back7.get(); }
     // Makes the version-7 context current on the window; false without one.
     bool MakeCurrent7();
@@ -66,7 +67,7 @@ private:
     bool CreateBack7(bool fromSetMode);
     void Present7();
 
-    void* dd7 = nullptr;   // the GL core context
+    std::unique_ptr<GLContext> dd7;   // the GL 3.3 core context
     std::unique_ptr<DxSurface> front7, back7;
     std::unique_ptr<DxTextureHeap> heap7;
 

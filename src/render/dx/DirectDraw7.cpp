@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "console/Console.h"
-#include "platform/GLCoreContext.h"
+#include "platform/GLContext.h"
 #include "render/dx/DirectDraw.h"
 #include "render/dx/DxState.h"
 #include "render/dx/DxTextureHeap.h"
@@ -21,7 +21,12 @@ void FailSurface7(bool fromSetMode, const char* text) {
 }
 }  // namespace
 
-bool CDirectDraw::MakeCurrent7() { return dd7 && window && MakeCoreContextCurrent(window, dd7); }
+// The context stays on the window it was made on (the program has one).
+bool CDirectDraw::MakeCurrent7() {
+    if (!dd7) return false;
+    dd7->MakeCurrent();
+    return true;
+}
 
 DxTextureHeap* CDirectDraw::TextureHeap7() {
     if (!dd7 || !MakeCurrent7()) return nullptr;
@@ -35,7 +40,7 @@ bool CDirectDraw::CreateFront7(bool fromSetMode) {
         return false;
     }
     front7 = std::make_unique<DxSurface>();
-    SDL_GL_GetDrawableSize(window, &front7->width, &front7->height);
+    dd7->DrawableSize(front7->width, front7->height);
     return true;
 }
 
@@ -52,7 +57,7 @@ bool CDirectDraw::CreateBack7(bool fromSetMode) {
 void CDirectDraw::Present7() {
     if (!back7 || !MakeCurrent7()) return;
     int windowWidth = 0, windowHeight = 0;
-    SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+    dd7->DrawableSize(windowWidth, windowHeight);
     // The source rectangle in the target's rows (GL counts them bottom up),
     // placed at the window's top-left corner without scaling.
     int w = sourceRight - sourceLeft, h = sourceBottom - sourceTop;
@@ -74,7 +79,7 @@ void CDirectDraw::Present7() {
         back7->CreateRenderTarget(width, height, depth);
         copy();
     }
-    SDL_GL_SwapWindow(window);
+    dd7->Swap();
 }
 
 bool CDirectDraw::ReadBackSurface7(std::vector<uint8_t>& rgb) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "render/Camera.h"
 #include "render/dx/DirectDraw.h"
 #include "render/dx/Direct3D.h"

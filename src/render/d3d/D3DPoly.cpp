@@ -16,9 +16,10 @@ float TexelOffset(const Texture* texture) { return texture->borderMode ? 1.3125f
 
 bool ValidTile(const Art* art, int tile) { return art && tile >= 0 && tile < Art::kTiles; }
 
-// The plane test: the polygon's normal against the camera. Values strictly
-// between -1 and 1 truncate to 0 and never cull.
-bool CulledOnProcessor(const Poly& poly, const float camera[3]) {
+}  // namespace
+
+// Values strictly between -1 and 1 truncate to 0 and never cull.
+bool D3DRender::FaceCulled(const Poly& poly, const float camera[3]) {
     if ((poly.flags & PolyTwoSided) || poly.vertexCount < 3) return false;
     const PolyVertex* v = poly.vertices.get();
     DxVector p0{v[0].x, v[0].y, v[0].z};
@@ -26,7 +27,6 @@ bool CulledOnProcessor(const Poly& poly, const float camera[3]) {
     float d = (n.x * camera[0] + n.y * camera[1] + n.z * camera[2]) - (n.x * p0.x + n.y * p0.y + n.z * p0.z);
     return (poly.flags & PolyCullReverse) ? d >= 1.0f : d <= -1.0f;
 }
-}  // namespace
 
 CTexture* D3DRender::DeviceTexture(const Texture* texture) {
     return texture ? static_cast<CTexture*>(texture->deviceHandle) : nullptr;
@@ -72,7 +72,7 @@ void D3DRender::SetStages(const Poly* poly) {
 
 void D3DRender::DrawPoly(Poly* poly) {
     if (!direct3D || !frameOpen || !sceneOpen || !poly || (poly->flags & PolyHidden)) return;
-    if (CulledOnProcessor(*poly, cameraAtScene)) return;
+    if (FaceCulled(*poly, cameraAtScene)) return;
     CDirect3D* d = direct3D.get();
     d->SetRenderState(dxrs::ZEnable, (poly->flags & PolyNoDepth) ? 0 : 1);
     SetStages(poly);

@@ -102,6 +102,10 @@ public:
 
     // The CTexture behind a texture's deviceHandle (null when it has none).
     static CTexture* DeviceTexture(const Texture* texture);
+    // The face test on the processor: the plane of the first three vertices
+    // against the camera, d = N.camera - N.P0 taken as an integer; culled
+    // when d < 0 (d > 0 for PolyCullReverse), never for PolyTwoSided.
+    static bool FaceCulled(const Poly& poly, const float camera[3]);
 
 private:
     // Views, states and texture owners for a newly made device.

@@ -204,6 +204,33 @@ TEST_F(D3DRenderTest, FansBeyondTheVertexLimitLoseNothingAtTheSeams) {
     EXPECT_EQ(unlit, 0);
 }
 
+// One-sided polygons show the side whose vertices run clockwise on screen.
+// Large squares are culled by the processor's plane test already; the
+// small ones (plane value 0.25) are left to the device's cull mode.
+TEST_F(D3DRenderTest, OneSidedPolygonsShowTheirClockwiseSide) {
+    render->SetPosX(0), render->SetPosY(0), render->SetPosZ(0);
+    struct Case {
+        float half;
+        bool clockwise;
+        uint32_t flags;
+        bool shown;
+    } cases[] = {
+        {0.8f, true, 0, true},           {0.8f, false, 0, false},
+        {0.25f, true, 0, true},          {0.25f, false, 0, false},
+        {0.25f, true, PolyCullReverse, false}, {0.25f, false, PolyCullReverse, true},
+        {0.8f, false, PolyCullReverse, true},  {0.25f, false, PolyTwoSided, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.half << (c.clockwise ? " clockwise" : " counter-clockwise") << " flags "
+                                        << c.flags);
+        Poly square = Square(-c.half, -c.half, c.half, c.half, 0xFFFFFFFF, nullptr);
+        if (!c.clockwise) std::swap(square.vertices[1], square.vertices[3]);
+        square.flags = c.flags;
+        RgbFrame f = Draw({&square});
+        EXPECT_EQ(Channel(f, 32, 32, 0) > 200, c.shown);
+    }
+}
+
 TEST_F(D3DRenderTest, CameraReachesTheDeviceAtTheNextFrame) {
     render->SetPosX(0);
     render->BeginFrame();

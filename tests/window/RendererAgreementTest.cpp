@@ -87,6 +87,32 @@ void SaveShot(const std::string& name, const std::vector<uint8_t>& rgb) {
         WritePng(std::string(dir) + "/" + name + ".png", kW, kH, 3, rgb.data());
 }
 
+// A renderer's frame of a view against the software renderer's; false only
+// when the frame has the wrong size (the agreement itself is expected).
+bool AgreesWithSoftware(const BlockFrame& softBlocks, const std::vector<uint8_t>& good, const std::string& shot,
+                        BlockFrame& goodBlocks) {
+    if (good.size() != size_t(kW) * kH * 3) return false;
+    SaveShot(shot, good);
+    goodBlocks = ReduceToBlocks(good, kW, kH, kBlock);
+    BlockDifference same = CompareBlocks(softBlocks, goodBlocks, kBlockTolerance);
+    EXPECT_TRUE(Agrees(same)) << "mean " << same.mean << ", largest " << same.largest;
+    return true;
+}
+
+// A faulty frame counts where it shows at all (it moves at least
+// kVisibleBlocks blocks of the good frame by more than kBlockTolerance);
+// there it must fail the comparison with the software frame. Returns
+// whether it showed.
+bool JudgeFault(const BlockFrame& softBlocks, const BlockFrame& goodBlocks, const std::vector<uint8_t>& bad,
+                const std::string& shot) {
+    BlockFrame badBlocks = ReduceToBlocks(bad, kW, kH, kBlock);
+    if (CompareBlocks(goodBlocks, badBlocks, kBlockTolerance).over < kVisibleBlocks) return false;
+    BlockDifference d = CompareBlocks(softBlocks, badBlocks, kBlockTolerance);
+    EXPECT_FALSE(Agrees(d)) << shot << ": mean " << d.mean << ", largest " << d.largest;
+    SaveShot(shot, bad);
+    return true;
+}
+
 // Wall polygons of the map whose corners all lie in front of the camera,
 // largest screen bounding box first.
 std::vector<Poly*> WallsInFront(Render& r, Map& map) {
@@ -213,21 +239,12 @@ TEST_F(RendererAgreement, DemoViewsAgreeAndGeometryFaultsAreCaught) {
         BlockFrame softBlocks = ReduceToBlocks(softFrames[i].second, kW, kH, kBlock);
         SaveShot("agree-soft-" + id, softFrames[i].second);
 
-        std::vector<uint8_t> good = DrawGL(map, v);
-        ASSERT_EQ(good.size(), size_t(kW) * kH * 3);
-        SaveShot("agree-gl-" + id, good);
-        BlockFrame goodBlocks = ReduceToBlocks(good, kW, kH, kBlock);
-        BlockDifference same = CompareBlocks(softBlocks, goodBlocks, kBlockTolerance);
-        EXPECT_TRUE(Agrees(same)) << "mean " << same.mean << ", largest " << same.largest;
+        BlockFrame goodBlocks;
+        ASSERT_TRUE(AgreesWithSoftware(softBlocks, DrawGL(map, v), "agree-gl-" + id, goodBlocks));
 
         // Each faulty frame: caught wherever it shows at all.
         auto judge = [&](int fault, const std::vector<uint8_t>& bad, const char* what) {
-            BlockFrame badBlocks = ReduceToBlocks(bad, kW, kH, kBlock);
-            if (CompareBlocks(goodBlocks, badBlocks, kBlockTolerance).over < kVisibleBlocks) return;
-            ++shown[fault];
-            BlockDifference d = CompareBlocks(softBlocks, badBlocks, kBlockTolerance);
-            EXPECT_FALSE(Agrees(d)) << what << ": mean " << d.mean << ", largest " << d.largest;
-            SaveShot(std::string("agree-fault-") + what + "-" + id, bad);
+            shown[fault] += JudgeFault(softBlocks, goodBlocks, bad, std::string("agree-fault-") + what + "-" + id);
         };
         const struct {
             const char* what;
@@ -288,20 +305,11 @@ TEST_F(RendererAgreement, DeviceRendererAgreesAndItsGeometryFaultsAreCaught) {
         std::string id = std::string(v.map) + "-" + std::to_string(i);
         SCOPED_TRACE(id);
         BlockFrame softBlocks = ReduceToBlocks(softFrames[i].second, kW, kH, kBlock);
-        std::vector<uint8_t> good = Draw(*device, map, v);
-        ASSERT_EQ(good.size(), size_t(kW) * kH * 3);
-        SaveShot("agree-d3d-" + id, good);
-        BlockFrame goodBlocks = ReduceToBlocks(good, kW, kH, kBlock);
-        BlockDifference same = CompareBlocks(softBlocks, goodBlocks, kBlockTolerance);
-        EXPECT_TRUE(Agrees(same)) << "mean " << same.mean << ", largest " << same.largest;
+        BlockFrame goodBlocks;
+        ASSERT_TRUE(AgreesWithSoftware(softBlocks, Draw(*device, map, v), "agree-d3d-" + id, goodBlocks));
 
         auto judge = [&](int fault, const std::vector<uint8_t>& bad, const char* what) {
-            BlockFrame badBlocks = ReduceToBlocks(bad, kW, kH, kBlock);
-            if (CompareBlocks(goodBlocks, badBlocks, kBlockTolerance).over < kVisibleBlocks) return;
-            ++shown[fault];
-            BlockDifference d = CompareBlocks(softBlocks, badBlocks, kBlockTolerance);
-            EXPECT_FALSE(Agrees(d)) << what << ": mean " << d.mean << ", largest " << d.largest;
-            SaveShot(std::string("agree-d3d-fault-") + what + "-" + id, bad);
+            shown[fault] += JudgeFault(softBlocks, goodBlocks, bad, std::string("agree-d3d-fault-") + what + "-" + id);
         };
         // The device's projection, 10 % wider or mirrored in x.
         float* projection = gpu.State().projection;

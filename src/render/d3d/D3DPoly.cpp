@@ -1,6 +1,7 @@
 // D3DRender polygons and image quads.
 #include "data/Art.h"
 #include "data/Texture.h"
+#include "render/ImageQuads.h"
 #include "render/d3d/D3DRender.h"
 #include "render/dx/Direct3D.h"
 #include "render/dx/DxStates.h"
@@ -8,15 +9,6 @@
 #include "render/dx/View.h"
 
 static_assert(sizeof(PolyVertex) == sizeof(DxVertex), "polygon vertices are the device's vertex format");
-
-namespace {
-// Texels in from the image's edge: a quarter texel past the centre, one more
-// texel when the image carries a border.
-float TexelOffset(const Texture* texture) { return texture->borderMode ? 1.3125f : 0.3125f; }
-
-bool ValidTile(const Art* art, int tile) { return art && tile >= 0 && tile < Art::kTiles; }
-
-}  // namespace
 
 // Values strictly between -1 and 1 truncate to 0 and never cull.
 bool D3DRender::FaceCulled(const Poly& poly, const float camera[3]) {
@@ -97,56 +89,27 @@ void D3DRender::DrawPoly(Poly* poly) {
     d->SetTextureStageState(0, dxtss::Address, DxAddressWrap);
 }
 
-void D3DRender::DrawImageQuad(int x, int y, uint32_t colour, int width, int height, float u0, float u1, float vTop,
-                              float vBottom, Texture* texture) {
+void D3DRender::DrawImageQuad(const ImageQuad& quad, uint32_t colour) {
     if (!frameOpen || !sceneOpen) return;
-    const float corners[4][4] = {
-        {float(x), float(y), u0, vTop},
-        {float(x + width), float(y), u1, vTop},
-        {float(x + width), float(y + height), u1, vBottom},
-        {float(x), float(y + height), u0, vBottom},
-    };
-    scratchPoly.vertexCount = 0;
-    for (const auto& corner : corners) {
-        float p[3];
-        VirtualToOverlay(corner[0], corner[1], viewportWidth, viewportHeight, p);
-        PolyVertex v;
-        v.x = p[0];
-        v.y = p[1];
-        v.z = p[2];
-        v.colour = colour;
-        v.u = corner[2];
-        v.v = corner[3];
-        scratchPoly.AddVertex(v);
-    }
-    scratchPoly.flags = PolyTwoSided | PolyNoDepth;
-    scratchPoly.texture = texture;
-    scratchPoly.secondTexture = nullptr;
+    BuildImageQuadPoly(quad, colour, viewportWidth, viewportHeight, scratchPoly);
     DrawPoly(&scratchPoly);
 }
 
 void D3DRender::DrawImage(int x, int y, uint32_t colour, int height, int width, Texture* texture) {
-    if (!texture || texture->width <= 0 || texture->height <= 0) return;
-    float off = TexelOffset(texture);
-    float tw = float(texture->width), th = float(texture->height);
-    DrawImageQuad(x, y, colour, width, height, off / tw, (off + width) / tw, off / th, (off + height) / th, texture);
+    ImageQuad quad;
+    if (ImageQuadOfImage(x, y, height, width, texture, quad)) DrawImageQuad(quad, colour);
 }
 
 void D3DRender::DrawTile(int x, int y, uint32_t colour, int tile, Art* art) { DrawTilePal(x, y, colour, 1, tile, art); }
 
 void D3DRender::DrawTilePal(int x, int y, uint32_t colour, int palette, int tile, Art* art) {
-    if (!ValidTile(art, tile)) return;
+    if (!ValidImageTile(art, tile)) return;
     DrawImage(x, y, colour, art->tileSizeY[tile], art->tileSizeX[tile], art->TextureAt(palette, tile));
 }
 
 void D3DRender::DrawTileFlipped(int x, int y, uint32_t colour, int tile, Art* art) {
-    if (!ValidTile(art, tile)) return;
-    Texture* texture = art->TextureAt(1, tile);
-    if (!texture || texture->width <= 0 || texture->height <= 0) return;
-    int width = art->tileSizeX[tile], height = art->tileSizeY[tile];
-    float off = TexelOffset(texture);
-    float tw = float(texture->width), th = float(texture->height);
-    DrawImageQuad(x, y, colour, width, height, off / tw, (off + width) / tw, (off + height) / th, off / th, texture);
+    ImageQuad quad;
+    if (ImageQuadOfFlippedTile(x, y, tile, art, quad)) DrawImageQuad(quad, colour);
 }
 
 void D3DRender::DrawTileScaled(int x, int y, uint32_t colour, int tile, Art* art, int height, int width) {
@@ -155,11 +118,6 @@ void D3DRender::DrawTileScaled(int x, int y, uint32_t colour, int tile, Art* art
 
 void D3DRender::DrawTileScaledPal(int x, int y, uint32_t colour, int palette, int tile, Art* art, int height,
                                   int width) {
-    if (!ValidTile(art, tile)) return;
-    Texture* texture = art->TextureAt(palette, tile);
-    if (!texture || texture->width <= 0 || texture->height <= 0) return;
-    float off = TexelOffset(texture);
-    float tw = float(texture->width), th = float(texture->height);
-    DrawImageQuad(x, y, colour, width, height, off / tw, (off + art->tileSizeX[tile]) / tw, off / th,
-                  (off + art->tileSizeY[tile]) / th, texture);
+    ImageQuad quad;
+    if (ImageQuadOfScaledTile(x, y, palette, tile, art, height, width, quad)) DrawImageQuad(quad, colour);
 }

@@ -9,6 +9,7 @@
 
 #include "map/Poly.h"
 #include "render/d3d/D3DRender.h"
+#include "render/dx/DisplayMode.h"
 #include "render/dx/DxDevice.h"
 #include "render/dx/DxFormats.h"
 #include "render/dx/DxStates.h"
@@ -178,6 +179,21 @@ TEST(DeviceFaceTest, PlaneValuesBetweenMinusOneAndOneNeverCull) {
         const float camera[3] = {0.2f, 0.2f, c.cameraZ};
         EXPECT_EQ(D3DRender::FaceCulled(p, camera), c.culled) << "camera z " << c.cameraZ << " flags " << c.flags;
     }
+}
+
+// 640x480 at 8, 16 and 32 bits: one entry in each list, the 8-bit mode
+// dropped; a size comes once per list and a list holds 64.
+TEST(DeviceModes, ModesGoToTheListOfTheirDepth) {
+    VideoModeList m16{}, m32{};
+    for (int bits : {8, 16, 32}) AddDisplayMode(640, 480, bits, &m16, &m32);
+    AddDisplayMode(640, 480, 24, &m16, &m32);
+    ASSERT_EQ(m16.count, 1);
+    ASSERT_EQ(m32.count, 1);
+    EXPECT_EQ(m16.modes[0][0], 640);
+    EXPECT_EQ(m32.modes[0][1], 480);
+    for (int i = 0; i < 70; ++i) AddDisplayMode(100 + i, 100, 32, &m16, &m32);
+    EXPECT_EQ(m32.count, 64);
+    EXPECT_EQ(m16.count, 1);
 }
 
 // Without a window the display cannot be set up: the renderer says so, is

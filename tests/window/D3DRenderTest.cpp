@@ -325,6 +325,33 @@ TEST_F(D3DRenderTest, ListEntriesCountHiddenPolygonsTooAndImagesCoverTheOutput) 
     }
 }
 
+// Images start sampling a quarter texel past the first texel's centre, one
+// texel further in when the texture has a border: on a 320-pixel output the
+// first pixels blend texels c and c + 1 by 0.6875 and 0.3125.
+TEST_F(D3DRenderTest, ImagesStartAQuarterTexelInAndOneMoreWithABorder) {
+    render->ChangeResolution(320, 200, 0);
+    auto ramp = MakeTexture(16, 16, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ramp->pixels[y * 16 + x] = uint16_t(0x8000 | (x * 2) << 10);
+    Texture* image = Upload(std::move(ramp));
+    for (int border = 0; border < 2; ++border) {
+        image->borderMode = border;
+        render->CaptureNextFrame();
+        render->BeginFrame();
+        render->Begin2D();
+        render->DrawImage(0, 0, 0xFF808080, 8, 8, image);
+        render->End2D();
+        render->EndFrame();
+        RgbFrame f;
+        ASSERT_TRUE(render->TakeCapturedFrame(f));
+        for (int x = 0; x < 6; ++x) {
+            int c = x + border;
+            double want = Expand5(2 * c) * 0.6875 + Expand5(2 * (c + 1)) * 0.3125;
+            EXPECT_NEAR(Channel(f, x, 3, 0), want, 2.0) << "border " << border << " pixel " << x;
+        }
+    }
+}
+
 // Text lands in its cell at the place asked for, over the frame.
 TEST_F(D3DRenderTest, TextIsDrawnInItsCell) {
     FontHandle font = CreatePlatformFont("Courier New", 16);

@@ -145,6 +145,7 @@ void CDirect3D::EndScene() { Flush(); }
 void CDirect3D::DrawPrimitive(int type, const void* vertices, int count, int) {
     if (!ready_ || !vertices || count <= 0) return;
     const DxVertex* v = static_cast<const DxVertex*>(vertices);
+    if (count < maxVertices) return device->Queue(type, v, count, nullptr, nullptr);
     for (const DxPiece& p : PlanPieces(type, count, maxVertices, chunkVertices))
         device->Queue(type, v + p.first, p.count, p.joinsFan ? &v[0] : nullptr,
                       p.joinsFan ? &v[p.first - 1] : nullptr);

@@ -65,8 +65,10 @@ void CDirectDraw::Present7() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, back7->framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (w < windowWidth || h < windowHeight) {  // the rest of a larger window stays black
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         glBlitFramebuffer(sourceLeft, back7->height - sourceBottom, sourceRight, back7->height - sourceTop, 0,
                           windowHeight - h, w, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, back7->framebuffer);

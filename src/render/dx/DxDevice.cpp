@@ -279,13 +279,21 @@ bool DxDevice::Create(int targetHeight, DxTextureHeap* heap) {
                          reinterpret_cast<const DxTextureSurface*>(1)};
     if (!ProgramFor(state_)->name || !ProgramFor(textured)->name) return false;
 
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &texVbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    for (Buffers& set : buffers_)
+        if (!MakeBuffers(set)) return false;
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CCW);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool DxDevice::MakeBuffers(Buffers& b) {
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.texVbo);
+    glGenBuffers(1, &b.ibo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     const GLsizei stride = sizeof(DxVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, x)));
@@ -297,7 +305,7 @@ bool DxDevice::Create(int targetHeight, DxTextureHeap* heap) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, u)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, u2)));
-    glBindBuffer(GL_ARRAY_BUFFER, texVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, b.texVbo);
     const GLsizei texStride = sizeof(VertexTextures);
     glEnableVertexAttribArray(4);
     glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, texStride, reinterpret_cast<void*>(offsetof(VertexTextures, rect)));
@@ -305,20 +313,30 @@ bool DxDevice::Create(int targetHeight, DxTextureHeap* heap) {
     glVertexAttribIPointer(5, 4, GL_UNSIGNED_SHORT, texStride,
                            reinterpret_cast<void*>(offsetof(VertexTextures, rect) + 4 * sizeof(uint16_t)));
     glEnableVertexAttribArray(6);
-    glVertexAttribIPointer(6, 2, GL_UNSIGNED_BYTE, texStride,
-                           reinterpret_cast<void*>(offsetof(VertexTextures, levels)));
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CCW);
+    glVertexAttribIPointer(6, 2, GL_UNSIGNED_BYTE, texStride, reinterpret_cast<void*>(offsetof(VertexTextures, levels)));
     return glGetError() == GL_NO_ERROR;
 }
+
+namespace {
+// Fills the bound buffer from its start, growing its storage only when the
+// data no longer fits.
+void Fill(GLenum target, const void* data, size_t bytes, size_t& capacity) {
+    if (bytes > capacity) {
+        capacity = bytes + bytes / 2;
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
+}  // namespace
 
 DxDevice::~DxDevice() {
     for (auto& [key, p] : programs_)
         if (p.name) glDeleteProgram(p.name);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (texVbo_) glDeleteBuffers(1, &texVbo_);
-    if (ibo_) glDeleteBuffers(1, &ibo_);
+    for (Buffers& b : buffers_) {
+        if (b.vao) glDeleteVertexArrays(1, &b.vao);
+        const GLuint names[3] = {b.vbo, b.texVbo, b.ibo};
+        glDeleteBuffers(3, names);
+    }
 }
 
 DxDevice::VertexTextures DxDevice::TexturesNow() const {
@@ -338,9 +356,12 @@ DxDevice::VertexTextures DxDevice::TexturesNow() const {
 void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre,
                      const DxVertex* previous) {
     if (count <= 0) return;
-    if (stateDirty_ || records_.empty()) {
-        snapshots_.push_back(state_);
-        records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0});
+    // Blending by source alpha with full alpha gives the source: such
+    // primitives are drawn without it, which is faster and the same.
+    const bool opaque = Opaque(vertices, count) && (!centre || Opaque(centre, 1)) && (!previous || Opaque(previous, 1));
+    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque) {
+        if (stateDirty_ || snapshots_.empty()) snapshots_.push_back(state_);
+        records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0, opaque});
         stateDirty_ = false;
     }
     const uint32_t base = uint32_t(vertices_.size());
@@ -367,6 +388,29 @@ void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVert
     records_.back().indexCount += uint32_t(indices_.size() - before);
 }
 
+bool DxDevice::Opaque(const DxVertex* vertices, int count) const {
+    const DxPipelineState& s = state_;
+    if (!s.blendEnable || s.srcBlend != DxBlendSrcAlpha || s.destBlend != DxBlendInvSrcAlpha) return false;
+    // Where the alpha comes from: the vertices, a stage's texture, or both.
+    bool fromVertices = true;
+    bool fromTexture[2] = {false, false};
+    if (s.stage[0].colorOp != DxOpDisable) {
+        for (int i = 0; i < 2; ++i) {
+            const DxStageState& st = s.stage[i];
+            if (i == 1 && st.colorOp == DxOpDisable) break;
+            if (st.alphaOp == DxOpSelectArg1) fromVertices = false, fromTexture[0] = false, fromTexture[1] = false;
+            if (st.alphaOp == DxOpSelectArg1 || st.alphaOp == DxOpModulate || st.alphaOp == DxOpModulate2x)
+                fromTexture[i] = true;
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        if (fromTexture[i] && s.stage[i].texture && !s.stage[i].texture->opaque) return false;
+    if (fromVertices)
+        for (int i = 0; i < count; ++i)
+            if ((vertices[i].colour >> 24) != 0xFF) return false;
+    return true;
+}
+
 void DxDevice::Discard() {
     snapshots_.clear();
     records_.clear();
@@ -379,17 +423,17 @@ void DxDevice::Discard() {
 void DxDevice::Flush() {
     if (records_.empty()) return;
     appliedProgram_ = nullptr;
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(DxVertex)), vertices_.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, texVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexTextures_.size() * sizeof(VertexTextures)), vertexTextures_.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)), indices_.data(),
-                 GL_STREAM_DRAW);
+    Buffers& b = buffers_[nextBuffers_];
+    nextBuffers_ = (nextBuffers_ + 1) % kBufferSets;
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    Fill(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(DxVertex), b.capacity[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, b.texVbo);
+    Fill(GL_ARRAY_BUFFER, vertexTextures_.data(), vertexTextures_.size() * sizeof(VertexTextures), b.capacity[1]);
+    Fill(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(uint32_t), b.capacity[2]);
     for (const Record& r : records_) {
         if (r.indexCount == 0) continue;
-        Apply(snapshots_[r.state]);
+        Apply(snapshots_[r.state], r.opaque);
         glDrawElements(GL_TRIANGLES, GLsizei(r.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(r.firstIndex) * sizeof(uint32_t)));
         ++drawCalls_;
@@ -397,9 +441,11 @@ void DxDevice::Flush() {
     Discard();
 }
 
-void DxDevice::Apply(const DxPipelineState& s) {
+void DxDevice::Apply(const DxPipelineState& state, bool opaque) {
     const bool all = !appliedValid_;
     const DxPipelineState& a = applied_;
+    DxPipelineState s = state;
+    if (opaque) s.blendEnable = 0;
     if (all || s.zEnable != a.zEnable) (s.zEnable ? glEnable : glDisable)(GL_DEPTH_TEST);
     if (all || s.zWrite != a.zWrite) glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
     if (all || s.cullMode != a.cullMode) {

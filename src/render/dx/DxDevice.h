@@ -86,19 +86,32 @@ private:
     struct Record {
         uint32_t state;
         uint32_t firstIndex, indexCount;
+        bool opaque;  // blending by source alpha leaves these pixels as drawn
     };
+    // Whether every pixel of the primitive comes out with full alpha under
+    // the current state.
+    bool Opaque(const DxVertex* vertices, int count) const;
     struct Program {
         uint32_t name = 0;
         int view = -1, projection = -1;
     };
-    void Apply(const DxPipelineState& s);
+    void Apply(const DxPipelineState& s, bool opaque);
     // The program of a configuration, compiled at its first use.
     const Program* ProgramFor(const DxPipelineState& s);
     VertexTextures TexturesNow() const;
 
     int targetHeight_ = 0;
     DxTextureHeap* heap_ = nullptr;
-    uint32_t vao_ = 0, vbo_ = 0, texVbo_ = 0, ibo_ = 0;
+    // Vertex, texture and index buffers, used in turn from scene to scene
+    // so that a new scene's upload need not wait for the last one's draws.
+    struct Buffers {
+        uint32_t vao = 0, vbo = 0, texVbo = 0, ibo = 0;
+        size_t capacity[3] = {};
+    };
+    static constexpr int kBufferSets = 3;
+    bool MakeBuffers(Buffers& b);
+    Buffers buffers_[kBufferSets];
+    int nextBuffers_ = 0;
     std::unordered_map<uint64_t, Program> programs_;
     const Program* appliedProgram_ = nullptr;
     DxPipelineState state_;

@@ -58,12 +58,17 @@ std::vector<uint8_t> ToRgba(const std::vector<uint8_t>& texels, const DxTextureF
 }
 }  // namespace
 
-void DxTextureSurface::Upload(int level) const {
+void DxTextureSurface::Upload(int level) {
     if (!heap || level < 0 || level >= int(levels.size())) return;
     int x, y;
     LevelOrigin(level, &x, &y);
     const int w = LevelWidth(level), h = LevelHeight(level);
     std::vector<uint8_t> rgba = ToRgba(levels[level], OfferedTextureFormats()[format]);
+    if (level == 0) {
+        bool full = true;
+        for (size_t i = 3; i < rgba.size() && full; i += 4) full = rgba[i] == 255;
+        opaque = full;
+    }
     // The level inside its border, which repeats the opposite edges.
     std::vector<uint8_t> framed(size_t(w + 2) * (h + 2) * 4);
     for (int fy = 0; fy < h + 2; ++fy)

@@ -19,6 +19,7 @@ struct DxTextureSurface {
     int format = -1;          // index into OfferedTextureFormats()
     int bytesPerTexel = 2;
     std::vector<std::vector<uint8_t>> levels;  // tightly packed rows, level 0 first
+    bool opaque = false;      // every texel of level 0 (so of every level) has full alpha
 
     ~DxTextureSurface();
     int LevelWidth(int level) const;
@@ -29,7 +30,7 @@ struct DxTextureSurface {
     int HeapRows() const;
     void LevelOrigin(int level, int* x, int* y) const;
     // Hands a level's system copy to the heap.
-    void Upload(int level) const;
+    void Upload(int level);
 };
 
 // Mip levels of a texture: 1 up to 16 texels wide, 2 up to 32, else 3.

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -355,7 +356,7 @@ DxDevice::VertexTextures DxDevice::TexturesNow() const {
 
 void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre,
                      const DxVertex* previous) {
-    if (count <= 0) return;
+    if (count <= 0 || OutsideView(vertices, count, centre, previous)) return;
     // Blending by source alpha with full alpha gives the source: such
     // primitives are drawn without it, which is faster and the same.
     const bool opaque = Opaque(vertices, count) && (!centre || Opaque(centre, 1)) && (!previous || Opaque(previous, 1));
@@ -409,6 +410,42 @@ bool DxDevice::Opaque(const DxVertex* vertices, int count) const {
         for (int i = 0; i < count; ++i)
             if ((vertices[i].colour >> 24) != 0xFF) return false;
     return true;
+}
+
+bool DxDevice::OutsideView(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous) {
+    if (std::memcmp(clipOf_, state_.view, sizeof state_.view) != 0 ||
+        std::memcmp(clipOf_ + 16, state_.projection, sizeof state_.projection) != 0) {
+        std::memcpy(clipOf_, state_.view, sizeof state_.view);
+        std::memcpy(clipOf_ + 16, state_.projection, sizeof state_.projection);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                float sum = 0;
+                for (int k = 0; k < 4; ++k) sum += state_.view[r * 4 + k] * state_.projection[k * 4 + c];
+                clipMatrix_[r * 4 + c] = sum;
+            }
+    }
+    const float* m = clipMatrix_;
+    unsigned all = 31;
+    auto code = [&](const DxVertex& v) {
+        const float x = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
+        const float y = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
+        const float z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
+        const float w = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15];
+        const float edge = std::fabs(w) * 1.001f + 1e-4f;
+        unsigned out = 0;
+        if (x < -edge) out |= 1;
+        if (x > edge) out |= 2;
+        if (y < -edge) out |= 4;
+        if (y > edge) out |= 8;
+        if (z < -(std::fabs(w) * 1e-3f + 1e-4f)) out |= 16;
+        // Not a number: inside, so that the GPU decides.
+        if (!(x == x && y == y && z == z && w == w)) out = 0;
+        all &= out;
+    };
+    for (int i = 0; i < count && all; ++i) code(vertices[i]);
+    if (centre && all) code(*centre);
+    if (previous && all) code(*previous);
+    return all != 0;
 }
 
 void DxDevice::Discard() {

@@ -91,6 +91,10 @@ private:
     // Whether every pixel of the primitive comes out with full alpha under
     // the current state.
     bool Opaque(const DxVertex* vertices, int count) const;
+    // Whether the vertices all lie beyond one plane of the view volume (a
+    // side, the top, the bottom or the near plane), so that they draw no
+    // pixel at all; a hair's breadth on the plane counts as inside.
+    bool OutsideView(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
     struct Program {
         uint32_t name = 0;
         int view = -1, projection = -1;
@@ -116,6 +120,8 @@ private:
     const Program* appliedProgram_ = nullptr;
     DxPipelineState state_;
     bool stateDirty_ = true;
+    float clipMatrix_[16] = {};   // view times projection of the current state
+    float clipOf_[32] = {};       // the view and projection it was made from
     std::vector<DxPipelineState> snapshots_;
     std::vector<Record> records_;
     std::vector<DxVertex> vertices_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "common/Paths.h"
@@ -33,6 +34,17 @@ std::string BundledDataDirectory() {
     std::string besideProgram = exeDir + "/" + ZANDREL_DATA_FROM_BIN;
     if (!exeDir.empty() && access(besideProgram.c_str(), R_OK) == 0) return besideProgram;
     return ZANDREL_INSTALL_DATA_DIR;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char* cwd = getcwd(nullptr, 0);
+    if (!cwd) return path;
+    std::string folder = cwd;
+    free(cwd);
+    std::string rest = path;
+    while (rest.compare(0, 2, "./") == 0) rest.erase(0, rest.find_first_not_of('/', 1));
+    return JoinPath(folder, rest);
 }
 
 std::string FindDataFile(const std::string& folder, const std::string& name) {

@@ -8,6 +8,11 @@
 // directory.
 std::string BundledDataDirectory();
 
+// A path made absolute against the working directory, leading "./" steps
+// dropped; an absolute path (or one when the working directory is gone)
+// comes back unchanged.
+std::string AbsolutePath(const std::string& path);
+
 // Finds an existing file named `name` (exactly, or in upper case) in folder;
 // returns its path or "" when neither exists.
 std::string FindDataFile(const std::string& folder, const std::string& name);

@@ -37,7 +37,8 @@ TForm1::TForm1(const StartupOptions& options)
     if (!options.dataDirectory.empty()) gameDirectory = options.dataDirectory;
 
     archive = std::make_unique<GroupFile>();
-    switch (FindGroupArchive(*archive, gameDirectory, fixedDirectory, PlatformArchiveDialogs())) {
+    switch (FindGroupArchive(*archive, gameDirectory, fixedDirectory, PlatformArchiveDialogs(),
+                             !options.dataDirectory.empty())) {
         case ArchiveSearchResult::Opened: break;
         case ArchiveSearchResult::OpenedFromDialog: {
             settings.WriteString("directory", gameDirectory);
@@ -61,6 +62,9 @@ TForm1::TForm1(const StartupOptions& options)
 }
 
 TForm1::~TForm1() {
+    // The console's background film holds a palette slot of art and a
+    // device texture: it goes before either.
+    ConsoleFreeResources();
     if (Form1 == this) Form1 = nullptr;
 }
 

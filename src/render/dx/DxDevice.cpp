@@ -27,9 +27,10 @@ uniform mat4 projection;
 out vec4 diffuse;
 out vec2 coord0;
 out vec2 coord1;
-flat out uvec4 rect0;
-flat out uvec4 rect1;
-flat out uvec2 levels;
+// Each stage's texture place, packed: x | y << 16, width | height << 16,
+// level count (fewer values for the rasteriser to carry per triangle).
+flat out uvec3 place0;
+flat out uvec3 place1;
 void main() {
     vec4 clip = projection * (view * vec4(position, 1.0));
     // Depth 0 lies at clip z = 0 (the near plane z = 1), as the device's
@@ -39,9 +40,8 @@ void main() {
     diffuse = colour;
     coord0 = texCoord0;
     coord1 = texCoord1;
-    rect0 = rectIn0;
-    rect1 = rectIn1;
-    levels = levelsIn;
+    place0 = uvec3(rectIn0.x | rectIn0.y << 16, rectIn0.z | rectIn0.w << 16, levelsIn.x);
+    place1 = uvec3(rectIn1.x | rectIn1.y << 16, rectIn1.z | rectIn1.w << 16, levelsIn.y);
 }
 )";
 
@@ -59,13 +59,14 @@ const char* kFragmentShader = R"(
 in vec4 diffuse;
 in vec2 coord0;
 in vec2 coord1;
-flat in uvec4 rect0;
-flat in uvec4 rect1;
-flat in uvec2 levels;
+flat in uvec3 place0;
+flat in uvec3 place1;
 uniform sampler2D heap;
 out vec4 fragColour;
 
 ivec2 LevelSize(ivec4 r, int l) { return max(ivec2(1), r.zw >> l); }
+
+ivec4 Rect(uvec3 place) { return ivec4(uvec4(place.x & 0xFFFFu, place.x >> 16, place.y & 0xFFFFu, place.y >> 16)); }
 
 // Levels 1 and 2 lie side by side below level 0, each in a border one texel
 // wide that repeats the opposite edges.
@@ -155,13 +156,13 @@ void main() {
 #if COLOR_OP0 != 1
     vec4 texel0 = vec4(1.0);
 #if HAS_TEXTURE0
-    texel0 = Sample(ivec4(rect0), int(levels.x), TEXCOORD0 == 0 ? coord0 : coord1, ADDRESS0, MAG0, MIN0, MIP0);
+    texel0 = Sample(Rect(place0), int(place0.z), TEXCOORD0 == 0 ? coord0 : coord1, ADDRESS0, MAG0, MIN0, MIP0);
 #endif
     current = Stage(COLOR_OP0, ALPHA_OP0, texel0, current);
 #if COLOR_OP1 != 1
     vec4 texel1 = vec4(1.0);
 #if HAS_TEXTURE1
-    texel1 = Sample(ivec4(rect1), int(levels.y), TEXCOORD1 == 0 ? coord0 : coord1, ADDRESS1, MAG1, MIN1, MIP1);
+    texel1 = Sample(Rect(place1), int(place1.z), TEXCOORD1 == 0 ? coord0 : coord1, ADDRESS1, MAG1, MIN1, MIP1);
 #endif
     current = Stage(COLOR_OP1, ALPHA_OP1, texel1, current);
 #endif

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -18,7 +19,9 @@
 #include "render/FrameCapture.h"
 #include "render/d3d/D3DRender.h"
 #include "render/dx/Direct3D.h"
+#include "support/BmpBytes.h"
 #include "support/ConsoleCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -350,6 +353,44 @@ TEST_F(D3DRenderTest, ImagesStartAQuarterTexelInAndOneMoreWithABorder) {
             EXPECT_NEAR(Channel(f, x, 3, 0), want, 2.0) << "border " << border << " pixel " << x;
         }
     }
+}
+
+// File textures: 24-bit rows padded to four bytes, taken in file order, and
+// an alpha file's bytes as their alpha (alpha 0 lets the backdrop through).
+TEST_F(D3DRenderTest, FileTexturesLoadWithRowPaddingAndAlpha) {
+    TempDir dir;
+    std::vector<std::array<int, 3>> rgb;
+    std::vector<int> alpha;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 2; ++x) {
+            rgb.push_back(y < 4 ? std::array{248, 0, 0} : std::array{0, 248, 0});
+            alpha.push_back(y < 4 ? 0 : 255);
+        }
+    std::string colour = dir.Write("c.bmp", Bmp24Bytes(2, 8, rgb));
+    std::string alphaFile = dir.Write("a.bmp", Bmp8Bytes(2, 8, alpha));
+    Texture* plain = render->LoadTextureFile(colour.c_str());
+    Texture* masked = render->LoadTextureFileAlpha(colour.c_str(), alphaFile.c_str());
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(plain->kind, 1);
+    EXPECT_EQ(masked->alphaFileName, alphaFile);
+    struct Case {
+        Texture* texture;
+        int top[3], bottom[3];
+    } cases[] = {{plain, {248, 0, 0}, {0, 248, 0}}, {masked, {0, 0, 255}, {0, 248, 0}}};
+    for (const Case& c : cases) {
+        Poly backdrop = Square(-1, -1, 1, 1, 0xFF0000FF, nullptr);
+        Poly image = Square(-1, -1, 1, 1, 0xFF808080, c.texture);
+        image.flags |= PolyNoDepth;
+        RgbFrame f = Draw({&backdrop, &image});
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_NEAR(Channel(f, 32, 6, ch), c.top[ch], 2) << "top " << ch;
+            EXPECT_NEAR(Channel(f, 32, 58, ch), c.bottom[ch], 2) << "bottom " << ch;
+        }
+    }
+    render->RestoreTexture(masked);  // read again from its files
+    Poly image = Square(-1, -1, 1, 1, 0xFF808080, masked);
+    EXPECT_NEAR(Channel(Draw({&image}), 32, 58, 1), 248, 2);
 }
 
 // Text lands in its cell at the place asked for, over the frame.

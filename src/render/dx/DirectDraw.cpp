@@ -7,6 +7,7 @@
 #include "render/dx/DisplayMode.h"
 #include "render/dx/DxState.h"
 #include "render/dx/DxTextureHeap.h"
+#include "render/dx/FrontRenderer.h"
 
 namespace {
 void Fail(const char* text) {
@@ -25,7 +26,9 @@ void FailSurface(bool fromSetMode, const char* text) {
 
 CDirectDraw::CDirectDraw(WindowHandle window, int width, int height, int depth, bool useFirstInterface)
     : useFirstInterface(useFirstInterface), width(width), height(height), depth(depth),
-      windowed(depth == 0), window(window), back_(std::make_unique<Bitmap16>(useFirstInterface ? width : 0, useFirstInterface ? height : 0)) {
+      windowed(depth == 0), window(window),
+      // The version-7 side draws into its own back buffer, not this bitmap.
+      back_(std::make_unique<Bitmap16>(useFirstInterface ? width : 0, useFirstInterface ? height : 0)) {
     if (!window) {
         // Nothing to put a display on (a renderer made without a window,
         // as the tools make it): no need to reach the display at all.
@@ -77,18 +80,21 @@ bool CDirectDraw::SetUpDisplay(bool fromSetMode) {
 
 bool CDirectDraw::CreateFront(bool fromSetMode) {
     if (!useFirstInterface) return CreateFront7(fromSetMode);
-    if (front_ && frontWindow_ == window) return true;
+    if ((front_ || windowImage_) && frontWindow_ == window) return true;
     // A renderer belongs to one window: a new window gets a new one.
     if (front_) SDL_DestroyRenderer(front_);
     frontWindow_ = window;
-    front_ = SDL_CreateRenderer(window, -1, 0);
-    if (front_) return true;
+    FrontRenderer front = CreateFrontRenderer(window);
+    front_ = front.renderer;
+    windowImage_ = front.windowImage;
+    if (front_ || windowImage_) return true;
     FailSurface(fromSetMode, "Could not obtain front buffer");
     return false;
 }
 
 bool CDirectDraw::CreateBack(bool fromSetMode) {
     if (!useFirstInterface) return CreateBack7(fromSetMode);
+    if (windowImage_) return true;
     backTexture_ = SDL_CreateTexture(front_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                      width, height);
     if (backTexture_) return true;
@@ -124,8 +130,13 @@ void CDirectDraw::SetMode(WindowHandle newWindow, int newWidth, int newHeight, i
 
 void CDirectDraw::Present() {
     if (!useFirstInterface) return Present7();
-    if (!ready || !front_ || !backTexture_) return;
+    if (!ready) return;
     SDL_Rect source{sourceLeft, sourceTop, sourceRight - sourceLeft, sourceBottom - sourceTop};
+    if (windowImage_) {
+        ShowOnWindowImage(window, back_->Pixels(), back_->Width(), back_->Height(), back_->PitchBytes(), source);
+        return;
+    }
+    if (!front_ || !backTexture_) return;
     SDL_Rect place = source;  // 1:1 at the client area's top-left, never stretched
     auto show = [&]() {
         if (SDL_UpdateTexture(backTexture_, nullptr, back_->Pixels(), back_->PitchBytes()) != 0) return false;

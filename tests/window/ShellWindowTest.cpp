@@ -127,10 +127,12 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     ASSERT_TRUE(program.Screenshot(intro)) << program.Output();
     EXPECT_GT(MeanBrightness(intro), 10);
 
-    // Past the intro and the title's fade in, the title picture holds for
-    // 1.5 s: shown in the title palette's colours.
+    // A key ends the intro; the title music starts with the title. Past its
+    // 250 ms fade in, the title picture holds, in the title palette's colours.
+    size_t from = program.Output().size();
     Shell("xdotool key --window " + window + " space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    ASSERT_TRUE(program.WaitFor("Started music GRABBAG.MID", from)) << program.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     PngImage title;
     ASSERT_TRUE(program.Screenshot(title)) << program.Output();
     EXPECT_EQ(title.width, 640);
@@ -146,7 +148,7 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     // The title is gone (the menu pages' own pictures are the menu tests').
     EXPECT_TRUE(Differ(menu, title));
 
-    size_t from = program.Output().size();
+    from = program.Output().size();
     program.Type("map e1l2.map");
     ASSERT_TRUE(program.WaitFor("Loaded map e1l2.map", from)) << program.Output();
     EXPECT_TRUE(program.WaitFor("Loaded music", from)) << program.Output();

@@ -193,10 +193,13 @@ TEST(ShellWindow, IntroCueAndTitleMusicReachTheAudioOutput) {
     DiskAudio audio;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     TempDir dir;
+    double filmStart = 0;
     {
         Program program(dir, {});
         ASSERT_FALSE(program.Window().empty()) << program.Output();
-        ASSERT_TRUE(program.WaitFor("Common textures loaded")) << program.Output();
+        // The mixer opened during start-up; the film runs from its end on.
+        ASSERT_TRUE(program.WaitFor("DirectInput initialized")) << program.Output();
+        filmStart = audio.Seconds();
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         const std::string window = program.Window();
         Shell("xdotool key --window " + window + " space");
@@ -209,7 +212,7 @@ TEST(ShellWindow, IntroCueAndTitleMusicReachTheAudioOutput) {
     // key. Both leave sound in the output.
     const double seconds = audio.Seconds();
     ASSERT_GT(seconds, 1.5);
-    EXPECT_GT(audio.Rms(0.0, 0.9), 100.0);
+    EXPECT_GT(audio.Rms(filmStart, filmStart + 0.8), 100.0);
     EXPECT_GT(audio.Rms(seconds - 1.2, seconds), 100.0);
 }
 

@@ -79,11 +79,22 @@ TEST(VideoModes, StartUpPicksTheStoredModeOrLeavesResolutionAtZero) {
         EXPECT_EQ(shell.form->resolutionValue, 3);
     }
     options.offered32 = List({});
-    ShellFixture shell(options);
-    EXPECT_EQ(shell.form->resolutionValue, 0);
-    // The window still opens at the stored size.
-    EXPECT_EQ(shell.form->ClientWidth(), 1152);
-    EXPECT_EQ(shell.form->ClientHeight(), 864);
-    EXPECT_EQ(shell.form->bitDepthKind, 1);  // greyed while windowed
-    EXPECT_EQ(shell.form->bitDepthValue, 0);
+    {
+        ShellFixture shell(options);
+        EXPECT_EQ(shell.form->resolutionValue, 0);
+        // The window still opens at the stored size.
+        EXPECT_EQ(shell.form->ClientWidth(), 1152);
+        EXPECT_EQ(shell.form->ClientHeight(), 864);
+        EXPECT_EQ(shell.form->bitDepthKind, 1);  // greyed while windowed
+        EXPECT_EQ(shell.form->bitDepthValue, 0);
+        EXPECT_EQ(shell.form->windowedValue, 1);
+    }
+
+    // Full screen at 32 bits: not windowed, the depth item selectable.
+    options.settings = "vid_depth=32\n";
+    ShellFixture full(options);
+    EXPECT_EQ(full.form->windowedValue, 0);
+    EXPECT_EQ(full.form->bitDepthKind, 5);
+    EXPECT_EQ(full.form->bitDepthValue, 1);
+    EXPECT_EQ(currentDepth, 32);
 }

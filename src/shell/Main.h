@@ -12,6 +12,7 @@
 #include "platform/Forms.h"
 #include "platform/Handles.h"
 #include "platform/SettingsStore.h"
+#include "shell/Menu.h"
 #include "shell/Settings.h"
 
 extern InstanceHandle hInstance;
@@ -81,6 +82,32 @@ public:
 
     // The settings file (this platform's registry key).
     std::string settingsPath;
+
+    // Menus and status display (shell/Menu*.cpp, StatusDisplay.cpp,
+    // SwitchRenderer.cpp).
+    MenuItem* menu = mainMenu;
+    MenuItem* menuStack[4] = {};
+    MenuItem* menuItem = nullptr;
+    void MenuFrame();
+    void DrawMenu();
+    void MenuKey(int key);
+    void MenuTypeChar(char c);
+    // Saves the current page and cursor on the stack and shows another.
+    void OpenMenuPage(MenuItem* page, int cursor = 0);
+    // menuItem = the item, then its action if it has one.
+    void RunMenuItem(MenuItem& item);
+    void MenuSound(int slot);
+    // vidWidth, vidHeight, vidDepth from the RESOLUTION, WINDOWED and BIT
+    // DEPTH values.
+    void VideoSettingsFromOptions();
+    void SwitchRenderer();
+    void DrawNumber(int x, int y, int number);
+    void DrawSmallText(int x, int y, uint32_t colour, const char* text);
+    void DrawBigText(int x, int y, uint32_t colour, const char* text);
+    void DrawBigTextCentred(int x, int y, uint32_t colour, const char* text);
+    void DrawStatusBar();
+    void DrawStatistics(int sectorsDrawn);
+    void DrawFpsLine();
 };
 
 // The one main form.

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/GLPixelFormat.h"
+#include "platform/EventTranslate.h"
 #include "platform/GLPixelFormat.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
@@ -22,17 +22,6 @@ void OnQuitSignal(int) { quitSignal = 1; }
 // Waits are cut into short slices so that a signal is acted on promptly.
 constexpr uint32_t kLongestWait = 50;
 
-// The characters of a UTF-8 text that Latin-1 can hold.
-void ForEachLatin1(const char* text, const std::function<void(char)>& f) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        uint32_t c = *p++;
-        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (more) c &= 0x3Fu >> more;
-        for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = c << 6 | (*p++ & 0x3F);
-        if (more == 0 && c <= 0xFF) f(static_cast<char>(c));
-    }
-}
 }  // namespace
 
 bool QuitSignalPending() { return quitSignal != 0; }
@@ -63,7 +52,9 @@ uint32_t TTimer::Remaining(uint32_t now) const {
     return elapsed >= Interval ? 0 : Interval - elapsed;
 }
 
-TForm::TForm(const char* caption, int clientWidth, int clientHeight, int left, int top) {
+TForm::TForm(const char* caption, int clientWidth, int clientHeight, int left, int top, bool withWindow)
+    : width_(clientWidth), height_(clientHeight) {
+    if (!withWindow) return;
     // OpenGL-capable from the start, so that every renderer can be made on it
     // in turn; a single fixed border (SDL windows are not resizable unless
     // asked).
@@ -77,20 +68,32 @@ TForm::~TForm() {
 }
 
 int TForm::ClientWidth() const {
+    if (!window_) return width_;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return w;
 }
 
 int TForm::ClientHeight() const {
+    if (!window_) return height_;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return h;
 }
 
-void TForm::SetClientWidth(int width) { SDL_SetWindowSize(window_, width, ClientHeight()); }
+void TForm::SetClientWidth(int width) {
+    if (window_)
+        SDL_SetWindowSize(window_, width, ClientHeight());
+    else
+        width_ = width;
+}
 
-void TForm::SetClientHeight(int height) { SDL_SetWindowSize(window_, ClientWidth(), height); }
+void TForm::SetClientHeight(int height) {
+    if (window_)
+        SDL_SetWindowSize(window_, ClientWidth(), height);
+    else
+        height_ = height;
+}
 
 void TForm::Close() {
     if (closing_) return;
@@ -99,58 +102,47 @@ void TForm::Close() {
     if (Application && Application->MainForm() == this) Application->Terminate();
 }
 
-void TForm::Dispatch(const SDL_Event& event) {
+void TForm::Dispatch(const WindowMessage& message) {
     if (windowProc_)
-        windowProc_(event);
+        windowProc_(message);
     else
-        DefaultWindowProc(event);
+        DefaultWindowProc(message);
 }
 
-void TForm::DefaultWindowProc(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_QUIT:
-            Close();
+void TForm::DefaultWindowProc(const WindowMessage& message) {
+    using Kind = WindowMessage::Kind;
+    switch (message.kind) {
+        case Kind::Quit:
+        case Kind::Close: Close(); break;
+        case Kind::FocusGained:
+            FormActivate();
+            if (Application && Application->OnActivate) Application->OnActivate();
             break;
-        case SDL_WINDOWEVENT:
-            if (event.window.windowID != SDL_GetWindowID(window_)) break;
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: Close(); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    FormActivate();
-                    if (Application && Application->OnActivate) Application->OnActivate();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    FormDeactivate();
-                    if (Application && Application->OnDeactivate) Application->OnDeactivate();
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    if (Application && Application->OnMinimize) Application->OnMinimize();
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                    if (Application && Application->OnRestore) Application->OnRestore();
-                    break;
-                default: break;
-            }
+        case Kind::FocusLost:
+            FormDeactivate();
+            if (Application && Application->OnDeactivate) Application->OnDeactivate();
             break;
-        case SDL_KEYDOWN: {
-            uint16_t key = VirtualKeyOf(event.key.keysym);
-            if (key) FormKeyDown(key, ShiftStateOf(event.key.keysym.mod));
-            // Windows also sends these three as characters.
-            char c = 0;
-            switch (event.key.keysym.sym) {
-                case SDLK_RETURN: case SDLK_KP_ENTER: c = 13; break;
-                case SDLK_BACKSPACE: c = 8; break;
-                case SDLK_ESCAPE: c = 27; break;
-                default: break;
-            }
+        case Kind::Minimized:
+            if (Application && Application->OnMinimize) Application->OnMinimize();
+            break;
+        case Kind::Restored:
+            if (Application && Application->OnRestore) Application->OnRestore();
+            break;
+        case Kind::KeyDown: {
+            uint16_t key = message.key;
+            if (key) FormKeyDown(key, message.shift);
+            char c = message.character;
             if (c) FormKeyPress(c);
             break;
         }
-        case SDL_TEXTINPUT:
-            ForEachLatin1(event.text.text, [this](char c) { FormKeyPress(c); });
+        case Kind::Text:
+            for (const char* p = message.text; *p; ++p) {
+                char c = *p;
+                FormKeyPress(c);
+            }
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) FormClick();
+        case Kind::MouseButton:
+            if (message.button == 0 && !message.pressed) FormClick();
             break;
         default: break;
     }
@@ -181,6 +173,7 @@ void TApplication::Initialize() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
     sdlStarted_ = true;
+    EnablePostedMessages();
 }
 
 void TApplication::CreateForm(std::unique_ptr<TForm> form) {
@@ -189,6 +182,36 @@ void TApplication::CreateForm(std::unique_ptr<TForm> form) {
 }
 
 WindowHandle TApplication::Handle() const { return mainForm_ ? mainForm_->Handle() : nullptr; }
+
+int TApplication::AddMessageListener(MessageListener listener) {
+    listeners_.emplace_back(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void TApplication::RemoveMessageListener(int id) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; }),
+                     listeners_.end());
+}
+
+void TApplication::Deliver(const SDL_Event& event) {
+    WindowMessage message;
+    uint32_t windowId = mainForm_ ? SDL_GetWindowID(mainForm_->Handle()) : 0;
+    if (!TranslateEvent(event, windowId, message)) return;
+    // A listener may remove itself: walk a copy.
+    auto listeners = listeners_;
+    for (const auto& l : listeners) l.second(message);
+    if (mainForm_) mainForm_->Dispatch(message);
+}
+
+bool TApplication::ProcessMessages() {
+    bool any = false;
+    SDL_Event event;
+    while (!terminated_ && SDL_PollEvent(&event)) {
+        Deliver(event);
+        any = true;
+    }
+    return any;
+}
 
 void TApplication::AddTimer(TTimer* timer) { timers_.push_back(timer); }
 
@@ -219,11 +242,7 @@ void TApplication::Run() {
             mainForm_->Close();
             break;
         }
-        bool any = false;
-        while (!terminated_ && SDL_PollEvent(&event)) {
-            mainForm_->Dispatch(event);
-            any = true;
-        }
+        bool any = ProcessMessages();
         if (terminated_) break;
         uint32_t before = NextTimerDue();
         CheckTimers();
@@ -237,7 +256,7 @@ void TApplication::Run() {
         // Nothing to do until the next event or timer.
         uint32_t wait = std::min(NextTimerDue(), kLongestWait);
         if (SDL_WaitEventTimeout(&event, static_cast<int>(wait))) {
-            mainForm_->Dispatch(event);
+            Deliver(event);
             idleDone = false;
         }
     }

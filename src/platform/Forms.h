@@ -11,6 +11,7 @@
 
 #include "platform/Handles.h"
 #include "platform/Keys.h"
+#include "platform/WindowMessage.h"
 
 union SDL_Event;
 class TForm;
@@ -39,14 +40,19 @@ private:
     uint32_t start_;
 };
 
-// The window procedure: gets every event of the form's window first. The
-// default one turns events into the form's handlers.
-using WindowProcedure = std::function<void(const SDL_Event&)>;
+// The window procedure: gets every message of the form's window first. The
+// default one turns messages into the form's handlers.
+using WindowProcedure = std::function<void(const WindowMessage&)>;
+// A device listening on the event pump (the mouse): sees every message
+// before the form does.
+using MessageListener = std::function<void(const WindowMessage&)>;
 
 class TForm {
 public:
     // The window is made hidden; the application shows it when it runs.
-    TForm(const char* caption, int clientWidth, int clientHeight, int left, int top);
+    // Without a window (withWindow false) the form's state and handlers work
+    // alone, so that they can be driven without a display; Handle() is null.
+    TForm(const char* caption, int clientWidth, int clientHeight, int left, int top, bool withWindow = true);
     virtual ~TForm();
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
@@ -73,11 +79,12 @@ public:
 
     // Replaces the window procedure; DefaultWindowProc stays callable.
     void SetWindowProc(WindowProcedure procedure) { windowProc_ = std::move(procedure); }
-    void DefaultWindowProc(const SDL_Event& event);
-    void Dispatch(const SDL_Event& event);
+    void DefaultWindowProc(const WindowMessage& message);
+    void Dispatch(const WindowMessage& message);
 
 private:
     SDL_Window* window_ = nullptr;
+    int width_ = 0, height_ = 0;  // the client size of a form without a window
     bool closing_ = false;
     WindowProcedure windowProc_;
 };
@@ -97,6 +104,9 @@ public:
     void CreateForm(std::unique_ptr<TForm> form);
     // Shows the main form and runs the loop until Terminate.
     void Run();
+    // Hands every waiting event to the listeners and the main form; returns
+    // whether there was any.
+    bool ProcessMessages();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
     // Releases the main form (its destructor runs) and SDL.
@@ -117,6 +127,10 @@ public:
     std::function<void()> OnMinimize;
     std::function<void()> OnRestore;
 
+    // Listeners on the event pump; the number returned removes it again.
+    int AddMessageListener(MessageListener listener);
+    void RemoveMessageListener(int id);
+
     // Timers register themselves here.
     void AddTimer(TTimer* timer);
     void RemoveTimer(TTimer* timer);
@@ -126,7 +140,11 @@ private:
     uint32_t NextTimerDue() const;
 
     std::unique_ptr<TForm> mainForm_;
+    void Deliver(const SDL_Event& event);
+
     std::vector<TTimer*> timers_;
+    std::vector<std::pair<int, MessageListener>> listeners_;
+    int nextListener_ = 1;
     bool terminated_ = false;
     bool sdlStarted_ = false;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,36 +13,100 @@
 #include "platform/Forms.h"
 #include "platform/Handles.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowMessage.h"
+#include "render/Render.h"
 #include "shell/Menu.h"
 #include "shell/Settings.h"
+#include "shell/ShellServices.h"
+
+struct MenuItem;
 
 extern InstanceHandle hInstance;
 extern int currentSector;  // sector holding the viewpoint, -1 when none
+// Latches of mouse buttons 0 and 1 while steering.
+extern int leftButtonHeld;
+extern int rightButtonHeld;
 
 // What this platform adds to the command line for the form.
 struct StartupOptions {
     std::string configPath;     // the settings file ("" for the default one)
     std::string dataDirectory;  // stands in for the stored directory this run ("" for none)
+    std::string startMap;       // --map: entered once start-up is done ("" for the intro)
 };
 
-// Thrown by the constructor when start-up cannot go on; the program then
-// ends with this exit code.
-struct StartupExit {
-    int code;
+// Program modes.
+enum : uint8_t {
+    ModeIntro = 0,
+    ModeTitle = 1,
+    ModePlay = 2,
+    ModeAnim = 3,
+    ModeLoadMap = 4,
+    ModeMenu = 5,
 };
 
 class TForm1 : public TForm {
 public:
-    explicit TForm1(const StartupOptions& options);
+    // Reads the settings and opens the archives through the services.
+    explicit TForm1(ShellServices services);
     ~TForm1() override;
 
+    // The form's events.
     void FormCreate() override;
     void FormClose() override;
+    void FormActivate() override;
+    void FormDeactivate() override;
+    void FormClick() override;
+    void FormKeyDown(uint16_t& key, ShiftState shift) override;
+    void FormKeyPress(char& key) override;
+    void FormWindowProc(const WindowMessage& message);
     void Timer1Timer();
     void IdleFrame(bool& done);
 
+    // The frame function of each mode; each runs inside a begun frame.
+    void IntroFrame();
+    void TitleFrame();
+    void PlayFrame();
+    void AnimFrame();
+    void LoadMapFrame();
+
+    // Parts of the play frame.
+    void SteerViewpoint(int dx, int dy);
+    void FlickerLights(int random);
+    void TrackSector();
+    void RestoreSectorColours(int sector);
+    void MarkSector(int sector);
+
+    // Re-applies vidWidth, vidHeight and vidDepth, keeping the viewpoint.
+    void VideoRestart();
+    // The command interpreter: command is lowered in place; argument is null
+    // when the line had no blank after the command.
+    void ExecuteCommand(char* command, const char* argument);
+    // Splits a completed console line and runs it. Returns false when the
+    // line held nothing, or a command with an argument (the caller stops
+    // there); true for a command alone.
+    bool RunConsoleLine(char* line);
+    // A new game with skill 1 to 4 from the skill page.
+    void StartNewGame(int skill);
+    // The card shown while a map loads.
+    void DrawTitleCard();
+
     // The eight integer settings with their places.
     IntegerSettings IntegerSettingPlaces();
+    // The millisecond tick the form measures with.
+    uint32_t Now() const { return tick_(); }
+
+    // ---- Menus and status display: drawn by the menu code.
+    void MenuFrame();
+    void DrawMenu();
+    void MenuKey(uint16_t key);
+    void MenuTypeChar(char c);
+    void DrawStatistics(int sectorsDrawn);
+    void DrawStatusBar();
+    void DrawFpsLine();
+    void DrawBigTextCentred(int x, int y, uint32_t colour, const char* text);
+    MenuItem* MainMenuPage();
+    MenuItem* InGameMenuPage();
+    // ---- end of the menu code's part
 
     TTimer Timer1;
     uint8_t minimized = 0;
@@ -64,39 +129,45 @@ public:
     int32_t menuCursor = 0;
     int32_t cursorFrame = 0;
     int32_t cursorStack[4] = {};
+    MenuItem* menu = nullptr;
+    MenuItem* menuStack[4] = {};
+    MenuItem* menuItem = nullptr;
     int32_t menuDepth = 0;
     int32_t episode = 1;
     char mapName[256] = {};
     // A path of this platform can be longer than 255 characters.
     std::string gameDirectory;
-    uint8_t mode = 0;
-    uint8_t previousMode = 0;
+    uint8_t mode = ModeIntro;
+    uint8_t previousMode = ModeIntro;
     uint8_t phase = 0;
 
-    // The values of the options menu's DRIVER, SOUND and MUSIC items, which
-    // the settings read and write; they move into the menu items when the
-    // menus exist.
-    int32_t driverValue = 2;  // 0 Direct3D, 1 OpenGL, 2 software
-    int32_t soundValue = 1;
-    int32_t musicValue = 1;
+    // The values of the options menu's items that start-up and the
+    // settings read and write; the menu pages show and change them.
+    // They are the items' own fields.
+    int32_t& driverValue = DriverItem().itemValue;        // DRIVER: 0 Direct3D, 1 OpenGL, 2 software
+    int32_t& soundValue = SoundItem().itemValue;          // SOUND
+    int32_t& musicValue = MusicItem().itemValue;          // MUSIC
+    int32_t& resolutionValue = ResolutionItem().itemValue;  // RESOLUTION: an index into videoModes
+    int32_t& windowedValue = WindowedItem().itemValue;    // WINDOWED
+    int32_t& bitDepthValue = BitDepthItem().itemValue;    // BIT DEPTH: 0 16 bits, 1 32 bits
+    int32_t& bitDepthKind = BitDepthItem().itemKind;      // BIT DEPTH's item kind: 1 greyed, 5 selectable
+
+    // The renderer activeRender points at.
+    std::unique_ptr<Render> renderer;
+    // The level --map asked for, entered once the first frame ran.
+    std::string startMap;
+    // The light flicker's source of 0..127, one draw per frame.
+    std::function<int()> flickerRandom;
 
     // The settings file (this platform's registry key).
     std::string settingsPath;
 
     // Menus and status display (shell/Menu*.cpp, StatusDisplay.cpp,
-    // SwitchRenderer.cpp).
-    MenuItem* menu = mainMenu;
-    MenuItem* menuStack[4] = {};
-    MenuItem* menuItem = nullptr;
-    void MenuFrame();
-    void DrawMenu();
-    void MenuKey(int key);
-    void MenuTypeChar(char c);
+    // SwitchRenderer.cpp), beside the entry points above.
     // Saves the current page and cursor on the stack and shows another.
     void OpenMenuPage(MenuItem* page, int cursor = 0);
     // menuItem = the item, then its action if it has one.
     void RunMenuItem(MenuItem& item);
-    void MenuSound(int slot);
     // vidWidth, vidHeight, vidDepth from the RESOLUTION, WINDOWED and BIT
     // DEPTH values.
     void VideoSettingsFromOptions();
@@ -104,10 +175,44 @@ public:
     void DrawNumber(int x, int y, int number);
     void DrawSmallText(int x, int y, uint32_t colour, const char* text);
     void DrawBigText(int x, int y, uint32_t colour, const char* text);
-    void DrawBigTextCentred(int x, int y, uint32_t colour, const char* text);
-    void DrawStatusBar();
-    void DrawStatistics(int sectorsDrawn);
-    void DrawFpsLine();
+    // The item actions that reach the form's devices.
+    void BackToTitle();
+    void SoundSwitched();
+    void MusicSwitched();
+
+private:
+    // The form's use of its devices, each a no-op while the device is
+    // missing: the sound engine, the music, the mouse, the films and the
+    // console panel.
+    void PlaySlot(int slot, int group);
+    void PlayVoice(int index, int group);
+    void SelectFormMusic(const char* entry);  // throws MessageError
+    void StartFormMusic();
+    void StopFormMusic();
+    void ReadMouse(int32_t motion[4], int32_t buttons[8]);
+    void AcquireMouse();
+    void UnacquireMouse();
+    int NextIntroFrame();
+    int IntroFrameNumber() const;
+    void SeekIntroFrame(int frame);
+    void DrawIntroPicture(uint32_t colour);
+    void StartConsoleAnim(const char* entry);
+    void StopConsoleAnim();
+    void ToggleConsole();
+    bool ConsolePanelOpen() const;
+    void ConsoleStartClosingPanel();
+    void DrawConsole();
+    void TakeScreenshot();
+    // Shows the window for a depth (0 windowed) and points the renderer at it.
+    void ShowForDepth(int depth);
+
+    // Sets activeRender to the renderer of driver (falling back to the
+    // software one); returns the driver in use.
+    void CreateRenderer();
+    void LoadCommonTextures();
+
+    ShellServices services_;
+    TickSource tick_;
 };
 
 // The one main form.

@@ -52,10 +52,6 @@ inline MenuItem& DriverItem() { return optionsMenu[4]; }
 inline MenuItem& SoundItem() { return optionsMenu[5]; }
 inline MenuItem& MusicItem() { return optionsMenu[6]; }
 
-// The video modes the RESOLUTION item offers; its value indexes them.
-extern int32_t videoModes[64][2];
-extern int32_t videoModeCount;
-
 // Every page by a short name, for the tools and the tests.
 struct MenuPageName {
     const char* name;

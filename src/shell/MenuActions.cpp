@@ -3,6 +3,7 @@
 
 #include "shell/Main.h"
 #include "shell/Menu.h"
+#include "shell/VideoModes.h"
 
 void DoNothing() {}
 
@@ -26,18 +27,14 @@ void ChooseEpisode1() { ChooseEpisode(1); }
 void ChooseEpisode2() { ChooseEpisode(2); }
 void ChooseEpisode3() { ChooseEpisode(3); }
 
-void StartSkill1() {}
-void StartSkill2() {}
-void StartSkill3() {}
-void StartSkill4() {}
+void StartSkill1() { Form1->StartNewGame(1); }
+void StartSkill2() { Form1->StartNewGame(2); }
+void StartSkill3() { Form1->StartNewGame(3); }
+void StartSkill4() { Form1->StartNewGame(4); }
 
 void CloseProgram() { Form1->Close(); }
 
-// The intro plays again from its first frame; the loaded map stays.
-void BackToTitle() {
-    Form1->mode = 0;
-    Form1->phase = 0;
-}
+void BackToTitle() { Form1->BackToTitle(); }
 
 void FlipValue() { FlipItem(*Form1->menuItem); }
 
@@ -46,10 +43,12 @@ void WindowSwitch() {
     FlipItem(windowed);
     BitDepthItem().itemKind = windowed.itemValue == 1 ? kMenuDisabled : kMenuBitDepth;
     Form1->VideoSettingsFromOptions();
+    Form1->VideoRestart();
 }
 
 void ApplyMode() {
     Form1->VideoSettingsFromOptions();
+    Form1->VideoRestart();
 }
 
 void DepthSwitch() {
@@ -57,6 +56,7 @@ void DepthSwitch() {
     if (depth.itemKind == kMenuDisabled) return;
     depth.itemValue = 1 - depth.itemValue;
     Form1->VideoSettingsFromOptions();
+    Form1->VideoRestart();
 }
 
 void RendererSwitch() { Form1->SwitchRenderer(); }
@@ -64,11 +64,13 @@ void RendererSwitch() { Form1->SwitchRenderer(); }
 void SoundSwitch() {
     MenuItem& item = SoundItem();
     FlipItem(item);
+    Form1->SoundSwitched();
 }
 
 void MusicSwitch() {
     MenuItem& item = MusicItem();
     FlipItem(item);
+    Form1->MusicSwitched();
 }
 
 void TForm1::VideoSettingsFromOptions() {
@@ -81,4 +83,20 @@ void TForm1::VideoSettingsFromOptions() {
         vidDepth = 0;
     else
         vidDepth = BitDepthItem().itemValue != 0 ? 32 : 16;
+}
+
+// The intro plays again from its first frame; the loaded map stays.
+void TForm1::BackToTitle() {
+    StopFormMusic();
+    mode = ModeIntro;
+    phase = 0;
+    SeekIntroFrame(0);
+}
+
+void TForm1::SoundSwitched() {
+    // The sound engine's mute follows the SOUND value.
+}
+
+void TForm1::MusicSwitched() {
+    // The music's mute follows the MUSIC value.
 }

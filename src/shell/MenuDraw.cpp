@@ -1,5 +1,4 @@
 // Drawing the current menu page and the menu mode's frame.
-#include "platform/Tick.h"
 #include "render/Render.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
@@ -44,7 +43,7 @@ void TForm1::DrawMenu() {
     }
 
     // A chosen new game holds the cursor still until its level loads.
-    const uint32_t now = GetTickCount();
+    const uint32_t now = Now();
     if (phase == 11) {
         if (now - phaseTime > kNewGameWaitMs) mode = 4;
     } else if (now - phaseTime > kCursorStepMs) {
@@ -64,4 +63,14 @@ void TForm1::DrawMenu() {
     activeRender->End2D();
 }
 
-void TForm1::MenuFrame() { DrawMenu(); }
+void TForm1::MenuFrame() {
+    SeekIntroFrame(30);
+    activeRender->Begin2D();
+    DrawIntroPicture(kNeutral);
+    activeRender->End2D();
+    DrawMenu();
+    DrawConsole();
+}
+
+MenuItem* TForm1::MainMenuPage() { return mainMenu; }
+MenuItem* TForm1::InGameMenuPage() { return inGameMenu; }

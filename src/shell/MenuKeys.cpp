@@ -3,6 +3,7 @@
 
 #include "shell/Main.h"
 #include "shell/Menu.h"
+#include "shell/VideoModes.h"
 
 namespace {
 constexpr int kKeyBackspace = 8;
@@ -55,20 +56,20 @@ void TForm1::RunMenuItem(MenuItem& item) {
     if (item.action) item.action();
 }
 
-void TForm1::MenuKey(int key) {
+void TForm1::MenuKey(uint16_t key) {
     MenuItem& item = menu[menuCursor + 1];
     switch (key) {
         case kKeyUp:
-            MenuSound(kCursorSound);
+            PlaySlot(kCursorSound, 0);
             menuCursor = Wrap(menuCursor, -1, MenuItemCount(menu));
             break;
         case kKeyDown:
-            MenuSound(kCursorSound);
+            PlaySlot(kCursorSound, 0);
             menuCursor = Wrap(menuCursor, 1, MenuItemCount(menu));
             break;
         case kKeyLeft:
         case kKeyRight: {
-            MenuSound(kCursorSound);
+            PlaySlot(kCursorSound, 0);
             const int step = key == kKeyRight ? 1 : -1;
             switch (item.itemKind) {
                 case kMenuYesNo:
@@ -90,12 +91,12 @@ void TForm1::MenuKey(int key) {
             break;
         }
         case kKeyEnter:
-            MenuSound(kSelectSound);
+            PlaySlot(kSelectSound, 0);
             RunMenuItem(item);
             break;
         case kKeyEscape:
             if (menuDepth > 0) {
-                MenuSound(kBackSound);
+                PlaySlot(kBackSound, 0);
                 --menuDepth;
                 menu = menuStack[menuDepth];
                 menuCursor = cursorStack[menuDepth];
@@ -109,10 +110,10 @@ void TForm1::MenuTypeChar(char c) {
     MenuItem& item = menu[menuCursor + 1];
     if (item.itemKind != kMenuText || !item.text) return;
     if (c == kKeyBackspace) {
-        MenuSound(kCursorSound);
+        PlaySlot(kCursorSound, 0);
         DeleteLastCharacter(item);
     } else if (TypedIntoText(c)) {
-        MenuSound(kCursorSound);
+        PlaySlot(kCursorSound, 0);
         // A full buffer takes no more characters.
         const size_t length = strlen(item.text);
         if (static_cast<int>(length) + 1 < item.textSize) {
@@ -121,5 +122,3 @@ void TForm1::MenuTypeChar(char c) {
         }
     }
 }
-
-void TForm1::MenuSound(int slot) { (void)slot; }

@@ -7,10 +7,7 @@
 #include "shell/GameData.h"
 #include "shell/Menu.h"
 #include "shell/MenuActions.h"
-
-// The video mode list the RESOLUTION item indexes; start-up fills it.
-int32_t videoModes[64][2] = {};
-int32_t videoModeCount = 0;
+#include "shell/VideoModes.h"
 
 namespace {
 // The text items' buffers: 35 characters for the address, 31 for the name.

@@ -1,0 +1,57 @@
+#include "shell/PlatformServices.h"
+
+#include <cstdio>
+
+#include "console/Console.h"
+#include "platform/Tick.h"
+#include "render/gl/OpenGLRender.h"
+#include "render/soft/SoftRender.h"
+#include "shell/ArchiveSearch.h"
+#include "shell/DataPaths.h"
+
+namespace {
+std::unique_ptr<Render> CreatePlatformRenderer(int driver, InstanceHandle instance, WindowHandle window, int width,
+                                               int height, int depth) {
+    switch (driver) {
+        case 1: return std::make_unique<OpenGLRender>(instance, window, width, height, depth);
+        case 2: return std::make_unique<SoftRender>(instance, window, width, height, depth);
+        default: return nullptr;  // the device renderer is not built yet: not ready
+    }
+}
+}  // namespace
+
+OpenedArchives OpenPlatformArchives(std::string& gameDirectory, SettingsStore& settings) {
+    // This platform's fixed place for the archives.
+    const std::string fixedDirectory = BundledDataDirectory();
+    OpenedArchives opened;
+    opened.archive = std::make_unique<GroupFile>();
+    switch (FindGroupArchive(*opened.archive, gameDirectory, fixedDirectory, PlatformArchiveDialogs())) {
+        case ArchiveSearchResult::Opened: break;
+        case ArchiveSearchResult::OpenedFromDialog: {
+            settings.WriteString("directory", gameDirectory);
+            std::string error;
+            if (!settings.Save(error)) ConsolePrintf("%.250s\n", error.c_str());
+            break;
+        }
+        case ArchiveSearchResult::Cancelled:
+            // No message box; a hint where no dialog could be shown at all.
+            fprintf(stderr, "zandrel: zvelta.grp not found; start in the game directory or use --data DIR\n");
+            throw StartupExit{1};
+        case ArchiveSearchResult::NotFound: throw StartupExit{1};
+    }
+    opened.voiceArchive = std::make_unique<RTSFile>();
+    if (!FindVoiceArchive(*opened.voiceArchive, gameDirectory, fixedDirectory)) opened.voiceArchive.reset();
+    return opened;
+}
+
+ShellServices PlatformShellServices(const StartupOptions& options) {
+    ShellServices s;
+    s.settingsPath = options.configPath.empty() ? DefaultSettingsPath() : options.configPath;
+    // The fixed place stands in for the stored directory's default too.
+    s.defaultDirectory = BundledDataDirectory();
+    s.dataDirectory = options.dataDirectory;
+    s.openArchives = OpenPlatformArchives;
+    s.createRenderer = CreatePlatformRenderer;
+    s.tick = [] { return GetTickCount(); };
+    return s;
+}

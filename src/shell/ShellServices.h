@@ -1,0 +1,53 @@
+// What the main form is given rather than makes itself: the settings file,
+// the archive search, the renderer factory, the clock and whether it has a
+// window. The program entry fills it with the platform's real ones; tests
+// fill it with a prepared archive, a recording renderer and a fake tick.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Handles.h"
+#include "platform/SettingsStore.h"
+
+class GroupFile;
+class RTSFile;
+class Render;
+
+// The archives start-up opened; voiceArchive is null when none was found.
+struct OpenedArchives {
+    std::unique_ptr<GroupFile> archive;
+    std::unique_ptr<RTSFile> voiceArchive;
+};
+
+// Finds and opens the archives from the game directory the settings gave.
+// May change gameDirectory (the user located it) and then store it in the
+// settings. Throws StartupExit when start-up cannot go on.
+using ArchiveOpener = std::function<OpenedArchives(std::string& gameDirectory, SettingsStore& settings)>;
+
+// Creates the renderer of a DRIVER value (0, 1, 2) on a window; null or a
+// renderer whose IsReady answers 0 means it could not be made.
+using RendererFactory =
+    std::function<std::unique_ptr<Render>(int driver, InstanceHandle instance, WindowHandle window, int width,
+                                          int height, int depth)>;
+
+// The millisecond tick every timing of the form measures with.
+using TickSource = std::function<uint32_t()>;
+
+struct ShellServices {
+    std::string settingsPath;      // the settings file, read at start, written at close
+    std::string defaultDirectory;  // the game directory when the settings name none
+    std::string dataDirectory;     // stands in for the stored directory this run ("" for none)
+    ArchiveOpener openArchives;
+    RendererFactory createRenderer;
+    TickSource tick;
+    bool window = true;            // false: the form has no window (tests)
+};
+
+// Thrown by the form's construction when start-up cannot go on; the program
+// then ends with this exit code.
+struct StartupExit {
+    int code;
+};

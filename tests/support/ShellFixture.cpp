@@ -1,0 +1,69 @@
+#include "support/ShellFixture.h"
+
+#include <fstream>
+
+#include "console/Console.h"
+#include "shell/DataPaths.h"
+
+std::string DemoArchivePath() { return JoinPath(ZANDREL_BUILD_DATA_DIR, "zvelta.grp"); }
+
+ShellFixture::ShellFixture(const ShellFixtureOptions& options) {
+    currentSector = -1;
+    leftButtonHeld = rightButtonHeld = 0;
+    consoleInWindow = 1;
+    ShellServices s;
+    s.settingsPath = dir.File("zandrel.ini");
+    if (!options.settings.empty()) dir.Write("zandrel.ini", options.settings);
+    s.window = false;
+    s.defaultDirectory = ZANDREL_BUILD_DATA_DIR;
+    s.openArchives = [](std::string&, SettingsStore&) {
+        OpenedArchives opened;
+        opened.archive = std::make_unique<GroupFile>();
+        opened.archive->Open(DemoArchivePath().c_str());
+        return opened;
+    };
+    s.createRenderer = [this, options](int driver, InstanceHandle, WindowHandle, int width, int height, int) {
+        driversCreated.push_back(driver);
+        auto r = std::make_unique<RecordingRender>(width, height, false);
+        r->ready = driver == 2 ? 1 : options.ready;
+        r->offered16 = options.offered16;
+        r->offered32 = options.offered32;
+        render = r.get();
+        return std::unique_ptr<Render>(std::move(r));
+    };
+    s.tick = [this] { return now; };
+    form = std::make_unique<TForm1>(std::move(s));
+    if (options.create) form->FormCreate();
+}
+
+ShellFixture::~ShellFixture() {
+    form.reset();
+    currentSector = -1;
+}
+
+bool ShellFixture::Frame() {
+    bool done = true;
+    form->IdleFrame(done);
+    return done;
+}
+
+void ShellFixture::KeyDown(uint16_t key, ShiftState shift) { form->FormKeyDown(key, shift); }
+
+void ShellFixture::TypeLine(const std::string& text) {
+    // The in-window console takes keys only while it shows.
+    if (consoleInWindow) consoleOffset = 0;
+    for (char c : text) form->FormKeyPress(c);
+    char enter = 13;
+    form->FormKeyPress(enter);
+}
+
+std::vector<std::string> ShellFixture::ConsoleLines() const {
+    std::vector<std::string> lines;
+    for (int r = 0; consoleLines && r < consoleRows; ++r) {
+        std::string line = consoleLines[r];
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (!line.empty() || !lines.empty()) lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}

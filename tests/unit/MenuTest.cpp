@@ -1,0 +1,193 @@
+// The menu pages, keys and text editing, driven through the form without a
+// window: the recording renderer shows what is drawn, a fake tick the time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <string>
+#include <vector>
+
+#include "shell/Main.h"
+#include "shell/Menu.h"
+#include "shell/VideoModes.h"
+#include "support/ShellFixture.h"
+#include "support/RecordingRender.h"
+
+namespace {
+class MenuFormTest : public ::testing::Test {
+protected:
+    ShellFixture shell;
+    MenuFormTest() { shell.render->ClearLog(); }
+    TForm1& form() { return *shell.form; }
+    RecordingRender& render() { return *shell.render; }
+    uint32_t Tick() const { return shell.now; }
+    void Advance(uint32_t ms) { shell.Advance(ms); }
+    // Shows the page with the item of that caption highlighted.
+    MenuItem& Highlight(MenuItem* page, const char* caption) {
+        form().menu = page;
+        for (int i = 0; i < MenuItemCount(page); ++i)
+            if (!strcmp(page[i + 1].caption, caption)) {
+                form().menuCursor = i;
+                return page[i + 1];
+            }
+        ADD_FAILURE() << "no item " << caption;
+        return page[1];
+    }
+    void SetModes(std::initializer_list<std::pair<int, int>> modes) {
+        videoModeCount = 0;
+        for (auto [w, h] : modes) {
+            videoModes[videoModeCount][0] = w;
+            videoModes[videoModeCount][1] = h;
+            ++videoModeCount;
+        }
+    }
+};
+
+constexpr uint16_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kEnter = 13, kEscape = 27;
+
+class MenuTest : public MenuFormTest {};
+
+TEST_F(MenuTest, CursorWrapsAtBothEndsOfAPage) {
+    form().menu = mainMenu;
+    form().MenuKey(kUp);
+    EXPECT_STREQ(mainMenu[form().menuCursor + 1].caption, "QUIT");
+    form().MenuKey(kDown);
+    EXPECT_EQ(form().menuCursor, 0);
+}
+
+TEST_F(MenuTest, EscapeGoesBackOnePageAndDoesNothingAtTheFirst) {
+    form().menu = mainMenu;
+    form().MenuKey(kEscape);
+    EXPECT_EQ(form().menu, mainMenu);
+
+    // NEW GAME, then the second episode: the skill page opens on its second
+    // skill and Escape returns to the episode highlighted before.
+    form().MenuKey(kEnter);
+    ASSERT_EQ(form().menu, episodeMenu);
+    form().MenuKey(kDown);
+    form().MenuKey(kEnter);
+    EXPECT_EQ(form().menu, skillMenu);
+    EXPECT_EQ(form().menuCursor, 1);
+    EXPECT_EQ(form().episode, 2);
+    EXPECT_EQ(form().menuDepth, 2);
+    form().MenuKey(kEscape);
+    EXPECT_EQ(form().menu, episodeMenu);
+    EXPECT_EQ(form().menuCursor, 1);
+    form().MenuKey(kEscape);
+    EXPECT_EQ(form().menu, mainMenu);
+    EXPECT_EQ(form().menuCursor, 0);
+    EXPECT_EQ(form().menuDepth, 0);
+}
+
+// Left and Right on the value items, from a chosen value.
+TEST_F(MenuTest, ValueKeysClampWrapOrStayByKind) {
+    struct Case {
+        MenuItem* page;
+        const char* caption;
+        int from;
+        uint16_t key;
+        int to;
+    } cases[] = {
+        {startServerMenu, "PLAYERS", 32, kRight, 32}, {startServerMenu, "PLAYERS", 2, kLeft, 2},
+        {startServerMenu, "PLAYERS", 16, kRight, 17}, {startServerMenu, "PORT", 65535, kRight, 0},
+        {startServerMenu, "PORT", 0, kLeft, 65535},   {connectMenu, "PORT", 1234, kLeft, 1233},
+        {optionsMenu, "DRIVER", 0, kLeft, 2},         {optionsMenu, "DRIVER", 2, kRight, 0},
+        {startServerMenu, "PUBLIC", 1, kLeft, 0},     {startServerMenu, "DEDICATED", 0, kRight, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " from " + std::to_string(c.from));
+        MenuItem& item = Highlight(c.page, c.caption);
+        item.itemValue = c.from;
+        form().MenuKey(c.key);
+        EXPECT_EQ(item.itemValue, c.to);
+    }
+}
+
+TEST_F(MenuTest, ChoosingAModeOrDriverWithArrowsAppliesNothing) {
+    SetModes({{640, 480}, {800, 600}, {1024, 768}});
+    MenuItem& resolution = Highlight(optionsMenu, "RESOLUTION");
+    form().MenuKey(kLeft);
+    EXPECT_EQ(resolution.itemValue, 2);
+    EXPECT_EQ(form().vidWidth, 640);
+    EXPECT_EQ(render().Count("ChangeResolution"), 0);
+
+    Render* running = activeRender;
+    MenuItem& driver = Highlight(optionsMenu, "DRIVER");
+    form().MenuKey(kLeft);
+    form().MenuKey(kEscape);
+    EXPECT_EQ(driver.itemValue, 1);
+    EXPECT_EQ(activeRender, running);
+}
+
+TEST_F(MenuTest, BitDepthWhileWindowedIsDarkShowsNoValueAndIgnoresKeys) {
+    MenuItem& depth = Highlight(optionsMenu, "BIT DEPTH");
+    ASSERT_EQ(depth.itemKind, kMenuDisabled);
+    for (uint16_t key : {kLeft, kRight, kEnter}) form().MenuKey(key);
+    EXPECT_EQ(depth.itemValue, 0);
+    EXPECT_EQ(form().vidDepth, 0);
+    EXPECT_EQ(render().Count("ChangeResolution"), 0);
+
+    render().ClearLog();
+    form().DrawMenu();
+    // The caption starts at x 32 in the dark colour; nothing is drawn in the
+    // value column on its row.
+    bool darkCaption = false;
+    for (const auto* call : render().Of("DrawTile")) {
+        int x = 0, y = 0;
+        unsigned colour = 0;
+        ASSERT_EQ(sscanf(call->args.c_str(), "%d %d 0x%X", &x, &y, &colour), 3);
+        if (y != depth.row) continue;
+        if (x == 32) darkCaption = colour == 0xff404040;
+        EXPECT_LT(x, optionsMenu[0].itemValue) << call->Text();
+    }
+    EXPECT_TRUE(darkCaption);
+}
+
+TEST_F(MenuTest, TextItemsEditAtTheirEndAndStopWhenFull) {
+    MenuItem& name = Highlight(startServerMenu, "NAME");
+    for (char c : std::string("x!#")) form().MenuTypeChar(c);  // '#' is not typed
+    EXPECT_STREQ(name.text, "Untitledx!");
+    form().MenuKey(kLeft);
+    form().MenuTypeChar(8);
+    EXPECT_STREQ(name.text, "Untitled");
+    form().MenuKey(kRight);
+    EXPECT_STREQ(name.text, "Untitled");
+
+    MenuItem& ip = Highlight(connectMenu, "IP");
+    for (int i = 0; i < 50; ++i) form().MenuTypeChar('1');
+    EXPECT_EQ(strlen(ip.text), 35u);
+    Highlight(startServerMenu, "NAME");
+    for (int i = 0; i < 50; ++i) form().MenuTypeChar('a');
+    EXPECT_EQ(strlen(name.text), 31u);
+
+    // Typing goes nowhere on other kinds of item.
+    Highlight(connectMenu, "PORT");
+    form().MenuTypeChar('5');
+    EXPECT_EQ(strlen(ip.text), 35u);
+}
+
+TEST_F(MenuTest, APendingNewGameHoldsTheCursorButKeysStillAct) {
+    form().menu = skillMenu;
+    form().mode = 5;
+    form().phase = 10;
+    form().phaseTime = Tick();
+    Advance(60);
+    form().DrawMenu();
+    EXPECT_EQ(form().cursorFrame, 1);
+
+    form().phase = 11;
+    form().phaseTime = Tick();
+    for (int i = 0; i < 10; ++i) {
+        Advance(200);
+        form().DrawMenu();
+    }
+    EXPECT_EQ(form().cursorFrame, 1);
+    EXPECT_EQ(form().mode, 5);
+    form().MenuKey(kDown);
+    EXPECT_EQ(form().menuCursor, 1);
+    Advance(501);
+    form().DrawMenu();
+    EXPECT_EQ(form().mode, 4);
+}
+}  // namespace

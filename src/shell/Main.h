@@ -179,6 +179,9 @@ public:
     void BackToTitle();
     void SoundSwitched();
     void MusicSwitched();
+    // The films' device textures around a renderer switch.
+    void ReleaseFilmTextures();
+    void RecreateFilmTextures();
 
 private:
     // The form's use of its devices, each a no-op while the device is

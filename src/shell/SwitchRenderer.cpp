@@ -1,4 +1,50 @@
-// Replacing the running renderer by the one the DRIVER item names.
+// Replacing the running renderer by the one the DRIVER item names, with
+// every texture, palette and the viewpoint carried over.
+#include "console/Console.h"
+#include "render/Render.h"
 #include "shell/Main.h"
 
-void TForm1::SwitchRenderer() {}
+void TForm1::SwitchRenderer() {
+    Render* old = activeRender;
+    const float x = old->GetPosX(), y = old->GetPosY(), z = old->GetPosZ();
+    const float pitch = old->GetPitch(), yaw = old->GetYaw(), roll = old->GetRoll();
+
+    // Everything the old renderer made goes while it still exists.
+    art.ReleaseAllTextures();
+    ReleaseFilmTextures();
+    activeRender = nullptr;
+    renderer.reset();
+
+    VideoSettingsFromOptions();
+    // The new renderer is used whether or not it is ready. Only a driver
+    // this build cannot make at all leaves nothing to draw with; the
+    // software renderer then stands in, as at start-up.
+    renderer = services_.createRenderer(driverValue, hInstance, Handle(), vidWidth, vidHeight, vidDepth);
+    if (!renderer) {
+        driverValue = 2;
+        renderer = services_.createRenderer(2, hInstance, Handle(), vidWidth, vidHeight, vidDepth);
+    }
+    activeRender = renderer.get();
+    SetClientWidth(screenWidth);
+    SetClientHeight(screenHeight);
+
+    art.RecreateAllTextures();
+    RecreateFilmTextures();
+    art.ResendPalettes();
+    ConsoleResize(screenWidth, screenHeight);
+
+    Render* r = activeRender;
+    r->SetPosX(x);
+    r->SetPosY(y);
+    r->SetPosZ(z);
+    r->SetPitch(pitch);
+    r->SetYaw(yaw);
+    r->SetRoll(roll);
+    if (mouseLook) AcquireMouse();
+}
+
+// The films' device textures: the intro, a running console film and the
+// console panel's background.
+void TForm1::ReleaseFilmTextures() {}
+
+void TForm1::RecreateFilmTextures() {}

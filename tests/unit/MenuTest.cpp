@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include <string>
@@ -118,6 +119,45 @@ TEST_F(MenuTest, ChoosingAModeOrDriverWithArrowsAppliesNothing) {
     form().MenuKey(kEscape);
     EXPECT_EQ(driver.itemValue, 1);
     EXPECT_EQ(activeRender, running);
+}
+
+// Where the banner, the value column and the two cursors go on both layouts.
+TEST_F(MenuTest, PagesPlaceBannerValuesAndCursors) {
+    const Art& art = form().art;
+    struct Case {
+        MenuItem* page;
+        const char* caption;
+        int left, right;
+        const char* value;  // first tile of the value column, or null
+    } cases[] = {
+        {mainMenu, "OPTIONS", 40, 280, nullptr},
+        {optionsMenu, "DRIVER", 14, 306, "SOFTWARE"},
+        {startServerMenu, "NAME", 14, 306, "Untitled_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        MenuItem& item = Highlight(c.page, c.caption);
+        form().cursorFrame = 4;
+        form().phaseTime = Tick();
+        render().ClearLog();
+        form().DrawMenu();
+        const std::vector<std::string> log = render().Log();
+        ASSERT_GE(log.size(), 4u);
+        EXPECT_EQ(log.front(), "Begin2D");
+        EXPECT_EQ(log.back(), "End2D");
+        const int banner = c.page[0].row;
+        EXPECT_EQ(log[1], "DrawTile " + std::to_string(160 - art.tileSizeX[banner] / 2) + " 8 0xFF808080 " +
+                              std::to_string(banner));
+        const int w = art.tileSizeX[2817];
+        const std::string y = std::to_string(item.row - 3);
+        EXPECT_EQ(log[log.size() - 3], "DrawTile " + std::to_string(c.left - w / 2) + " " + y + " 0xFF808080 2817");
+        EXPECT_EQ(log[log.size() - 2], "DrawTile " + std::to_string(c.right - w / 2) + " " + y + " 0xFF808080 2817");
+        if (c.value) {
+            const std::string first = "DrawTile " + std::to_string(c.page[0].itemValue) + " " +
+                                      std::to_string(item.row) + " 0xFFC0C0C0 " + std::to_string(c.value[0] + 2875);
+            EXPECT_NE(std::find(log.begin(), log.end(), first), log.end()) << first;
+        }
+    }
 }
 
 TEST_F(MenuTest, BitDepthWhileWindowedIsDarkShowsNoValueAndIgnoresKeys) {

@@ -5,7 +5,6 @@
 //
 //   bench_render [--grp FILE] [--frames N] [--maps a.map,b.map] [--sizes 640x480,...]
 #include <GL/gl.h>
-#include <SDL.h>
 #include <dirent.h>
 
 #include <algorithm>
@@ -25,9 +24,9 @@
 #include "data/Groupfile.h"
 #include "kit/DemoMaps.h"
 #include "map/Map.h"
+#include "render/OffscreenRender.h"
 #include "render/Render.h"
-#include "platform/GLPixelFormat.h"
-#include "render/gl/OpenGLRender.h"
+#include "render/RenderFactory.h"
 #include "render/soft/SoftRender.h"
 #include "shell/GameData.h"
 
@@ -36,28 +35,29 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // A renderer backend: makes a renderer of the given size (null when it is
-// not available here) and tidies up after it.
+// not available here). finishFrames: the backend draws through GL, and Mesa
+// may still be rasterising when the swap returns, so a timed frame ends
+// when the frame is finished.
 struct BenchBackend {
     std::string name;
-    std::function<std::unique_ptr<Render>(int width, int height)> make;
-    std::function<void()> finish = [] {};
+    std::function<std::unique_ptr<OffscreenRender>(int width, int height)> make;
+    bool finishFrames = false;
 };
+
+std::unique_ptr<OffscreenRender> MakeSoftRender(int w, int h, int threads) {
+    std::string error;
+    auto soft = OffscreenRender::Create(kDriverSoftware, w, h, error);
+    if (soft) dynamic_cast<SoftRender&>(*soft->Get()).SetRasterThreads(threads);
+    return soft;
+}
 
 std::vector<BenchBackend> SoftwareBackends() {
     std::vector<BenchBackend> list;
     // Windowless: the frame is drawn into the renderer's own bitmap, so the
     // figures are the rasteriser's, without presentation.
-    list.push_back({"soft", [](int w, int h) {
-                        auto soft = std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0);
-                        soft->SetRasterThreads(1);  // the single-threaded baseline
-                        return std::unique_ptr<Render>(std::move(soft));
-                    }});
+    list.push_back({"soft", [](int w, int h) { return MakeSoftRender(w, h, 1); }});  // single-threaded baseline
     int bands = static_cast<int>(std::min(8u, std::max(2u, std::thread::hardware_concurrency())));
-    list.push_back({"soft-bands" + std::to_string(bands), [bands](int w, int h) {
-                        auto soft = std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0);
-                        soft->SetRasterThreads(bands);
-                        return std::unique_ptr<Render>(std::move(soft));
-                    }});
+    list.push_back({"soft-bands" + std::to_string(bands), [bands](int w, int h) { return MakeSoftRender(w, h, bands); }});
     return list;
 }
 
@@ -72,27 +72,15 @@ int ThreadCount() {
     return n;
 }
 
-// OpenGL on a hidden window of the run's size. lpThreads, when given, is
-// LP_NUM_THREADS for Mesa's llvmpipe, which reads it when it makes its screen:
-// every run opens the video subsystem (and so its X connection and screen)
-// afresh and closes it in finish. The caller's own setting, if any, is put
-// back for the other run.
-SDL_Window* glWindow = nullptr;
+// A GL-drawn renderer on a hidden window of the run's size. lpThreads, when
+// given, is LP_NUM_THREADS for Mesa's llvmpipe, which reads it when it makes
+// its screen: every run opens the video subsystem (and so its X connection
+// and screen) afresh and closes it when the renderer goes. The caller's own
+// setting, if any, is put back for the other run.
 std::string callerLpThreads;
 bool callerHasLpThreads = false;
 
-// Mesa may still be rasterising when the swap returns; the timed frame
-// ends when the frame is finished.
-class FinishedGLRender : public OpenGLRender {
-public:
-    using OpenGLRender::OpenGLRender;
-    void EndFrame() override {
-        OpenGLRender::EndFrame();
-        if (ready) glFinish();
-    }
-};
-
-std::unique_ptr<Render> MakeGLRender(int w, int h, const char* lpThreads) {
+std::unique_ptr<OffscreenRender> MakeGLDrawnRender(int driver, int w, int h, const char* lpThreads) {
     if (lpThreads)
         setenv("LP_NUM_THREADS", lpThreads, 1);
     else if (callerHasLpThreads)
@@ -100,40 +88,25 @@ std::unique_ptr<Render> MakeGLRender(int w, int h, const char* lpThreads) {
     else
         unsetenv("LP_NUM_THREADS");
     int before = ThreadCount();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    RequestGLPixelFormat();
-    glWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    auto gl = glWindow ? std::make_unique<FinishedGLRender>(nullptr, glWindow, w, h, 32) : nullptr;
-    if (!gl || !gl->IsReady()) {
-        gl.reset();
-        if (glWindow) SDL_DestroyWindow(glWindow);
-        glWindow = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+    std::string error;
+    auto render = OffscreenRender::Create(driver, w, h, error);
+    if (!render) return nullptr;
+    static bool told[3][2];
+    if (!told[driver][lpThreads != nullptr]) {
+        told[driver][lpThreads != nullptr] = true;
+        std::printf("(%s%s: the context started %d threads; GL_RENDERER %s)\n", RenderDriverName(driver),
+                    lpThreads ? "-lp1" : "", ThreadCount() - before,
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     }
-    static bool told[2];
-    if (!told[lpThreads != nullptr]) {
-        told[lpThreads != nullptr] = true;
-        std::printf("(gl%s: the context started %d threads; GL_RENDERER %s)\n", lpThreads ? "-lp1" : "",
-                    ThreadCount() - before, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    }
-    return gl;
+    return render;
 }
 
-void FinishGLRender() {
-    if (glWindow) SDL_DestroyWindow(glWindow);
-    glWindow = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-// The device renderers join here (OpenGL on Mesa needs a hidden window and
-// its context; each backend's frames must end in a presented or finished
-// frame so that the time is the whole frame's).
+// The renderers that draw through GL, each with llvmpipe's default thread
+// count and on one rasteriser thread.
 void AddDeviceBackends(std::vector<BenchBackend>& list) {
     if (const char* v = std::getenv("LP_NUM_THREADS")) callerLpThreads = v, callerHasLpThreads = true;
-    list.push_back({"gl", [](int w, int h) { return MakeGLRender(w, h, nullptr); }, FinishGLRender});
-    list.push_back({"gl-lp1", [](int w, int h) { return MakeGLRender(w, h, "1"); }, FinishGLRender});
+    list.push_back({"gl", [](int w, int h) { return MakeGLDrawnRender(kDriverOpenGL, w, h, nullptr); }, true});
+    list.push_back({"gl-lp1", [](int w, int h) { return MakeGLDrawnRender(kDriverOpenGL, w, h, "1"); }, true});
 }
 
 struct Pose {
@@ -220,9 +193,10 @@ int main(int argc, char** argv) {
             std::string row = entry.name + " " + std::to_string(w) + "x" + std::to_string(h);
             rows.push_back(row);
             for (BenchBackend& backend : backends) {
-                std::unique_ptr<Render> render = backend.make(w, h);
-                if (!render || !render->IsReady()) continue;
-                activeRender = render.get();
+                std::unique_ptr<OffscreenRender> offscreen = backend.make(w, h);
+                if (!offscreen) continue;
+                Render* render = offscreen->Get();
+                activeRender = render;
                 auto art = std::make_unique<Art>();
                 std::vector<double> times;
                 int32_t stats[3] = {};
@@ -242,6 +216,7 @@ int main(int argc, char** argv) {
                         render->DrawScene(&map, map.startSector);
                         render->GetStats(stats);
                         render->EndFrame();
+                        if (backend.finishFrames) glFinish();
                         auto end = std::chrono::steady_clock::now();
                         if (i >= 0) times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
                     }
@@ -250,8 +225,7 @@ int main(int argc, char** argv) {
                 }
                 art.reset();
                 activeRender = nullptr;
-                render.reset();
-                backend.finish();
+                offscreen.reset();
                 if (times.empty()) continue;
                 double ms = Median(times);
                 medians[row][backend.name] = ms;

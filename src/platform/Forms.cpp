@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/EventTranslate.h"
-#include "platform/GLPixelFormat.h"
+#include "platform/GLContext.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 
@@ -57,9 +57,8 @@ TForm::TForm(const char* caption, int clientWidth, int clientHeight, int left, i
     if (!withWindow) return;
     // OpenGL-capable from the start, so that every renderer can be made on it
     // in turn; a single fixed border (SDL windows are not resizable unless
-    // asked).
-    RequestGLPixelFormat();  // the visual, with its depth and stencil bits, is fixed here
-    window_ = SDL_CreateWindow(caption, left, top, clientWidth, clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    // asked). The visual, with its depth and stencil bits, is fixed here.
+    window_ = CreateGLWindow(caption, left, top, clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
     if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
 }
 

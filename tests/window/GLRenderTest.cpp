@@ -16,7 +16,7 @@
 #include "map/Poly.h"
 #include "platform/Font.h"
 #include "platform/Png.h"
-#include "platform/GLPixelFormat.h"
+#include "platform/GLContext.h"
 #include "render/gl/OpenGLRender.h"
 #include "support/BmpBytes.h"
 #include "support/ConsoleCapture.h"
@@ -108,8 +108,7 @@ class GLRender : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        RequestGLPixelFormat();
-        window = SDL_CreateWindow("gl test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        window = CreateGLWindow("gl test", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         render = std::make_unique<OpenGLRender>(nullptr, window, kW, kH, 32);
         ASSERT_EQ(render->IsReady(), 1);
@@ -124,7 +123,7 @@ protected:
     // ZANDREL_TEST_SHOTS set the frame is also written there as a PNG.
     Frame Read(const char* shot = nullptr) {
         Frame f;
-        EXPECT_TRUE(render->ReadBackBuffer(f.rgb, f.width, f.height));
+        EXPECT_TRUE(render->glContext->ReadBackBuffer(f.rgb, f.width, f.height));
         EXPECT_EQ(f.width, kW);
         EXPECT_EQ(f.height, kH);
         if (const char* dir = std::getenv("ZANDREL_TEST_SHOTS"); dir && shot)

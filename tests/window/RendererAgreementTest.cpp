@@ -27,7 +27,6 @@
 // show in at least four of the nine views (views facing one flat wall show
 // none), so the tolerance is shown to be tight enough.
 #include <GL/gl.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,9 +40,10 @@
 #include "data/Groupfile.h"
 #include "map/Map.h"
 #include "platform/Png.h"
-#include "platform/GLPixelFormat.h"
-#include "render/gl/OpenGLRender.h"
-#include "render/soft/SoftRender.h"
+#include "render/FrameCapture.h"
+#include "render/OffscreenRender.h"
+#include "render/Render.h"
+#include "render/RenderFactory.h"
 #include "shell/GameData.h"
 #include "support/FrameCompare.h"
 #include "support/RunProgram.h"
@@ -120,17 +120,16 @@ class RendererAgreement : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(archive.Open(ZANDREL_BUILD_DATA_DIR "/zvelta.grp"));
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        RequestGLPixelFormat();
-        window = SDL_CreateWindow("agreement", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        soft = std::make_unique<SoftRender>(nullptr, nullptr, kW, kH, 0);
-        gl = std::make_unique<OpenGLRender>(nullptr, window, kW, kH, 32);
-        ASSERT_TRUE(soft->IsReady());
-        ASSERT_TRUE(gl->IsReady());
+        std::string error;
+        softOut = OffscreenRender::Create(kDriverSoftware, kW, kH, error);
+        ASSERT_TRUE(softOut) << error;
+        glOut = OffscreenRender::Create(kDriverOpenGL, kW, kH, error);
+        ASSERT_TRUE(glOut) << error;
+        soft = softOut->Get();
+        gl = glOut->Get();
         // Palettes and art as the program loads them, with the software
         // renderer current; the GL copies follow as on a renderer switch.
-        activeRender = soft.get();
+        activeRender = soft;
         art->LoadPalette(0, &archive, kPaletteEntry);
         art->LoadPalette(1, &archive, kPaletteEntry);
         art->LoadAllArt(&archive);
@@ -140,13 +139,11 @@ protected:
     }
     void TearDown() override {
         maps.clear();
-        if (activeRender == gl.get()) art->ReleaseAllTextures();
+        if (activeRender == gl) art->ReleaseAllTextures();
         activeRender = nullptr;
         art.reset();
-        gl.reset();
-        soft.reset();
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        glOut.reset();
+        softOut.reset();
     }
 
     Map& LoadMap(const char* name) {
@@ -156,34 +153,33 @@ protected:
 
     void SwitchToGL() {
         art->ReleaseAllTextures();
-        activeRender = gl.get();
+        activeRender = gl;
         art->RecreateAllTextures();
     }
 
-    std::vector<uint8_t> DrawSoft(Map& map, const View& v) {
-        PlaceCamera(*soft, map, v);
-        soft->BeginFrame();
-        soft->DrawScene(&map, map.startSector);
-        soft->EndFrame();
-        const Bitmap16* surface = soft->FrameSurface();
-        return Rgb565ToRgb(surface->Pixels(), size_t(surface->Width()) * surface->Height());
+    // One frame of the map from the view, read back through the renderer's
+    // frame capture.
+    static std::vector<uint8_t> Draw(Render& render, Map& map, const View& v) {
+        PlaceCamera(render, map, v);
+        FrameCaptureOf(&render)->CaptureNextFrame();
+        render.BeginFrame();
+        render.DrawScene(&map, map.startSector);
+        render.EndFrame();
+        RgbFrame frame;
+        EXPECT_TRUE(FrameCaptureOf(&render)->TakeCapturedFrame(frame));
+        EXPECT_EQ(frame.width, kW);
+        EXPECT_EQ(frame.height, kH);
+        return frame.rgb;
     }
-
-    std::vector<uint8_t> DrawGL(Map& map, const View& v) {
-        PlaceCamera(*gl, map, v);
-        gl->captureNextFrame = true;
-        gl->BeginFrame();
-        gl->DrawScene(&map, map.startSector);
-        gl->EndFrame();
-        return gl->capturedRgb;
-    }
+    std::vector<uint8_t> DrawSoft(Map& map, const View& v) { return Draw(*soft, map, v); }
+    std::vector<uint8_t> DrawGL(Map& map, const View& v) { return Draw(*gl, map, v); }
 
     GroupFile archive;
     std::unique_ptr<Art> art = std::make_unique<Art>();
     std::vector<std::unique_ptr<Map>> maps;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<SoftRender> soft;
-    std::unique_ptr<OpenGLRender> gl;
+    std::unique_ptr<OffscreenRender> softOut, glOut;
+    Render* soft = nullptr;
+    Render* gl = nullptr;
 };
 
 // A projection matrix like the renderer's, with the field of view scaled

@@ -1,11 +1,8 @@
 // render MAP OUT.png: one still of a map through the real renderer classes,
 // from the map's start or a given viewpoint. The software renderer needs no
 // display.
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,76 +12,16 @@
 #include "data/Groupfile.h"
 #include "map/Map.h"
 #include "platform/Png.h"
+#include "render/FrameCapture.h"
+#include "render/OffscreenRender.h"
 #include "render/Render.h"
-#include "platform/GLPixelFormat.h"
-#include "render/gl/OpenGLRender.h"
-#include "render/soft/SoftRender.h"
+#include "render/RenderFactory.h"
 #include "shell/GameData.h"
 #include "zandrel-tool/Tool.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// A renderer made for one still, and how to read its finished frame back as
-// RGB rows top to bottom.
-struct StillRenderer {
-    std::unique_ptr<Render> render;
-    std::function<bool(std::vector<uint8_t>& rgb)> readBack;
-    std::function<void()> release;  // windows or contexts the renderer needed
-};
-
-// The one place where the renderer of a still is chosen.
-bool CreateStillRenderer(const std::string& kind, int width, int height, StillRenderer& out,
-                         std::string& error) {
-    if (kind == "soft") {
-        // No window: bitmap mode, which draws into its own 16-bit bitmap.
-        auto soft = std::make_unique<SoftRender>(nullptr, nullptr, width, height, 0);
-        SoftRender* frame = soft.get();
-        out.render = std::move(soft);
-        out.readBack = [frame](std::vector<uint8_t>& rgb) {
-            const Bitmap16* surface = frame->FrameSurface();
-            rgb = Rgb565ToRgb(surface->Pixels(), static_cast<size_t>(surface->Width()) * surface->Height());
-            return true;
-        };
-        return true;
-    }
-    if (kind == "gl") {
-        // Needs a display: a hidden window of the still's size carries the
-        // context; the frame is read back from the back buffer at EndFrame.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("the gl renderer needs a display: ") + SDL_GetError();
-            return false;
-        }
-        RequestGLPixelFormat();
-        SDL_Window* window = SDL_CreateWindow("zandrel-tool render", SDL_WINDOWPOS_UNDEFINED,
-                                              SDL_WINDOWPOS_UNDEFINED, width, height,
-                                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        auto gl = window ? std::make_unique<OpenGLRender>(nullptr, window, width, height, 32) : nullptr;
-        if (!gl || !gl->IsReady()) {
-            error = window ? "OpenGL initialization failed" : std::string("no window: ") + SDL_GetError();
-            gl.reset();
-            if (window) SDL_DestroyWindow(window);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
-        gl->captureNextFrame = true;
-        OpenGLRender* frame = gl.get();
-        out.render = std::move(gl);
-        out.readBack = [frame, width, height](std::vector<uint8_t>& rgb) {
-            if (frame->capturedWidth != width || frame->capturedHeight != height) return false;
-            rgb = frame->capturedRgb;
-            return true;
-        };
-        out.release = [window] {
-            SDL_DestroyWindow(window);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        };
-        return true;
-    }
-    error = "renderer '" + kind + "' is not available in this build (try soft or gl)";
-    return false;
-}
 
 bool ParseInts(const std::string& text, char separator, int count, int* out) {
     size_t start = 0;
@@ -150,10 +87,12 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
     GroupFile* archive = context.Archive();
     if (!archive) return 1;
 
-    StillRenderer still;
+    const int driver = RenderDriverOfName(kind);
+    if (driver < 0) return ToolFail("renderer '" + kind + "' is not one of soft, gl, d3d");
     std::string error;
-    if (!CreateStillRenderer(kind, size[0], size[1], still, error)) return ToolFail(error);
-    Render* render = still.render.get();
+    std::unique_ptr<OffscreenRender> still = OffscreenRender::Create(driver, size[0], size[1], error);
+    if (!still) return ToolFail(error);
+    Render* render = still->Get();
     activeRender = render;
     auto art = std::make_unique<Art>();
     int status = 0;
@@ -184,15 +123,16 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
             for (int s = 0; s < map.sectorCount && sector < 0; ++s)
                 if (map.PointInSector(s, pos[0], pos[2], pos[1])) sector = s;
         }
+        still->Capture()->CaptureNextFrame();
         render->BeginFrame();
         int drawn = render->DrawScene(&map, sector);
         int32_t stats[3] = {};
         render->GetStats(stats);
         render->EndFrame();
-        std::vector<uint8_t> rgb;
-        if (!still.readBack(rgb)) {
+        RgbFrame frame;
+        if (!still->Capture()->TakeCapturedFrame(frame) || frame.width != size[0] || frame.height != size[1]) {
             status = ToolFail("could not read the frame back");
-        } else if (!WritePng(plain[1], size[0], size[1], 3, rgb.data(), &error)) {
+        } else if (!WritePng(plain[1], size[0], size[1], 3, frame.rgb.data(), &error)) {
             status = ToolFail(error);
         } else {
             printf("%s: %dx%d, %s renderer, start sector %d, sectors drawn %d of %d, polygons %d\n",
@@ -206,8 +146,7 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
     // Textures go back to the renderer that made them, before it goes.
     art.reset();
     activeRender = nullptr;
-    still.render.reset();
-    if (still.release) still.release();
+    still.reset();
     return status;
 }
 

@@ -9,7 +9,6 @@
 
 #include "console/Console.h"
 #include "data/Texture.h"
-#include "platform/GLPixelFormat.h"
 
 namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -25,16 +24,13 @@ OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int h
     viewportWidth = width;
     viewportHeight = height;
     this->window = window;
-    contextWindow = window;
-    RequestGLPixelFormat();  // the profile is read when the context is made
     ConsolePrintf("Attempting to initialize OpenGL...\n");
-    glContext = window ? SDL_GL_CreateContext(window) : nullptr;
+    glContext = GLContext::Create(window, GLProfile::Compatibility);
     if (!glContext) {
         ConsolePrintf("OpenGL initialization failed\n");
         return;
     }
     ConsolePrintf("Initialization OK, using OpenGL\n");
-    SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(glContext));
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -59,12 +55,7 @@ OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int h
 
 OpenGLRender::~OpenGLRender() {
     ConsolePrintf("Deinitializing OpenGL...\n");
-    if (glContext) {
-        // Display lists and texture objects go with the context.
-        SDL_GL_MakeCurrent(contextWindow, nullptr);
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext));
-        glContext = nullptr;
-    }
+    glContext.reset();  // display lists and texture objects go with it
     ConsolePrintf("OpenGL deinitialized successfully\n");
     ready = 0;
 }
@@ -128,6 +119,7 @@ void OpenGLRender::BeginFrame() {
     if (!ready) return;
     // Mask every floating-point trap for the frame; the driver may raise any.
     if (!frameOpen) savedTraps = fegetexcept();
+    glContext->MakeCurrent();  // another renderer's context may have been current
     fedisableexcept(FE_ALL_EXCEPT);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     polysDrawn = listEntriesDrawn = reservedCounter = 0;
@@ -137,32 +129,13 @@ void OpenGLRender::BeginFrame() {
 void OpenGLRender::EndFrame() {
     if (!ready) return;
     glFlush();
-    if (captureNextFrame) {
-        captureNextFrame = false;
-        if (!ReadBackBuffer(capturedRgb, capturedWidth, capturedHeight)) capturedWidth = capturedHeight = 0;
-    }
-    SDL_GL_SwapWindow(contextWindow);
+    OfferFrame([&](RgbFrame& f) { return glContext->ReadBackBuffer(f.rgb, f.width, f.height); });
+    glContext->Swap();
     if (frameOpen) {
         feclearexcept(FE_ALL_EXCEPT);
         feenableexcept(savedTraps);
     }
     frameOpen = 0;
-}
-
-bool OpenGLRender::ReadBackBuffer(std::vector<uint8_t>& rgb, int& width, int& height) {
-    int w = 0, h = 0;
-    if (ready) SDL_GL_GetDrawableSize(contextWindow, &w, &h);
-    if (w <= 0 || h <= 0) return false;
-    std::vector<uint8_t> bottomUp(size_t(w) * h * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    rgb.resize(bottomUp.size());
-    const size_t row = size_t(w) * 3;
-    for (int y = 0; y < h; ++y) std::copy_n(&bottomUp[size_t(h - 1 - y) * row], row, &rgb[size_t(y) * row]);
-    width = w;
-    height = h;
-    return true;
 }
 
 void OpenGLRender::BeginScene() { sceneOpen = 1; }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "map/Poly.h"
+#include "platform/GLContext.h"
+#include "render/FrameCapture.h"
 #include "render/Render.h"
 
 // A registered font: 256 bitmap display lists from listBase on.
@@ -17,29 +19,18 @@ struct GLFontEntry : RenderFont {
     int32_t ascent = 0;      // pixels from the top of the cell to the baseline
 };
 
-class OpenGLRender : public Render {
+class OpenGLRender : public Render, public FrameCaptureSlot {
 public:
     int32_t ready = 0;
     WindowHandle window = nullptr;           // window drawn into; SetWindow replaces it
-    WindowHandle contextWindow = nullptr;    // the construction window the context lives on
     std::vector<std::unique_ptr<GLFontEntry>> fonts;  // in registration order
     GLFontEntry* currentFont = nullptr;
     int32_t polysDrawn = 0, listEntriesDrawn = 0, reservedCounter = 0;
     uint8_t frameOpen = 0, sceneOpen = 0;
-    void* glContext = nullptr;               // SDL_GLContext
+    std::unique_ptr<GLContext> glContext;    // on the construction window, compatibility profile
     float posX = 0, posY = 0, posZ = 0;
     float pitchDeg = 0, yawDeg = 0, rollDeg = 0;
     int32_t nextListBase = 1000;
-
-    // Screenshots and stills: when set, EndFrame reads the finished frame
-    // (the back buffer, before the swap) into capturedRgb as RGB rows top
-    // to bottom, capturedWidth x capturedHeight, and clears the flag.
-    bool captureNextFrame = false;
-    std::vector<uint8_t> capturedRgb;
-    int capturedWidth = 0, capturedHeight = 0;
-    // Reads the back buffer as it is now (RGB rows top to bottom); false
-    // when there is no context or no drawable.
-    bool ReadBackBuffer(std::vector<uint8_t>& rgb, int& width, int& height);
 
     OpenGLRender(InstanceHandle instance, WindowHandle window, int width, int height, int depth);
     ~OpenGLRender() override;

@@ -6,6 +6,7 @@
 
 #include "console/Console.h"
 #include "console/MessageError.h"
+#include "platform/Png.h"
 #include "render/Camera.h"
 #include "render/dx/DirectDraw.h"
 #include "render/dx/DisplayMode.h"
@@ -158,6 +159,14 @@ void SoftRender::BeginFrame() {
 void SoftRender::EndFrame() {
     FlushTriangles();
     frameOpen = 0;
+    OfferFrame([this](RgbFrame& f) {
+        const Bitmap16* surface = FrameSurface();
+        if (!surface) return false;
+        f.width = surface->Width();
+        f.height = surface->Height();
+        f.rgb = Rgb565ToRgb(surface->Pixels(), static_cast<size_t>(f.width) * f.height);
+        return true;
+    });
     if (directDraw) {
         directDraw->BackSurface()->Unlock();
         directDraw->Present();

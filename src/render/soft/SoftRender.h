@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Bitmap16.h"
+#include "render/FrameCapture.h"
 #include "render/Render.h"
 #include "render/soft/SoftRaster.h"
 
@@ -25,7 +26,7 @@ struct FontNode : RenderFont {
     FontNode* next = nullptr;
 };
 
-class SoftRender : public Render {
+class SoftRender : public Render, public FrameCaptureSlot {
 public:
     int32_t ready = 0;
     std::unique_ptr<CDirectDraw> directDraw;   // DirectDraw mode

@@ -1,0 +1,91 @@
+// zandrel-tool menu: a page drawn by the form's menu code into a PNG, with
+// the software renderer (no display needed).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Png.h"
+#include "shell/DataPaths.h"
+#include "support/TempDir.h"
+
+namespace {
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result Tool(const std::string& args) {
+    const std::string grp = JoinPath(ZANDREL_BUILD_DATA_DIR, "zvelta.grp");
+    const std::string command = std::string(ZANDREL_TOOL_PATH) + " --grp " + grp + " " + args + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    Result r{-1, {}};
+    if (!p) return r;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, p)) r.out += buffer;
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Pixels brighter than near-black in a rectangle of output pixels.
+int Lit(const PngImage& image, int x0, int y0, int x1, int y1) {
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * image.channels];
+            lit += p[0] + p[1] + p[2] > 60;
+        }
+    return lit;
+}
+
+// The options page at twice the virtual screen: the cursor stands beside
+// the highlighted row only (rows 48 WINDOWED .. 96 DRIVER, 16 apart), the
+// banner at the top, the captions from x 32 on.
+TEST(MenuTool, DrawsThePageWithItsCursorOnTheChosenRow) {
+    TempDir dir;
+    for (int cursor : {0, 3}) {
+        SCOPED_TRACE("cursor " + std::to_string(cursor));
+        const std::string out = dir.File("options" + std::to_string(cursor) + ".png");
+        const Result r = Tool("menu options " + out + " --size 640x400 --cursor " + std::to_string(cursor));
+        ASSERT_EQ(r.status, 0) << r.out;
+        PngImage image;
+        ASSERT_TRUE(ReadPng(out, &image));
+        ASSERT_EQ(image.width, 640);
+        ASSERT_EQ(image.height, 400);
+        EXPECT_GT(Lit(image, 200, 20, 440, 60), 1000);  // banner
+        // The cursor is taller than a row: its tip may reach the next band,
+        // but its body stands beside the highlighted row.
+        int lit[6];
+        for (int item = 0; item < 6; ++item) {
+            const int y = (48 + 16 * item - 3) * 2;
+            lit[item] = Lit(image, 0, y, 50, y + 26) + Lit(image, 590, y, 640, y + 26);
+            EXPECT_GT(Lit(image, 64, y + 6, 200, y + 30), 100) << "caption of item " << item;
+        }
+        for (int item = 0; item < 6; ++item) {
+            if (item == cursor) continue;
+            EXPECT_LT(lit[item] * 4, lit[cursor]) << "item " << item;
+        }
+    }
+}
+
+TEST(MenuTool, RefusesUnknownPagesAndItems) {
+    TempDir dir;
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"menu lobby x.png", "pages: main, ingame, episode, skill, options, multiplayer, connect, server"},
+        {"menu skill x.png --cursor 4", "page skill has 4 items"},
+        {"menu main x.png --renderer vulkan", "not one of soft, gl, d3d"},
+        {"menu main", "usage: menu PAGE OUT.png"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Tool(std::string(c.args));
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+    }
+}
+}  // namespace

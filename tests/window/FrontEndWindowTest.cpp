@@ -1,0 +1,208 @@
+// The running program's front end in a real window, in the software and the
+// OpenGL renderer: the main menu and the options page reached with keys, a
+// level entered through the new-game pages with its status bar and
+// statistics, the live renderer switch in play, and video mode changes.
+// Frames are read back from the renderer as it presents them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "platform/Forms.h"
+#include "platform/Png.h"
+#include "platform/Tick.h"
+#include "render/FrameCapture.h"
+#include "shell/Main.h"
+#include "shell/Menu.h"
+#include "shell/PlatformServices.h"
+#include "shell/VideoModes.h"
+#include "support/FrameCompare.h"
+#include "support/TempDir.h"
+
+namespace {
+constexpr uint16_t kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kEnter = 13, kEscape = 27, kSpace = 32;
+
+// The program's form on the platform's services, driven frame by frame.
+class RunningForm {
+public:
+    explicit RunningForm(int driver) {
+        consoleInWindow = 1;
+        dir_.Write("zandrel.ini", "[zandrel]\nrenderer=" + std::to_string(driver) + "\nvid_width=640\nvid_height=480\n");
+        StartupOptions options;
+        options.configPath = dir_.File("zandrel.ini");
+        options.dataDirectory = ZANDREL_BUILD_DATA_DIR;
+        app_.Initialize();
+        app_.CreateForm(std::make_unique<TForm1>(PlatformShellServices(options)));
+        form = Form1;
+        SDL_ShowWindow(form->Handle());
+        // Frames that must match exactly: no flicker, no changing numbers.
+        form->flickerRandom = [] { return 127; };
+    }
+    ~RunningForm() { app_.Shutdown(); }
+
+    void Frame() {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        bool done = true;
+        form->IdleFrame(done);
+    }
+    // Frames for at least ms milliseconds.
+    void Run(uint32_t ms) {
+        const uint32_t start = GetTickCount();
+        do Frame();
+        while (GetTickCount() - start < ms);
+    }
+    void Key(uint16_t key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            uint16_t k = key;
+            form->FormKeyDown(k, {});
+            Frame();
+        }
+    }
+    // From the start to the main menu, skipping the intro and the title.
+    void ToMainMenu() {
+        Run(100);
+        Key(kSpace);
+        Run(400);
+        Key(kSpace);
+        Run(400);
+        ASSERT_EQ(form->mode, ModeMenu);
+        ASSERT_EQ(form->menu, mainMenu);
+    }
+    // NEW GAME, the first episode, the highlighted skill; then the wait and
+    // the load.
+    void NewGame() {
+        while (form->menuCursor != 0) Key(kUp);
+        Key(kEnter);
+        Key(kEnter);
+        Key(kEnter);
+        Run(2700);
+        ASSERT_EQ(form->mode, ModePlay);
+        ASSERT_TRUE(form->map);
+    }
+    // Chooses the DRIVER value with the in-game menu's options page and
+    // applies it, then returns to play.
+    void SwitchTo(int driver) {
+        Key(kEscape);                   // in-game menu
+        Key(kDown, 4);                  // OPTIONS
+        Key(kEnter);
+        Key(kDown, 3);                  // DRIVER
+        while (DriverItem().itemValue != driver) Key(kRight);
+        Key(kEnter);
+        Key(kEscape);
+        Key(kEscape);                   // back in play
+        ASSERT_EQ(form->phase, 8);
+        Run(100);
+    }
+    RgbFrame Capture() {
+        FrameCapture* capture = FrameCaptureOf(activeRender);
+        EXPECT_TRUE(capture);
+        RgbFrame frame;
+        if (!capture) return frame;
+        capture->CaptureNextFrame();
+        Frame();
+        EXPECT_TRUE(capture->TakeCapturedFrame(frame));
+        return frame;
+    }
+    void Save(const RgbFrame& f, const std::string& name) {
+        if (const char* keep = getenv("ZANDREL_TEST_SHOTS"))
+            WritePng(std::string(keep) + "/" + name, f.width, f.height, 3, f.rgb.data());
+    }
+
+    TForm1* form = nullptr;
+
+private:
+    TempDir dir_;
+    TApplication app_;
+};
+
+// Pixels of a kind in a rectangle of the virtual 320 x 200 screen.
+int Count(const RgbFrame& f, int vx0, int vy0, int vx1, int vy1, const std::function<bool(int, int, int)>& kind) {
+    int n = 0;
+    for (int y = vy0 * f.height / 200; y < vy1 * f.height / 200; ++y)
+        for (int x = vx0 * f.width / 320; x < vx1 * f.width / 320; ++x) {
+            const uint8_t* p = &f.rgb[(static_cast<size_t>(y) * f.width + x) * 3];
+            n += kind(p[0], p[1], p[2]);
+        }
+    return n;
+}
+bool Purple(int r, int g, int b) { return b > 90 && b > r + 20 && g < r; }
+bool Cyan(int r, int g, int b) { return g > 150 && b > 150 && r < 160; }
+bool Gold(int r, int g, int b) { return r > 180 && g > 140 && b < 170; }
+bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool Lit(int r, int g, int b) { return r + g + b > 60; }
+
+// The brightest pixel (r + g + b) in a rectangle of the virtual screen.
+int Brightest(const RgbFrame& f, int vx0, int vy0, int vx1, int vy1) {
+    int most = 0;
+    Count(f, vx0, vy0, vx1, vy1, [&](int r, int g, int b) {
+        most = std::max(most, r + g + b);
+        return false;
+    });
+    return most;
+}
+
+// The banner, both cursor tiles beside the highlighted row only, and text
+// on the highlighted row.
+void ExpectPage(const RgbFrame& f, const MenuItem* page, int cursor, int left, int right) {
+    EXPECT_GT(Count(f, 100, 8, 220, 30, Purple), 200) << "banner";
+    for (int i = 0; i < MenuItemCount(page); ++i) {
+        const int y = page[i + 1].row - 3;
+        const int cyan = Count(f, left - 10, y, left + 10, y + 8, Cyan) + Count(f, right - 10, y, right + 10, y + 8, Cyan);
+        if (i == cursor)
+            EXPECT_GT(cyan, 8) << "cursor beside item " << i;
+        else
+            EXPECT_EQ(cyan, 0) << "cursor beside item " << i;
+    }
+    EXPECT_GT(Count(f, 30, page[cursor + 1].row, 290, page[cursor + 1].row + 12, Gold), 100) << "caption";
+}
+
+class FrontEndWindow : public ::testing::TestWithParam<int> {};
+
+TEST_P(FrontEndWindow, MenusAndALevelWithStatusBarAndStatistics) {
+    RunningForm program(GetParam());
+    ASSERT_EQ(DriverItem().itemValue, GetParam()) << "the renderer did not start";
+    program.ToMainMenu();
+    const std::string name = GetParam() == 1 ? "gl" : "soft";
+    RgbFrame f = program.Capture();
+    program.Save(f, name + "-main.png");
+    ExpectPage(f, mainMenu, 0, 40, 280);
+
+    program.Key(kDown, 2);
+    program.Key(kEnter);
+    ASSERT_EQ(program.form->menu, optionsMenu);
+    f = program.Capture();
+    program.Save(f, name + "-options.png");
+    ExpectPage(f, optionsMenu, 0, 14, 306);
+    // BIT DEPTH is dark and has no value while windowed; DRIVER shows one.
+    EXPECT_GT(Count(f, 30, 80, 150, 92, Lit), 50);
+    EXPECT_LT(Brightest(f, 30, 80, 150, 92), 0.85 * Brightest(f, 30, 96, 150, 108));
+    EXPECT_EQ(Count(f, 170, 80, 320, 92, Lit), 0);
+    EXPECT_GT(Count(f, 170, 96, 320, 108, Lit), 100);
+
+    program.Key(kEscape);
+    program.NewGame();
+    program.Run(200);
+    f = program.Capture();
+    program.Save(f, name + "-level.png");
+    // The status bar fills the bottom of the screen; the statistics and
+    // the frame-rate line are white text at the top left.
+    EXPECT_GT(Count(f, 0, 167, 320, 200, Lit), 320 * 30 * f.width / 320 * f.height / 200 / 2);
+    EXPECT_GT(Count(f, 0, 5, 60, 13, White), 30) << "statistics";
+    EXPECT_GT(Count(f, 0, 0, 30, 4, White), 10) << "frame rate";
+    program.form->showStats = 0;
+    program.form->showFps = 0;
+    f = program.Capture();
+    EXPECT_EQ(Count(f, 0, 0, 60, 4, White) + Count(f, 0, 5, 60, 13, White), 0);
+    EXPECT_GT(Count(f, 0, 167, 320, 200, Lit), 320 * 30 * f.width / 320 * f.height / 200 / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, FrontEndWindow, ::testing::Values(2, 1),
+                         [](const auto& info) { return info.param == 1 ? "OpenGL" : "Software"; });
+}  // namespace

@@ -100,6 +100,12 @@ public:
         ASSERT_EQ(form->phase, 8);
         Run(100);
     }
+    // The menu cursor held on its first frame for the next frame.
+    RgbFrame CaptureStill() {
+        form->cursorFrame = 0;
+        form->phaseTime = GetTickCount();
+        return Capture();
+    }
     RgbFrame Capture() {
         FrameCapture* capture = FrameCaptureOf(activeRender);
         EXPECT_TRUE(capture);
@@ -205,4 +211,110 @@ TEST_P(FrontEndWindow, MenusAndALevelWithStatusBarAndStatistics) {
 
 INSTANTIATE_TEST_SUITE_P(Renderers, FrontEndWindow, ::testing::Values(2, 1),
                          [](const auto& info) { return info.param == 1 ? "OpenGL" : "Software"; });
+}  // namespace
+
+namespace {
+// The same view, drawn by two renderers, has its walls and floor in the
+// same places (the renderer agreement test's measure, with real colours
+// and so a looser bound).
+void ExpectSameGeometry(const RgbFrame& a, const RgbFrame& b, int blockA, int blockB) {
+    const BlockFrame ba = ReduceToBlocks(a.rgb, a.width, a.height, blockA);
+    const BlockFrame bb = ReduceToBlocks(b.rgb, b.width, b.height, blockB);
+    ASSERT_EQ(ba.columns, bb.columns);
+    ASSERT_EQ(ba.rows, bb.rows);
+    const BlockDifference d = CompareBlocks(ba, bb, 40);
+    EXPECT_LT(d.mean, 8) << "largest " << d.largest;
+    EXPECT_LE(d.over, 4) << "largest " << d.largest;
+}
+
+// A level in play with nothing on screen that changes from frame to frame.
+void StillLevel(RunningForm& program) {
+    program.ToMainMenu();
+    program.NewGame();
+    program.form->showStats = 0;
+    program.form->showFps = 0;
+    activeRender->TurnYaw(0.4f);
+    program.Run(100);
+}
+
+// Applies the options page item under the cursor after moving it, then
+// returns to play.
+void ApplyOption(RunningForm& program, int down, std::initializer_list<uint16_t> keys) {
+    program.Key(kEscape);
+    program.Key(kDown, 4);  // OPTIONS
+    program.Key(kEnter);
+    program.Key(kDown, down);
+    for (uint16_t k : keys) program.Key(k);
+    program.Key(kEscape);
+    program.Key(kEscape);
+    ASSERT_EQ(program.form->phase, 8);
+    program.Run(100);
+}
+
+TEST(FrontEndWindowSwitch, RendererSwitchInPlayKeepsTheView) {
+    RunningForm program(2);
+    StillLevel(program);
+    const float yaw = activeRender->GetYaw();
+    const RgbFrame soft = program.Capture();
+    program.Save(soft, "switch-soft.png");
+
+    program.SwitchTo(1);
+    EXPECT_EQ(DriverItem().itemValue, 1);
+    EXPECT_FLOAT_EQ(activeRender->GetYaw(), yaw);
+    const RgbFrame gl = program.Capture();
+    program.Save(gl, "switch-gl.png");
+    ASSERT_EQ(gl.width, 640);
+    ASSERT_EQ(gl.height, 480);
+    ExpectSameGeometry(soft, gl, 32, 32);
+
+    program.SwitchTo(2);
+    const RgbFrame softAgain = program.Capture();
+    EXPECT_TRUE(softAgain.rgb == soft.rgb) << "the software frame changed over the round trip";
+    program.SwitchTo(1);
+    const RgbFrame glAgain = program.Capture();
+    ExpectSameGeometry(gl, glAgain, 32, 32);
+    EXPECT_FLOAT_EQ(activeRender->GetYaw(), yaw);
+
+    // In the menus too: the options page looks the same after a round trip.
+    program.Key(kEscape);
+    program.Key(kDown, 4);
+    program.Key(kEnter);
+    program.Key(kDown, 3);
+    const RgbFrame glMenu = program.CaptureStill();
+    program.Key(kRight);
+    program.Key(kEnter);  // software
+    program.Key(kLeft);
+    program.Key(kEnter);  // OpenGL again
+    EXPECT_EQ(DriverItem().itemValue, 1);
+    const RgbFrame glMenuAgain = program.CaptureStill();
+    EXPECT_TRUE(glMenuAgain.rgb == glMenu.rgb) << "the options page changed over the round trip";
+}
+
+TEST(FrontEndWindowSwitch, ResolutionAndFullScreenRoundTripsKeepTheView) {
+    RunningForm program(2);
+    StillLevel(program);
+    const RgbFrame before = program.Capture();
+    ASSERT_GE(videoModeCount, 2);
+    ASSERT_EQ(videoModes[1][0], 800);
+
+    ApplyOption(program, 1, {kRight, kEnter});  // RESOLUTION 800x600
+    EXPECT_EQ(program.form->ClientWidth(), 800);
+    EXPECT_EQ(program.form->ClientHeight(), 600);
+    const RgbFrame larger = program.Capture();
+    program.Save(larger, "resolution-800.png");
+    ASSERT_EQ(larger.width, 800);
+    ASSERT_EQ(larger.height, 600);
+    ExpectSameGeometry(before, larger, 32, 40);
+
+    ApplyOption(program, 1, {kLeft, kEnter});  // back to 640x480
+    EXPECT_TRUE(program.Capture().rgb == before.rgb) << "the view changed over the resolution round trip";
+
+    ApplyOption(program, 0, {kEnter});  // full screen
+    EXPECT_EQ(program.form->vidDepth, 16);
+    program.Save(program.Capture(), "fullscreen.png");
+    ApplyOption(program, 0, {kEnter});  // windowed again
+    EXPECT_EQ(program.form->vidDepth, 0);
+    EXPECT_EQ(BitDepthItem().itemKind, kMenuDisabled);
+    EXPECT_TRUE(program.Capture().rgb == before.rgb) << "the view changed over the full-screen round trip";
+}
 }  // namespace

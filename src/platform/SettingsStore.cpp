@@ -12,6 +12,8 @@
 #include <sstream>
 #include <strings.h>
 
+#include "platform/UserFolders.h"
+
 namespace {
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
@@ -67,17 +69,7 @@ bool MakeFolders(const std::string& folder) {
 }
 }  // namespace
 
-std::string DefaultSettingsPath() {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && config[0] == '/') {
-        base = config;
-    } else {
-        const char* home = getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.config";
-    }
-    return base + "/zandrel/zandrel.ini";
-}
+std::string DefaultSettingsPath() { return UserFolder("XDG_CONFIG_HOME", ".config") + "/zandrel/zandrel.ini"; }
 
 bool SettingsStore::Load(const std::string& path) {
     path_ = path;

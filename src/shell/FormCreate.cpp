@@ -29,10 +29,10 @@ void TForm1::CreateRenderer() {
     activeRender = renderer.get();
     if (!renderer || !renderer->IsReady()) {
         // The failed renderer is not used again.
-        driverValue = 2;
+        driverValue = kDriverSoftware;
         renderer.reset();
         activeRender = nullptr;
-        renderer = services_.createRenderer(2, hInstance, Handle(), vidWidth, vidHeight, vidDepth);
+        renderer = services_.createRenderer(kDriverSoftware, hInstance, Handle(), vidWidth, vidHeight, vidDepth);
         activeRender = renderer.get();
     }
 }

@@ -38,6 +38,4 @@ void TForm1::ConsoleStartClosingPanel() {}
 
 void TForm1::DrawConsole() {}
 
-void TForm1::TakeScreenshot() {}
-
 void TForm1::FormWindowProc(const WindowMessage& message) { DefaultWindowProc(message); }

@@ -32,6 +32,7 @@ void TForm1::IdleFrame(bool& done) {
     ++frameCount;
     if (showFps) DrawFpsLine();
     activeRender->EndFrame();
+    if (screenshotPending) SaveScreenshot();
     // Music is started once the piece's first frame is on screen.
     done = false;
 }

@@ -8,11 +8,9 @@
 #include "console/Console.h"
 #include "console/MessageError.h"
 #include "shell/GameData.h"
+#include "shell/LevelTable.h"
 #include "shell/Main.h"
 
-namespace {
-// The level table's row of a map entry name, in any case; null when the
-// table does not know it.
 const LevelTableRow* LevelOf(const char* name) {
     char lowered[sizeof LevelTableRow::mapName];
     const size_t length = strlen(name);
@@ -22,7 +20,6 @@ const LevelTableRow* LevelOf(const char* name) {
         if (!strncmp(lowered, row->mapName, sizeof row->mapName)) return row;
     return nullptr;
 }
-}  // namespace
 
 void TForm1::StartNewGame(int skill) {
     StopFormMusic();

@@ -206,6 +206,8 @@ private:
     void ConsoleStartClosingPanel();
     void DrawConsole();
     void TakeScreenshot();
+    void SaveScreenshot();
+    bool screenshotPending = false;
     // Shows the window for a depth (0 windowed) and points the renderer at it.
     void ShowForDepth(int depth);
 

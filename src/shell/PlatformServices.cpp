@@ -4,21 +4,9 @@
 
 #include "console/Console.h"
 #include "platform/Tick.h"
-#include "render/gl/OpenGLRender.h"
-#include "render/soft/SoftRender.h"
+#include "render/RenderFactory.h"
 #include "shell/ArchiveSearch.h"
 #include "shell/DataPaths.h"
-
-namespace {
-std::unique_ptr<Render> CreatePlatformRenderer(int driver, InstanceHandle instance, WindowHandle window, int width,
-                                               int height, int depth) {
-    switch (driver) {
-        case 1: return std::make_unique<OpenGLRender>(instance, window, width, height, depth);
-        case 2: return std::make_unique<SoftRender>(instance, window, width, height, depth);
-        default: return nullptr;  // the device renderer is not built yet: not ready
-    }
-}
-}  // namespace
 
 OpenedArchives OpenPlatformArchives(std::string& gameDirectory, SettingsStore& settings) {
     // This platform's fixed place for the archives.
@@ -51,7 +39,7 @@ ShellServices PlatformShellServices(const StartupOptions& options) {
     s.defaultDirectory = BundledDataDirectory();
     s.dataDirectory = options.dataDirectory;
     s.openArchives = OpenPlatformArchives;
-    s.createRenderer = CreatePlatformRenderer;
+    s.createRenderer = CreateRender;
     s.tick = [] { return GetTickCount(); };
     return s;
 }

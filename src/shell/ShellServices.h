@@ -11,10 +11,10 @@
 
 #include "platform/Handles.h"
 #include "platform/SettingsStore.h"
+#include "render/RenderFactory.h"
 
 class GroupFile;
 class RTSFile;
-class Render;
 
 // The archives start-up opened; voiceArchive is null when none was found.
 struct OpenedArchives {
@@ -27,12 +27,6 @@ struct OpenedArchives {
 // settings. Throws StartupExit when start-up cannot go on.
 using ArchiveOpener = std::function<OpenedArchives(std::string& gameDirectory, SettingsStore& settings)>;
 
-// Creates the renderer of a DRIVER value (0, 1, 2) on a window; null or a
-// renderer whose IsReady answers 0 means it could not be made.
-using RendererFactory =
-    std::function<std::unique_ptr<Render>(int driver, InstanceHandle instance, WindowHandle window, int width,
-                                          int height, int depth)>;
-
 // The millisecond tick every timing of the form measures with.
 using TickSource = std::function<uint32_t()>;
 
@@ -41,7 +35,7 @@ struct ShellServices {
     std::string defaultDirectory;  // the game directory when the settings name none
     std::string dataDirectory;     // stands in for the stored directory this run ("" for none)
     ArchiveOpener openArchives;
-    RendererFactory createRenderer;
+    RenderFactory createRenderer;  // null or not ready: the software renderer stands in
     TickSource tick;
     bool window = true;            // false: the form has no window (tests)
 };

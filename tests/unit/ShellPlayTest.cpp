@@ -2,6 +2,7 @@
 // flicker, the sector holding the viewpoint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ TEST(ShellPlay, SectorTrackingFollowsTheViewpointAndLosesItOutside) {
     f.map = LoadMap(FlickerRooms(), &f.art);
     f.mode = ModePlay;
     f.phase = 8;
+    // Only the scene opens scenes: no statistics or frame-rate lines.
+    f.showStats = f.showFps = 0;
     RecordingRender& r = *shell.render;
     auto placeAt = [&](float mapX, float mapY, float mapZ) {
         r.SetPosX(mapX / 64);
@@ -157,9 +160,12 @@ TEST(ShellPlay, PlayWithoutAMapDrawsEverythingButTheScene) {
     ShellFixture shell;
     shell.form->mode = ModePlay;
     shell.form->phase = 8;
+    shell.form->showStats = shell.form->showFps = 0;  // they open scenes of their own
     shell.render->ClearLog();
     shell.Frame();
     EXPECT_EQ(shell.render->Count("BeginScene"), 0);
+    const std::vector<std::string> tiles = shell.render->Log("DrawTile");
+    EXPECT_NE(std::find(tiles.begin(), tiles.end(), "DrawTile 0 166 0xFF808080 2462"), tiles.end());  // status bar
     EXPECT_EQ(shell.render->Count("EndFrame"), 1);
     EXPECT_EQ(currentSector, -1);
 }

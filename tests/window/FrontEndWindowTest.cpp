@@ -128,6 +128,12 @@ private:
     TApplication app_;
 };
 
+bool ConsoleHas(const std::string& text) {
+    for (int r = 0; consoleLines && r < consoleRows; ++r)
+        if (std::string(consoleLines[r]).find(text) != std::string::npos) return true;
+    return false;
+}
+
 // Pixels of a kind in a rectangle of the virtual 320 x 200 screen.
 int Count(const RgbFrame& f, int vx0, int vy0, int vx1, int vy1, const std::function<bool(int, int, int)>& kind) {
     int n = 0;
@@ -274,6 +280,21 @@ TEST(FrontEndWindowSwitch, RendererSwitchInPlayKeepsTheView) {
     const RgbFrame glAgain = program.Capture();
     ExpectSameGeometry(gl, glAgain, 32, 32);
     EXPECT_FLOAT_EQ(activeRender->GetYaw(), yaw);
+
+    // DIRECT3D: the device renderer where this build has it (same view),
+    // else its message and the software renderer in its place.
+    program.SwitchTo(0);
+    if (DriverItem().itemValue == 0) {
+        EXPECT_EQ(activeRender->IsReady(), 1);
+        const RgbFrame device = program.Capture();
+        program.Save(device, "switch-d3d.png");
+        ExpectSameGeometry(soft, device, 32, 32);
+    } else {
+        EXPECT_TRUE(ConsoleHas("Direct3D renderer is not part of this build"));
+        EXPECT_EQ(DriverItem().itemValue, 2);
+        EXPECT_TRUE(program.Capture().rgb == soft.rgb);
+    }
+    program.SwitchTo(1);
 
     // In the menus too: the options page looks the same after a round trip.
     program.Key(kEscape);

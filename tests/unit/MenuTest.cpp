@@ -207,6 +207,41 @@ TEST_F(MenuTest, TextItemsEditAtTheirEndAndStopWhenFull) {
     EXPECT_EQ(strlen(ip.text), 35u);
 }
 
+// The items that leave the menus: a new game, back to the title, quitting.
+TEST_F(MenuTest, LeavingItemsStartAGameReturnToTheTitleOrClose) {
+    // From the in-game menu: the third episode's page and its first skill.
+    form().mode = ModePlay;
+    form().phase = 9;
+    form().menu = inGameMenu;
+    form().MenuKey(kEnter);
+    form().MenuKey(kUp);
+    form().MenuKey(kEnter);
+    EXPECT_EQ(form().episode, 3);
+    form().MenuKey(kUp);
+    form().MenuKey(kEnter);
+    EXPECT_EQ(form().phase, 11);
+    EXPECT_STREQ(form().mapName, "E3L1.MAP");
+    EXPECT_EQ(form().menuDepth, 0);
+    EXPECT_EQ(form().menu, skillMenu);
+
+    // QUIT TO TITLE: the intro again, with the map kept.
+    form().map = std::make_unique<Map>(form().archive.get(), "e1l1.map", &form().art);
+    Map* loaded = form().map.get();
+    form().phase = 9;
+    Highlight(inGameMenu, "QUIT TO TITLE");
+    form().MenuKey(kEnter);
+    EXPECT_EQ(form().mode, ModeIntro);
+    EXPECT_EQ(form().phase, 0);
+    EXPECT_EQ(form().map.get(), loaded);
+
+    // QUIT closes the form, which stores the settings.
+    SoundItem().itemValue = 0;
+    Highlight(mainMenu, "QUIT");
+    form().MenuKey(kEnter);
+    EXPECT_TRUE(form().Closing());
+    EXPECT_NE(shell.dir.Read("zandrel.ini").find("sound=0"), std::string::npos);
+}
+
 TEST_F(MenuTest, APendingNewGameHoldsTheCursorButKeysStillAct) {
     form().menu = skillMenu;
     form().mode = 5;

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
+#include "common/Paths.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "map/Map.h"
-#include "shell/DataPaths.h"
 #include "shell/GameData.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "kit/DemoMaps.h"

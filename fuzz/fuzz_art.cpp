@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "kit/GrpWriter.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "kit/MapWriter.h"
 #include "map/Map.h"
 

@@ -5,22 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ByteOrder.h"
+#include "common/MessageError.h"
 #include "console/Console.h"
-#include "console/MessageError.h"
 #include "data/Groupfile.h"
 #include "render/Render.h"
 
 namespace {
 constexpr int kHeaderBytes = 16;
-
-int32_t ReadInt32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-int16_t ReadInt16(const uint8_t* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
 
 int PowerOfTwoAtLeast(int n) {
     int p = 1;
@@ -58,12 +50,12 @@ void Art::LoadArtFile(GroupFile* archive, const char* name) {
         ConsolePrintf("Art file %s is missing or too short\n", name);
         return;
     }
-    if (ReadInt32(header) != 1) throw MessageError("Incorrect art version");
+    if (ReadLEInt32(header) != 1) throw MessageError("Incorrect art version");
 
     // Everything is checked before anything is kept, so a refused file
     // leaves the store as it was.
-    const int32_t first = ReadInt32(header + 8);
-    const int32_t last = ReadInt32(header + 12);
+    const int32_t first = ReadLEInt32(header + 8);
+    const int32_t last = ReadLEInt32(header + 12);
     if (first < 0 || last >= kTiles || last < first) {
         ConsolePrintf("Art file %s: tile range %d to %d is outside 0 to %d\n", name, first, last, kTiles - 1);
         return;
@@ -85,8 +77,8 @@ void Art::LoadArtFile(GroupFile* archive, const char* name) {
     }
     int64_t end = pixelStart;
     for (int32_t i = 0; i < n; ++i) {
-        int16_t w = ReadInt16(&tables[2 * i]);
-        int16_t h = ReadInt16(&tables[2 * n + 2 * i]);
+        int16_t w = ReadLEInt16(&tables[2 * i]);
+        int16_t h = ReadLEInt16(&tables[2 * n + 2 * i]);
         if (w < 0 || h < 0) {
             ConsolePrintf("Art file %s: tile %d has a negative size\n", name, first + i);
             return;
@@ -101,8 +93,8 @@ void Art::LoadArtFile(GroupFile* archive, const char* name) {
     int64_t offset = pixelStart;
     for (int32_t i = 0; i < n; ++i) {
         const int t = first + i;
-        const int16_t w = ReadInt16(&tables[2 * i]);
-        const int16_t h = ReadInt16(&tables[2 * n + 2 * i]);
+        const int16_t w = ReadLEInt16(&tables[2 * i]);
+        const int16_t h = ReadLEInt16(&tables[2 * n + 2 * i]);
         // A tile an earlier file held now belongs to this one; drop what was
         // made from the old pixels, device copies included.
         for (int slot = 0; slot < kSlots; ++slot) {

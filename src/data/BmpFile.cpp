@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/ByteOrder.h"
+
 namespace {
 constexpr int32_t kMaxSide = 16384;
 constexpr int64_t kMaxTexels = 16 * 1024 * 1024;
@@ -12,8 +14,6 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // The whole file, or false when it cannot be read.
 bool ReadAll(const char* path, std::vector<uint8_t>& bytes) {
@@ -35,13 +35,13 @@ bool ParseHeader(const std::vector<uint8_t>& bytes, int bits, int32_t& width, in
                  size_t& offset, size_t& rowBytes) {
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
     const uint8_t* info = bytes.data() + 14;
-    int32_t w = static_cast<int32_t>(Le32(info + 4));
-    int32_t h = static_cast<int32_t>(Le32(info + 8));
-    if (Le16(info + 14) != bits || Le32(info + 16) != 0) return false;  // bit count, compression
+    int32_t w = static_cast<int32_t>(ReadLE32(info + 4));
+    int32_t h = static_cast<int32_t>(ReadLE32(info + 8));
+    if (ReadLE16(info + 14) != bits || ReadLE32(info + 16) != 0) return false;  // bit count, compression
     if (h < 0 && h != INT32_MIN) h = -h;  // top-down rows: still taken in file order
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || int64_t(w) * h > kMaxTexels)
         return false;
-    size_t off = Le32(bytes.data() + 10);
+    size_t off = ReadLE32(bytes.data() + 10);
     size_t row = (size_t(w) * (bits / 8) + 3) & ~size_t(3);
     if (off < 54 || off > bytes.size() || (bytes.size() - off) / row < size_t(h)) return false;
     width = w;

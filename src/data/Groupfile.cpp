@@ -5,13 +5,10 @@
 #include <climits>
 #include <cstring>
 
+#include "common/ByteOrder.h"
+
 namespace {
 const char kMagic[12] = {'V', 'a', 's', 't', 'r', 'e', 'l', 'o', 'm', 'i', 'n', 'k'};
-
-int32_t ReadInt32(const unsigned char* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Opens a regular file for binary reading (a folder of that name is no
 // entry and no archive).
@@ -60,7 +57,7 @@ bool GroupFile::Open(const char* path) {
     // A damaged directory is refused before anything is allocated for it: a
     // negative count, or one the file cannot hold, would otherwise turn into
     // a huge loop and offsets that wrap.
-    int32_t n = got == 16 ? ReadInt32(header + 12) : -1;
+    int32_t n = got == 16 ? ReadLEInt32(header + 12) : -1;
     if (n < 0 || fileSize < 0 || 16 + 16 * static_cast<int64_t>(n) > fileSize) return refuse();
 
     _GFile archive;
@@ -71,7 +68,7 @@ bool GroupFile::Open(const char* path) {
     if (n > 0 && fread(records.data(), 1, records.size(), f) != records.size()) return refuse();
     for (int32_t i = 0; i < n; ++i) {
         const unsigned char* r = records.data() + 16 * static_cast<size_t>(i);
-        int32_t size = ReadInt32(r + 12);
+        int32_t size = ReadLEInt32(r + 12);
         // Entries must lie inside the file (and inside the 32-bit offsets):
         // a negative size or one running past the end means the directory
         // is damaged.

@@ -4,12 +4,10 @@
 #include <cstdio>
 
 #include "map/Map.h"
+#include "map/MapFlags.h"
 #include "map/TileTexture.h"
 
 namespace {
-constexpr uint16_t kSky = 0x01, kSwapAxes = 0x04, kScale8 = 0x08, kMirrorU = 0x10, kMirrorV = 0x20,
-                   kAlignFirstWall = 0x40;
-
 struct Surface {
     uint16_t flags;
     int16_t tile;
@@ -24,14 +22,14 @@ Surface CeilingOf(const Sector& s) {
 }
 
 void BuildSurface(Map& map, int s, const Surface& surface, const std::vector<OutlineSet>& cut) {
-    if (surface.flags & kSky) return;
+    if (surface.flags & MapFlag::Sky) return;
     const uint32_t colour = ShadeColour(surface.shade);
     const ReferenceWall ref = map.ReferenceWallOf(s);
     const double dx = ref.dx, dy = ref.dy, len = ref.len;
-    const double scale = (surface.flags & kScale8) ? 8.0 : 16.0;
+    const double scale = (surface.flags & MapFlag::Scale8) ? 8.0 : 16.0;
     const TileTexture tex = LookUpTileTexture(map.art, surface.tile);
     // A first wall of no length gives no direction to align to.
-    const bool align = (surface.flags & kAlignFirstWall) && len > 0.0;
+    const bool align = (surface.flags & MapFlag::AlignFirstWall) && len > 0.0;
 
     auto vertexAt = [&](const OutlinePoint& p) {
         PolyVertex v;
@@ -47,11 +45,11 @@ void BuildSurface(Map& map, int s, const Surface& surface, const std::vector<Out
                 a = (rx * dx + ry * dy) / len;
                 b = (-rx * dy + ry * dx) / len;
             }
-            if (surface.flags & kMirrorU) a = -a;
-            if (surface.flags & kMirrorV) b = -b;
+            if (surface.flags & MapFlag::MirrorU) a = -a;
+            if (surface.flags & MapFlag::MirrorV) b = -b;
             double u = a / scale / tex.texW + surface.panX / 256.0;
             double vv = b / scale / tex.texH + surface.panY / 256.0;
-            if (surface.flags & kSwapAxes) {
+            if (surface.flags & MapFlag::SwapAxes) {
                 const double swappedU = vv * tex.texH / tex.texW;
                 vv = u * tex.texW / tex.texH;
                 u = swappedU;
@@ -134,7 +132,7 @@ void BuildCeiling(Map& map, int s, const std::vector<OutlineSet>& cut) {
 void BuildSurfaces(Map& map, int s, int64_t* budget, std::vector<std::string>* warnings) {
     const std::vector<std::vector<int32_t>> loops = TraceLoops(map, s, warnings);
     const Sector& sector = map.sectors[s];
-    if ((sector.floorFlags & kSky) && (sector.ceilingFlags & kSky)) return;
+    if ((sector.floorFlags & MapFlag::Sky) && (sector.ceilingFlags & MapFlag::Sky)) return;
     std::vector<OutlineSet> cut;
     cut.reserve(loops.size());
     for (const std::vector<int32_t>& loop : loops) {

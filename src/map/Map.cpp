@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/MessageError.h"
 #include "console/Console.h"
-#include "console/MessageError.h"
 #include "data/Groupfile.h"
 #include "map/FloorPolys.h"
 #include "map/MapFile.h"
+#include "map/MapFlags.h"
 #include "map/SpritePolys.h"
 #include "map/WallPolys.h"
 
 namespace {
-constexpr uint16_t kSloped = 0x02;
 // Edge tests the outline cutting of one map may spend. Loops within the
 // cut's designed size (100 points) never come near it; it only keeps a
 // damaged map with huge loops from stalling the load.
@@ -75,8 +75,8 @@ void Map::Load(const uint8_t* bytes, size_t size, const char* name) {
     solidPolys.resize(static_cast<size_t>(sectorCount));
     maskedPolys.resize(static_cast<size_t>(sectorCount));
     for (Sector& s : sectors) {
-        if (!(s.ceilingFlags & kSloped)) s.ceilingSlope = 0;
-        if (!(s.floorFlags & kSloped)) s.floorSlope = 0;
+        if (!(s.ceilingFlags & MapFlag::Sloped)) s.ceilingSlope = 0;
+        if (!(s.floorFlags & MapFlag::Sloped)) s.floorSlope = 0;
     }
 
     int64_t budget = kCutBudget;

@@ -107,7 +107,7 @@ public:
     // Damage the loader repaired or worked around (one line each, no "\n").
     std::vector<std::string> warnings;
 
-    // Loads and converts the map entry; throws MessageError (console/MessageError.h)
+    // Loads and converts the map entry; throws MessageError (common/MessageError.h)
     // on failure, leaving nothing behind.
     Map(GroupFile* archive, const char* name, Art* art);
     // The same from the bytes of a map file already in memory.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "map/Map.h"
 
 extern const char* const kMapMissingText;   // "Map does not exist\n"

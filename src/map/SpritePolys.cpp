@@ -6,18 +6,17 @@
 
 #include "data/Art.h"
 #include "map/Map.h"
+#include "map/MapFlags.h"
 #include "map/TileTexture.h"
-#include "render/Render.h"
 
 namespace {
-constexpr uint16_t kTranslucent = 0x0002, kOneSided = 0x0040, kCentred = 0x0080, kInvisible = 0x8000;
-
 int Orientation(const Sprite& sprite) { return (sprite.flags >> 4) & 3; }
 
 double Theta(int angle) { return angle * std::numbers::pi / 1024.0; }
 
 bool GetsPolygon(const Sprite& sprite) {
-    return !(sprite.flags & kInvisible) && sprite.tile > 10 && sprite.tile != 1405 && sprite.repeatX > 4;
+    return !(sprite.flags & SpriteFlag::Invisible) && sprite.tile > 10 && sprite.tile != 1405 &&
+           sprite.repeatX > 4;
 }
 
 PolyVertex Corner(double px, double py, double h, uint32_t colour, double u, double v) {
@@ -40,7 +39,7 @@ void BuildSpritePoly(Map& map, int p) {
 
     const TileTexture tex = LookUpTileTexture(map.art, sprite.tile);
     const uint32_t b = ShadeColour(sprite.shade) & 0x00FFFFFFu;
-    const uint32_t colour = ((sprite.flags & kTranslucent) ? 0x80000000u : 0xFF000000u) | b;
+    const uint32_t colour = ((sprite.flags & SpriteFlag::Translucent) ? 0x80000000u : 0xFF000000u) | b;
 
     // Sizes come from the tile's own art size, never the texture's.
     const double r = tex.tileW * 0.125 * sprite.repeatX;
@@ -57,7 +56,7 @@ void BuildSpritePoly(Map& map, int p) {
     if (Orientation(sprite) < 2) {
         const double extent = tex.tileH * static_cast<double>(sprite.repeatY);
         double top, bottom;
-        if (sprite.flags & kCentred) {
+        if (sprite.flags & SpriteFlag::Centred) {
             top = z - extent * 2;
             bottom = z + extent * 2;
         } else {
@@ -70,7 +69,7 @@ void BuildSpritePoly(Map& map, int p) {
         poly.AddVertex(Corner(rx, ry, top, colour, uMax - du, dv));
         poly.AddVertex(Corner(rx, ry, bottom, colour, uMax - du, vMax - dv));
         poly.AddVertex(Corner(lx, ly, bottom, colour, du, vMax - dv));
-        poly.flags = PolySprite | ((sprite.flags & kOneSided) ? 0u : PolyTwoSided);
+        poly.flags = PolySprite | ((sprite.flags & SpriteFlag::OneSided) ? 0u : PolyTwoSided);
     } else {
         const double rl = tex.tileH * 0.125 * sprite.repeatY;
         const int a = sprite.angle;
@@ -91,14 +90,14 @@ void BuildSpritePoly(Map& map, int p) {
     Append(list, poly);
 }
 
-void TurnSpriteToViewer(Map& map, int p, Render& render) {
+void TurnSpriteToViewer(Map& map, int p, float yaw) {
     const Sprite& sprite = map.sprites[p];
     PolyList& list = map.spritePolys[p];
-    if ((sprite.flags & kInvisible) || Orientation(sprite) != 0 || list.Empty()) return;
+    if ((sprite.flags & SpriteFlag::Invisible) || Orientation(sprite) != 0 || list.Empty()) return;
     Poly& poly = list.first->poly;
     if (poly.vertexCount < 4) return;
 
-    const float phi = static_cast<float>(render.GetYaw() + std::numbers::pi / 2);
+    const float phi = static_cast<float>(yaw + std::numbers::pi / 2);
     static_assert(Art::kTiles > INT16_MAX, "every sprite tile number fits the store");
     const int tileW = (map.art && sprite.tile >= 0) ? map.art->tileSizeX[sprite.tile] : 0;
     const double r = tileW * 0.125 * sprite.repeatX;

@@ -3,11 +3,10 @@
 #pragma once
 
 class Map;
-class Render;
 
 // Empties spritePolys[p] and appends sprite p's polygon when it gets one.
 void BuildSpritePoly(Map& map, int p);
 
-// Turns a viewer-facing sprite's quad across the renderer's viewing
-// direction (its GetYaw); other sprites are left as built.
-void TurnSpriteToViewer(Map& map, int p, Render& render);
+// Turns a viewer-facing sprite's quad across the viewing direction of a
+// camera with this yaw (radians); other sprites are left as built.
+void TurnSpriteToViewer(Map& map, int p, float yaw);

@@ -3,13 +3,10 @@
 #include <utility>
 
 #include "map/Map.h"
+#include "map/MapFlags.h"
 #include "map/TileTexture.h"
 
 namespace {
-constexpr uint16_t kAlignBottom = 0x0004, kMirrorU = 0x0008, kMasked = 0x0010, kOneWay = 0x0020,
-                   kTranslucent = 0x0080, kMirrorV = 0x0100;
-constexpr uint16_t kSky = 0x01;
-
 struct MapPoint {
     float x, y;
 };
@@ -42,11 +39,11 @@ void AddWallPart(Map& map, PolyList& list, int s, int w, int tile, const PartHei
     const Wall& wall = map.walls[w];
     const TileTexture tex = LookUpTileTexture(map.art, tile);
     double u0 = 0, u1 = 0;
-    const double k = (wall.flags & kMirrorV) ? -1.0 : 1.0;
+    const double k = (wall.flags & WallFlag::MirrorV) ? -1.0 : 1.0;
     if (tex.texture) {
         u0 = static_cast<double>(wall.panX) / tex.texW;
         u1 = (8.0 * wall.repeatX + wall.panX) / tex.texW;
-        if (wall.flags & kMirrorU) std::swap(u0, u1);
+        if (wall.flags & WallFlag::MirrorU) std::swap(u0, u1);
     }
     auto v = [&](float height) -> float {
         if (!tex.texture) return 0.0f;
@@ -83,7 +80,7 @@ void BuildWallMiddle(Map& map, int s, int w) {
     const Wall& wall = map.walls[w];
     const Sector& sector = map.sectors[s];
     const bool twoSided = wall.otherSector != -1;
-    if (twoSided && !(wall.flags & (kMasked | kOneWay))) return;
+    if (twoSided && !(wall.flags & (WallFlag::Masked | WallFlag::OneWay))) return;
 
     const MapPoint a = StartOf(map, w), b = EndOf(map, w);
     PartHeights h;
@@ -96,11 +93,11 @@ void BuildWallMiddle(Map& map, int s, int w) {
         h = {map.FloorZAt(s, a.x, a.y), map.CeilingZAt(s, a.x, a.y), map.CeilingZAt(s, b.x, b.y),
              map.FloorZAt(s, b.x, b.y)};
     }
-    const int tile = (twoSided && (wall.flags & kMasked)) ? wall.maskTile : wall.tile;
-    const double zref = ((wall.flags & kAlignBottom) && !twoSided) ? sector.floorZ : sector.ceilingZ;
+    const int tile = (twoSided && (wall.flags & WallFlag::Masked)) ? wall.maskTile : wall.tile;
+    const double zref = ((wall.flags & WallFlag::AlignBottom) && !twoSided) ? sector.floorZ : sector.ceilingZ;
     uint32_t colour = ShadeColour(wall.shade);
-    if (twoSided && (wall.flags & kTranslucent)) colour &= 0x80FFFFFFu;
-    const uint32_t flags = (wall.flags & (kMasked | kOneWay)) ? 0u : PolyTwoSided;
+    if (twoSided && (wall.flags & WallFlag::Translucent)) colour &= 0x80FFFFFFu;
+    const uint32_t flags = (wall.flags & (WallFlag::Masked | WallFlag::OneWay)) ? 0u : PolyTwoSided;
     PolyList& list = twoSided ? map.maskedPolys[s] : map.solidPolys[s];
     AddWallPart(map, list, s, w, tile, h, zref, colour, flags);
 }
@@ -113,13 +110,13 @@ void BuildWallLower(Map& map, int s, int w) {
     const Sector& other = map.sectors[o];
     // Stored heights decide, not heights on slopes.
     if (sector.floorZ <= other.floorZ) return;
-    if ((sector.floorFlags & kSky) || (other.floorFlags & kSky)) return;
+    if ((sector.floorFlags & MapFlag::Sky) || (other.floorFlags & MapFlag::Sky)) return;
 
     const MapPoint a = StartOf(map, w), b = EndOf(map, w);
     const auto [ta, tb] = TwinPoints(map, w);
     const PartHeights h = {map.FloorZAt(s, a.x, a.y), map.FloorZAt(o, ta.x, ta.y), map.FloorZAt(o, tb.x, tb.y),
                            map.FloorZAt(s, b.x, b.y)};
-    const double zref = (wall.flags & kAlignBottom) ? sector.ceilingZ : other.floorZ;
+    const double zref = (wall.flags & WallFlag::AlignBottom) ? sector.ceilingZ : other.floorZ;
     AddWallPart(map, map.solidPolys[s], s, w, wall.tile, h, zref, ShadeColour(wall.shade), PolyTwoSided);
 }
 
@@ -131,12 +128,12 @@ void BuildWallUpper(Map& map, int s, int w) {
     const Sector& other = map.sectors[o];
     if (sector.ceilingZ >= other.ceilingZ) return;
     // Only two sky ceilings together hide the step between them.
-    if ((sector.ceilingFlags & kSky) && (other.ceilingFlags & kSky)) return;
+    if ((sector.ceilingFlags & MapFlag::Sky) && (other.ceilingFlags & MapFlag::Sky)) return;
 
     const MapPoint a = StartOf(map, w), b = EndOf(map, w);
     const auto [ta, tb] = TwinPoints(map, w);
     const PartHeights h = {map.CeilingZAt(o, ta.x, ta.y), map.CeilingZAt(s, a.x, a.y),
                            map.CeilingZAt(s, b.x, b.y), map.CeilingZAt(o, tb.x, tb.y)};
-    const double zref = (wall.flags & kAlignBottom) ? sector.ceilingZ : other.ceilingZ;
+    const double zref = (wall.flags & WallFlag::AlignBottom) ? sector.ceilingZ : other.ceilingZ;
     AddWallPart(map, map.solidPolys[s], s, w, wall.tile, h, zref, ShadeColour(wall.shade), PolyTwoSided);
 }

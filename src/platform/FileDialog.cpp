@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/Text.h"
 #include "platform/Forms.h"
 #include "platform/Terminal.h"
 
@@ -24,16 +25,6 @@ enum class Outcome { Chosen, Cancelled, Unavailable };
 bool IsFile(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-    return s;
 }
 
 // Runs a program with its standard output captured; Unavailable when it
@@ -116,7 +107,7 @@ Outcome AskOnTerminal(const OpenDialogRequest& request, std::string& chosen) {
 
 bool RunOpenFileDialog(const OpenDialogRequest& request, std::string& chosen) {
     bool display = getenv("DISPLAY") || getenv("WAYLAND_DISPLAY");
-    std::string names = Upper(request.filterName) + " " + Lower(request.filterName);
+    std::string names = UpperCase(request.filterName) + " " + LowerCase(request.filterName);
     Outcome outcome = Outcome::Unavailable;
     if (display) {
         outcome = RunHelper({"zenity", "--file-selection", "--title=" + request.title,

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <strings.h>
 
+#include "common/Numbers.h"
 #include "platform/UserFolders.h"
 
 namespace {
@@ -21,13 +22,19 @@ std::string Trim(const std::string& s) {
 }
 
 // Strings are stored with \\, \n and \r escaped so that no value can break
-// the line structure.
+// the line structure, and with blanks and tabs at either end as \s and \t,
+// which reading would otherwise trim away.
 std::string Encode(const std::string& s) {
+    size_t first = s.find_first_not_of(" \t"), last = s.find_last_not_of(" \t");
     std::string out;
-    for (char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        bool edge = first == std::string::npos || i < first || i > last;
         if (c == '\\') out += "\\\\";
         else if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
+        else if (edge && c == ' ') out += "\\s";
+        else if (edge && c == '\t') out += "\\t";
         else out += c;
     }
     return out;
@@ -38,7 +45,7 @@ std::string Decode(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\\' && i + 1 < s.size()) {
             char n = s[++i];
-            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n == 's' ? ' ' : n == 't' ? '\t' : n;
         } else {
             out += s[i];
         }
@@ -76,16 +83,27 @@ bool SettingsStore::Load(const std::string& path) {
     lines_.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) return errno == ENOENT || errno == ENOTDIR;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return false;
+    Parse(text.str());
+    return true;
+}
+
+void SettingsStore::Parse(const std::string& text) {
+    lines_.clear();
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines_.push_back(line);
     }
-    if (in.bad()) {
-        lines_.clear();
-        return false;
-    }
-    return true;
+}
+
+std::string SettingsStore::Text() const {
+    std::string text;
+    for (const std::string& line : lines_) text += line + "\n";
+    return text;
 }
 
 int SettingsStore::Find(const char* name) const {
@@ -105,12 +123,8 @@ std::string SettingsStore::RawValue(const char* name) const {
 SettingsStore::Read SettingsStore::ReadInteger(const char* name, int32_t& value) const {
     int i = Find(name);
     if (i < 0) return Read::Missing;
-    std::string text = ValueOf(lines_[static_cast<size_t>(i)]);
-    if (text.empty()) return Read::Damaged;
-    errno = 0;
-    char* end = nullptr;
-    long long v = strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return Read::Damaged;
+    long long v = 0;
+    if (!ParseInteger(ValueOf(lines_[static_cast<size_t>(i)]), INT32_MIN, INT32_MAX, v)) return Read::Damaged;
     value = static_cast<int32_t>(v);
     return Read::Ok;
 }
@@ -156,8 +170,7 @@ bool SettingsStore::Save(std::string& error) const {
         error = "cannot write in " + (folder.empty() ? std::string(".") : folder) + ": " + strerror(errno);
         return false;
     }
-    std::string text;
-    for (const std::string& line : lines_) text += line + "\n";
+    std::string text = Text();
     struct stat st;
     fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     size_t done = 0;

@@ -20,6 +20,9 @@ public:
     // empty store) when the file exists but cannot be read.
     bool Load(const std::string& path);
     const std::string& Path() const { return path_; }
+    // The store from the text of a file, and back; the path stays as it is.
+    void Parse(const std::string& text);
+    std::string Text() const;
 
     bool ValueExists(const char* name) const;
     // Damaged: the value exists but is not a 32-bit integer; value is kept.

@@ -4,8 +4,6 @@
 
 #include "map/Poly.h"
 
-Render* activeRender = nullptr;
-
 Render::Render() { drawList.reserve(4096); }
 
 Render::~Render() = default;

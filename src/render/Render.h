@@ -118,5 +118,7 @@ protected:
     void DrawEachPoly(PolyList* list, int32_t& counter);
 };
 
-// The current renderer; the shell owns the object.
-extern Render* activeRender;
+// The current renderer; the shell owns the object. Defined here, so that the
+// layers below the renderers (the art store, the console output) can call
+// through it without linking the renderer code.
+inline Render* activeRender = nullptr;

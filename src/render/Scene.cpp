@@ -31,7 +31,7 @@ public:
         }
         for (int k = map_.sectorSpriteFirst[s]; k < map_.sectorSpriteFirst[s + 1]; ++k) {
             const int i = map_.sectorSpriteIndex[k];
-            TurnSpriteToViewer(map_, i, render_);
+            TurnSpriteToViewer(map_, i, render_.GetYaw());
             const Sprite& sprite = map_.sprites[i];
             const double dx = render_.GetPosX() - sprite.x / 64.0;
             const double dz = render_.GetPosZ() + sprite.y / 64.0;

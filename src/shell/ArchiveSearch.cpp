@@ -1,6 +1,9 @@
 #include "shell/ArchiveSearch.h"
 
 #include "audio/Rtsfile.h"
+#include "common/Paths.h"
+#include "common/Text.h"
+#include "console/Console.h"
 #include "data/Groupfile.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -19,20 +22,25 @@ bool OpenEither(const std::string& directory, bool inWorkingDirectory, const std
 }  // namespace
 
 std::string DirectoryPath(const std::string& directory, const std::string& name) {
-    if (!directory.empty() && directory.back() == '/') return directory + name;
-    return directory + "/" + name;
+    // An empty directory does not end in a separator, so one is put in.
+    return directory.empty() ? "/" + name : JoinPath(directory, name);
 }
 
 ArchiveSearchResult FindGroupArchive(GroupFile& archive, std::string& gameDirectory,
-                                     const std::string& fixedDirectory, const ArchiveDialogs& dialogs) {
+                                     const std::string& fixedDirectory, const ArchiveDialogs& dialogs,
+                                     bool namedForThisRun) {
     auto open = [&archive](const char* path) { return archive.Open(path); };
     if (OpenEither("", true, kGroupArchiveName, open)) return ArchiveSearchResult::Opened;
     if (OpenEither(gameDirectory, false, kGroupArchiveName, open)) return ArchiveSearchResult::Opened;
+    if (namedForThisRun) ConsolePrintf("No zvelta.grp in %.200s, looking further\n", gameDirectory.c_str());
     if (OpenEither(fixedDirectory, false, kGroupArchiveName, open)) return ArchiveSearchResult::Opened;
 
     std::string chosen;
     if (!dialogs.openFile || !dialogs.openFile(chosen)) return ArchiveSearchResult::Cancelled;
-    // Only the chosen file's folder counts, not its name.
+    // Only the chosen file's folder counts, not its name. A path typed
+    // relative to the working directory is stored as the folder it names
+    // now, wherever the program is started next time.
+    chosen = AbsolutePath(chosen);
     size_t slash = chosen.find_last_of('/');
     gameDirectory = slash == std::string::npos ? "./" : chosen.substr(0, slash + 1);
     if (OpenEither(gameDirectory, false, kGroupArchiveName, open)) return ArchiveSearchResult::OpenedFromDialog;

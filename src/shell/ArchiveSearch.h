@@ -30,10 +30,12 @@ enum class ArchiveSearchResult {
     NotFound,          // the chosen folder has no archive (the message box was shown)
 };
 
-// On OpenedFromDialog, gameDirectory is the chosen file's folder with its
-// trailing '/'.
+// On OpenedFromDialog, gameDirectory is the chosen file's folder, made
+// absolute, with its trailing '/'. namedForThisRun: gameDirectory was given
+// on the command line, and a console line names it when it has no archive.
 ArchiveSearchResult FindGroupArchive(GroupFile& archive, std::string& gameDirectory,
-                                     const std::string& fixedDirectory, const ArchiveDialogs& dialogs);
+                                     const std::string& fixedDirectory, const ArchiveDialogs& dialogs,
+                                     bool namedForThisRun = false);
 
 // True when the voice archive opened at one of its three places.
 bool FindVoiceArchive(RTSFile& voiceArchive, const std::string& gameDirectory, const std::string& fixedDirectory);

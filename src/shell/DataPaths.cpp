@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <string>
+
+#include "common/Paths.h"
+#include "common/Text.h"
 
 namespace {
 bool Exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
@@ -34,15 +36,15 @@ std::string BundledDataDirectory() {
     return ZANDREL_INSTALL_DATA_DIR;
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
-std::string UpperCase(const std::string& name) {
-    std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    return upper;
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char* cwd = getcwd(nullptr, 0);
+    if (!cwd) return path;
+    std::string folder = cwd;
+    free(cwd);
+    std::string rest = path;
+    while (rest.compare(0, 2, "./") == 0) rest.erase(0, rest.find_first_not_of('/', 1));
+    return JoinPath(folder, rest);
 }
 
 std::string FindDataFile(const std::string& folder, const std::string& name) {

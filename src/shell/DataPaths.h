@@ -8,12 +8,10 @@
 // directory.
 std::string BundledDataDirectory();
 
-// Joins a folder and a file name with one '/' between them (an empty folder
-// or one ending in '/' gets none added).
-std::string JoinPath(const std::string& folder, const std::string& name);
-
-// ASCII letters raised: game folders often hold upper-case file names.
-std::string UpperCase(const std::string& name);
+// A path made absolute against the working directory, leading "./" steps
+// dropped; an absolute path (or one when the working directory is gone)
+// comes back unchanged.
+std::string AbsolutePath(const std::string& path);
 
 // Finds an existing file named `name` (exactly, or in upper case) in folder;
 // returns its path or "" when neither exists.

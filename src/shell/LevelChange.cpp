@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "console/Console.h"
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "shell/GameData.h"
 #include "shell/LevelTable.h"
 #include "shell/Main.h"

@@ -8,12 +8,12 @@
 #include "shell/ArchiveSearch.h"
 #include "shell/DataPaths.h"
 
-OpenedArchives OpenPlatformArchives(std::string& gameDirectory, SettingsStore& settings) {
+OpenedArchives OpenPlatformArchives(std::string& gameDirectory, SettingsStore& settings, bool namedForThisRun) {
     // This platform's fixed place for the archives.
     const std::string fixedDirectory = BundledDataDirectory();
     OpenedArchives opened;
     opened.archive = std::make_unique<GroupFile>();
-    switch (FindGroupArchive(*opened.archive, gameDirectory, fixedDirectory, PlatformArchiveDialogs())) {
+    switch (FindGroupArchive(*opened.archive, gameDirectory, fixedDirectory, PlatformArchiveDialogs(), namedForThisRun)) {
         case ArchiveSearchResult::Opened: break;
         case ArchiveSearchResult::OpenedFromDialog: {
             settings.WriteString("directory", gameDirectory);
@@ -38,7 +38,9 @@ ShellServices PlatformShellServices(const StartupOptions& options) {
     // The fixed place stands in for the stored directory's default too.
     s.defaultDirectory = BundledDataDirectory();
     s.dataDirectory = options.dataDirectory;
-    s.openArchives = OpenPlatformArchives;
+    s.openArchives = [named = !options.dataDirectory.empty()](std::string& directory, SettingsStore& settings) {
+        return OpenPlatformArchives(directory, settings, named);
+    };
     s.createRenderer = CreateRender;
     s.tick = [] { return GetTickCount(); };
     return s;

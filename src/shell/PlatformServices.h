@@ -8,4 +8,5 @@ ShellServices PlatformShellServices(const StartupOptions& options);
 
 // The platform's archive search: the working directory, the game directory,
 // the bundled data directory, then the file dialog.
-OpenedArchives OpenPlatformArchives(std::string& gameDirectory, SettingsStore& settings);
+// namedForThisRun: the directory came from the command line.
+OpenedArchives OpenPlatformArchives(std::string& gameDirectory, SettingsStore& settings, bool namedForThisRun);

@@ -1,5 +1,6 @@
 // Program entry: the platform's options, the console choice, the form.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,15 @@ int main(int argc, char** argv) {
     if (commandLine.version) {
         printf("zandrel %s\n", ZANDREL_VERSION);
         return 0;
+    }
+
+    // Without a display SDL would fall back to drawing off screen, and the
+    // program would run with no window until killed. An explicit video
+    // driver is the caller's choice.
+    auto set = [](const char* name) { return getenv(name) && *getenv(name); };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        fputs("zandrel: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
+        return 1;
     }
 
     hInstance = nullptr;

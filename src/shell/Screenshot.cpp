@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/Paths.h"
 #include "console/Console.h"
 #include "platform/Png.h"
 #include "platform/UserFolders.h"

@@ -16,7 +16,17 @@ struct IntegerSetting {
 // vid_depth, renderer, showfps, showstats, sound, music.
 using IntegerSettings = std::array<IntegerSetting, 8>;
 
-// Reads each value that exists into its place; one that does not parse
-// keeps its place's value and the console says so.
+// The eight values on their own, with their defaults, for code that reads
+// a settings file without a form.
+struct IntegerSettingValues {
+    // vid_width, vid_height, vid_depth, renderer, showfps, showstats, sound, music
+    int32_t v[8] = {640, 480, 0, 2, 1, 1, 1, 1};
+    IntegerSettings Places();
+};
+
+// Reads each value that exists into its place; one that does not parse, or
+// that the program cannot start with (a window side outside 1 to 8192, a
+// renderer outside 0 to 2, a depth other than 0, 16 and 32), keeps its
+// place's value and the console says so.
 void ReadIntegerSettings(const SettingsStore& store, const IntegerSettings& settings);
 void WriteIntegerSettings(SettingsStore& store, const IntegerSettings& settings);

@@ -9,6 +9,7 @@
 #include "data/Art.h"
 #include "kit/MapWriter.h"
 #include "map/Map.h"
+#include "map/MapFlags.h"
 
 // A wall record starting at (x, y).
 Wall MakeWall(int32_t x, int32_t y, int16_t next, int16_t otherWall = -1, int16_t otherSector = -1);

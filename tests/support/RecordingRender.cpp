@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Texture.h"
 #include "map/Poly.h"
 

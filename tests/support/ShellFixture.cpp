@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "common/Paths.h"
 #include "console/Console.h"
 #include "shell/DataPaths.h"
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "audio/Rtsfile.h"
 #include "data/Groupfile.h"
 #include "shell/ArchiveSearch.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,6 +43,8 @@ struct Places {
         free(oldCwd);
     }
 };
+
+std::string Leaf(const TempDir& dir) { return dir.Path().substr(dir.Path().find_last_of('/') + 1); }
 
 struct Calls {
     int dialogs = 0;
@@ -132,6 +136,27 @@ TEST(ArchiveSearch, DialogIsTheLastResort) {
         EXPECT_EQ(game, p.other.Path() + "/");
         EXPECT_TRUE(calls.boxes.empty());
     }
+    {  // a path typed relative to the working directory is stored absolute
+        Places p;
+        mkdir(p.work.File("sub").c_str(), 0755);
+        p.work.Write("sub/zvelta.grp", Archive("typed"));
+        for (const std::string& typed : std::vector<std::string>{"sub/zvelta.grp", "./sub/readme.txt", "../" + Leaf(p.work) + "/sub/x"}) {
+            SCOPED_TRACE(typed);
+            GroupFile g;
+            std::string game = p.game.Path();
+            Calls calls;
+            EXPECT_EQ(FindGroupArchive(g, game, p.fixed.Path(), Dialogs(calls, true, typed)),
+                      ArchiveSearchResult::OpenedFromDialog);
+            EXPECT_EQ(FoundAt(g), "typed");
+            ASSERT_FALSE(game.empty());
+            EXPECT_EQ(game[0], '/') << game;
+            EXPECT_EQ(chdir(p.other.Path().c_str()), 0);  // another working directory next time
+            GroupFile later;
+            EXPECT_EQ(FindGroupArchive(later, game, p.fixed.Path(), Dialogs(calls, false)), ArchiveSearchResult::Opened);
+            EXPECT_EQ(FoundAt(later), "typed");
+            EXPECT_EQ(chdir(p.work.Path().c_str()), 0);
+        }
+    }
     {  // a folder without the archive
         Places p;
         GroupFile g;
@@ -141,6 +166,25 @@ TEST(ArchiveSearch, DialogIsTheLastResort) {
                   ArchiveSearchResult::NotFound);
         EXPECT_EQ(calls.boxes, std::vector<std::string>{"Error: Could not find ZVELTA.GRP"});
         EXPECT_TRUE(g.archives.empty());
+    }
+}
+
+// A folder named for this run without the archive is named on the console
+// before the search goes on; a stored directory passes over silently.
+TEST(ArchiveSearch, DataFolderWithoutTheArchiveIsNamed) {
+    for (bool named : {true, false}) {
+        Places p;
+        p.fixed.Write("zvelta.grp", Archive("fixed"));
+        ConsoleCapture console;
+        GroupFile g;
+        std::string game = p.game.Path();
+        Calls calls;
+        EXPECT_EQ(FindGroupArchive(g, game, p.fixed.Path(), Dialogs(calls, false), named), ArchiveSearchResult::Opened);
+        EXPECT_EQ(FoundAt(g), "fixed");
+        if (named)
+            EXPECT_EQ(console.Lines(), std::vector<std::string>{"No zvelta.grp in " + p.game.Path() + ", looking further"});
+        else
+            EXPECT_TRUE(console.Lines().empty());
     }
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "kit/ArtWriter.h"

@@ -1,8 +1,11 @@
 // The file dialog stand-in with stand-in helper programs on the PATH: they
 // record the argument list they were given and answer as a user would.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,9 +26,30 @@ OpenDialogRequest Request() {
     return {"Locate ZVELTA.GRP in your Zandrel directory", "zvelta.grp", "Zandrel Data File", "ZVELTA.GRP"};
 }
 
+// Standard input and standard error put on other files for a test, so that
+// a run from a terminal does not stop at the prompt.
+struct Redirect {
+    int savedIn = dup(STDIN_FILENO), savedErr = dup(STDERR_FILENO);
+    Redirect(int in, int err) {
+        dup2(in, STDIN_FILENO);
+        dup2(err, STDERR_FILENO);
+        clearerr(stdin);  // an end of input seen before is not this file's
+    }
+    ~Redirect() {
+        dup2(savedIn, STDIN_FILENO);
+        dup2(savedErr, STDERR_FILENO);
+        close(savedIn);
+        close(savedErr);
+        clearerr(stdin);
+    }
+};
+
+// Only the given folder on the PATH, a display, and no terminal.
 struct Environment {
     std::string path = getenv("PATH") ? getenv("PATH") : "";
     std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    int null = open("/dev/null", O_RDWR);
+    Redirect noTerminal{null, null};
     explicit Environment(const std::string& bin) {
         setenv("PATH", bin.c_str(), 1);
         setenv("DISPLAY", ":99", 1);
@@ -33,6 +57,7 @@ struct Environment {
     ~Environment() {
         setenv("PATH", path.c_str(), 1);
         setenv("DISPLAY", display.c_str(), 1);
+        close(null);
     }
 };
 }  // namespace
@@ -57,7 +82,6 @@ TEST(FileDialog, HelperProgramsAndTheirAnswers) {
         FakeHelper(bin, c.helper, c.answer, c.code);
         Environment env(bin.Path());
         std::string chosen;
-        // Standard input is no terminal here, so nothing falls back to a prompt.
         EXPECT_EQ(RunOpenFileDialog(Request(), chosen), c.chosen) << c.helper << " " << c.code;
         if (c.chosen) {
             EXPECT_EQ(chosen, existing);
@@ -74,4 +98,51 @@ TEST(FileDialog, HelperProgramsAndTheirAnswers) {
     Environment env(empty.Path());
     std::string chosen;
     EXPECT_FALSE(RunOpenFileDialog(Request(), chosen));
+}
+
+// With no helper program but a terminal, the prompt asks until it gets an
+// existing file or an empty line. The terminal is a pseudo-terminal whose
+// other end types the answers.
+TEST(FileDialog, TerminalPromptTakesTypedPaths) {
+    TempDir dir;
+    std::string existing = dir.Write("zvelta.grp", "x");
+    struct Case {
+        std::string typed;
+        bool chosen;
+    } cases[] = {
+        {dir.File("missing.grp") + "\n" + existing + "\n", true},  // asked again after a wrong name
+        {"\n", false},                                              // an empty line cancels
+    };
+    for (const Case& c : cases) {
+        int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave, 0);
+        ASSERT_EQ(write(master, c.typed.data(), c.typed.size()), ssize_t(c.typed.size()));
+        TempDir empty;
+        std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+        setenv("PATH", empty.Path().c_str(), 1);
+        std::string chosen;
+        bool result;
+        {
+            Redirect terminal(slave, slave);
+            result = RunOpenFileDialog(Request(), chosen);
+        }
+        setenv("PATH", oldPath.c_str(), 1);
+        EXPECT_EQ(result, c.chosen);
+        if (c.chosen) {
+            EXPECT_EQ(chosen, existing);
+        }
+        // What the terminal showed: the title, the prompt, the complaint.
+        std::string shown;
+        char buffer[4096];
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(n));
+        EXPECT_NE(shown.find("Locate ZVELTA.GRP in your Zandrel directory"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("No such file: " + dir.File("missing.grp")) != std::string::npos, c.chosen) << shown;
+        close(slave);
+        close(master);
+    }
 }

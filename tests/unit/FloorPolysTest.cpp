@@ -243,7 +243,7 @@ TEST(FloorPolys, AlignedTextureFollowsTheFirstWall) {
     file.sectors.push_back(MakeSector(0, 4, -8192, 0));
     AddLoop(file, {{0, 0}, {0, 2048}, {1024, 2048}, {1024, 0}});  // first wall along +y
     file.sectors[0].floorTile = kTex;
-    file.sectors[0].floorFlags = 0x40;
+    file.sectors[0].floorFlags = MapFlag::AlignFirstWall;
     file.sectors[0].floorShade = 8;
     auto map = LoadMap(file, art.get());
     const Poly* floor = Pieces(*map, 0, -2).at(0);
@@ -339,9 +339,9 @@ TEST(FloorPolys, PiecesCoverSimpleOutlinesOnTheirPlanes) {
         for (auto [x, y] : shapes[k]) loop.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
         AddLoop(file, loop);
         file.sectors[0].numWalls = static_cast<int16_t>(loop.size());
-        file.sectors[0].floorFlags = 0x02;
+        file.sectors[0].floorFlags = MapFlag::Sloped;
         file.sectors[0].floorSlope = static_cast<int16_t>(300 * k - 400);
-        file.sectors[0].ceilingFlags = 0x02;
+        file.sectors[0].ceilingFlags = MapFlag::Sloped;
         file.sectors[0].ceilingSlope = 77;
         auto map = LoadMap(file);
         checked += CheckSimpleSector(*map, 0, "shape " + std::to_string(k));

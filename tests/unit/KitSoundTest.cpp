@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteOrder.h"
 #include "data/Groupfile.h"
 #include "kit/VocWriter.h"
 #include "shell/GameData.h"
@@ -16,9 +17,7 @@
 #include "support/TempDir.h"
 
 namespace {
-int32_t Int32At(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
-}
+int32_t Int32At(const std::vector<uint8_t>& b, size_t at) { return ReadLEInt32(b.data() + at); }
 
 std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 

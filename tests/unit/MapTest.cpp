@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Groupfile.h"
 #include "kit/GrpWriter.h"
 #include "map/Map.h"
@@ -74,7 +74,7 @@ TEST(Map, KeepsTheRecordsAsReadExceptUnflaggedSlopes) {
     file.startSector = 0;
     file.sectors[0].floorSlope = 256;     // no sloped flag: reset
     file.sectors[0].ceilingSlope = -512;  // sloped flag: kept
-    file.sectors[0].ceilingFlags = 0x02;
+    file.sectors[0].ceilingFlags = MapFlag::Sloped;
     file.sectors[0].unused32[3] = 0xAB;
     file.walls[2].unused26[5] = 0xCD;
     file.sprites.push_back(MakeSprite(100, 200, 300, 1, 0));
@@ -98,9 +98,9 @@ TEST(Map, KeepsTheRecordsAsReadExceptUnflaggedSlopes) {
 
 TEST(Map, HeightsFollowTheSlopeAcrossTheFirstWall) {
     KitMap file = Square(-8192, 4096);
-    file.sectors[0].floorFlags = 0x02;
+    file.sectors[0].floorFlags = MapFlag::Sloped;
     file.sectors[0].floorSlope = 256;
-    file.sectors[0].ceilingFlags = 0x02;
+    file.sectors[0].ceilingFlags = MapFlag::Sloped;
     file.sectors[0].ceilingSlope = -128;
     auto map = LoadMap(file);
     struct Case {
@@ -117,7 +117,7 @@ TEST(Map, HeightsFollowTheSlopeAcrossTheFirstWall) {
     // A diagonal first wall: the distance is measured perpendicular to it.
     KitMap diagonal;
     diagonal.sectors.push_back(MakeSector(0, 3, -8192, 0));
-    diagonal.sectors[0].floorFlags = 0x02;
+    diagonal.sectors[0].floorFlags = MapFlag::Sloped;
     diagonal.sectors[0].floorSlope = 256;
     AddLoop(diagonal, {{0, 0}, {1000, 1000}, {0, 1000}});
     auto tilted = LoadMap(diagonal);
@@ -172,7 +172,7 @@ TEST(Map, FillsEachSectorsListsWallByWallThenFloorThenCeiling) {
     KitMap file = RoomRow(2);
     file.sectors[1].ceilingZ = -4096;
     file.sectors[1].floorZ = -1024;
-    file.walls[1].flags = 0x0010;  // masked
+    file.walls[1].flags = WallFlag::Masked;
     auto map = LoadMap(file);
     // Wall 1 is the two-sided one: its lower and upper parts; its middle
     // part goes to the masked list.

@@ -43,10 +43,10 @@ struct MapFixture {
     MapFixture() {
         KitMap rooms = RoomRow(2);
         for (Wall& w : rooms.walls) w.tile = 20;
-        rooms.walls[1].flags = 0x0090;
+        rooms.walls[1].flags = WallFlag::Masked | WallFlag::Translucent;
         rooms.walls[1].maskTile = 21;
         rooms.sectors[0].floorTile = 20;
-        rooms.sectors[1].ceilingFlags = 0x01;
+        rooms.sectors[1].ceilingFlags = MapFlag::Sky;
         rooms.sprites.push_back(MakeSprite(512, 512, 0, 21, 0));
         rooms.startX = 512;
         rooms.startY = 512;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/Png.h"
-#include "shell/DataPaths.h"
+#include "common/Paths.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -58,6 +58,12 @@ TEST(Scene, WalksDepthFirstThroughTwoSidedWallsInWallOrder) {
         EXPECT_EQ(Drawn(render, *map), c.drawn) << c.start;
         EXPECT_EQ(render.drawCount, 0);
     }
+    // Only a row of four entered from the second room tells depth first
+    // from breadth first: C's neighbour D comes before B's other neighbour A.
+    auto four = LoadMap(RoomRow(4));
+    RecordingRender fromB;
+    EXPECT_EQ(fromB.DrawScene(four.get(), 1), 4);
+    EXPECT_EQ(Drawn(fromB, *four), (Names{"BeginScene", "S1", "S2", "S3", "S0", "EndScene"}));
     // Walls that link nowhere leave the start sector alone.
     KitMap lone = RoomRow(2);
     for (Wall& w : lone.walls) w.otherSector = -1, w.otherWall = -1;
@@ -70,8 +76,8 @@ TEST(Scene, WalksDepthFirstThroughTwoSidedWallsInWallOrder) {
 TEST(Scene, QueuesSpritesAndMaskedWallsAndDrawsThemFarthestFirst) {
     auto art = Tiles();
     KitMap file = RoomRow(3);
-    file.walls[1].flags = 0x0010;  // A's wall to B is masked: one entry for A
-    file.walls[5].flags = 0x0010;  // B's wall to C too
+    file.walls[1].flags = WallFlag::Masked;  // A's wall to B is masked: one entry for A
+    file.walls[5].flags = WallFlag::Masked;  // B's wall to C too
     file.sprites = {MakeSprite(640, 0, 0, kSpriteTile, 0),        // 10 units from the camera
                     MakeSprite(128, 0, 0, kSpriteTile, 0),        // 2 units
                     MakeSprite(2500, -512, 0, kSpriteTile, 2),    // in C

@@ -11,20 +11,7 @@
 #include "support/TempDir.h"
 
 namespace {
-// The form's eight values with their defaults.
-struct Values {
-    int32_t v[8] = {640, 480, 0, 2, 1, 1, 1, 1};
-    IntegerSettings Places() {
-        return {{{"vid_width", &v[0]},
-                 {"vid_height", &v[1]},
-                 {"vid_depth", &v[2]},
-                 {"renderer", &v[3]},
-                 {"showfps", &v[4]},
-                 {"showstats", &v[5]},
-                 {"sound", &v[6]},
-                 {"music", &v[7]}}};
-    }
-};
+using Values = IntegerSettingValues;  // the form's eight values with their defaults
 
 int FilesIn(const std::string& folder) {
     int n = 0;
@@ -73,9 +60,9 @@ TEST(Settings, RoundTripKeepsOtherLines) {
     ReadIntegerSettings(store, values.Places());
     EXPECT_EQ(values.v[0], 1024);  // names ignore case; blanks around '=' are fine
     values.v[0] = 800;
-    values.v[2] = -7;
+    values.v[2] = 32;
     WriteIntegerSettings(store, values.Places());
-    const std::string odd = "/games/with\\back\nand newline";
+    const std::string odd = " \t/games/with\\back\nand newline\\s \t";  // blanks at the ends too
     store.WriteString("directory", odd);
     std::string error;
     ASSERT_TRUE(store.Save(error)) << error;
@@ -85,7 +72,7 @@ TEST(Settings, RoundTripKeepsOtherLines) {
     Values read;
     ReadIntegerSettings(again, read.Places());
     EXPECT_EQ(read.v[0], 800);
-    EXPECT_EQ(read.v[2], -7);
+    EXPECT_EQ(read.v[2], 32);
     std::string directory;
     ASSERT_TRUE(again.ReadString("directory", directory));
     EXPECT_EQ(directory, odd);
@@ -116,6 +103,48 @@ TEST(Settings, DamagedValuesKeepDefaultsAndSaySo) {
     EXPECT_NE(std::string(consoleLines[outputRow - 1]).find("showfps"), std::string::npos);
     EXPECT_NE(std::string(consoleLines[outputRow - 1]).find("using 1"), std::string::npos);
     EXPECT_EQ(std::string(consoleLines[outputRow - 5]).find_first_not_of(' '), std::string::npos);
+}
+
+// Values no window, renderer or display mode can have keep their defaults,
+// with the same console line as a damaged value; the edges of what is
+// allowed are read as stored.
+TEST(Settings, ValuesTheProgramCannotStartWithKeepTheirDefaults) {
+    struct Case {
+        std::string file;
+        int32_t expected[3];  // vid_width, vid_height, vid_depth
+        int32_t renderer;
+        int warnings;
+    } cases[] = {
+        {"vid_width=32768\nvid_height=32768\n", {640, 480, 0}, 2, 2},
+        {"vid_width=0\nvid_height=-480\n", {640, 480, 0}, 2, 2},
+        {"vid_width=8193\nvid_height=8192\nvid_depth=24\nrenderer=3\n", {640, 8192, 0}, 2, 3},
+        {"vid_width=1\nvid_height=1\nvid_depth=16\nrenderer=0\n", {1, 1, 16}, 0, 0},
+        {"vid_depth=32\nrenderer=-1\n", {640, 480, 32}, 2, 1},
+        {"vid_depth=8\nrenderer=1\n", {640, 480, 0}, 1, 1},
+    };
+    consoleInWindow = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ConsoleSetup(nullptr, 800, 600, nullptr);
+        TempDir dir;
+        SettingsStore store;
+        ASSERT_TRUE(store.Load(dir.Write("z.ini", c.file)));
+        Values values;
+        ReadIntegerSettings(store, values.Places());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(values.v[i], c.expected[i]) << i;
+        EXPECT_EQ(values.v[3], c.renderer);
+        int warnings = 0;
+        for (int r = 0; r < outputRow; ++r) warnings += std::string(consoleLines[r]).find("Setting ") == 0;
+        EXPECT_EQ(warnings, c.warnings);
+    }
+    ConsoleSetup(nullptr, 800, 600, nullptr);
+    TempDir dir;
+    SettingsStore store;
+    ASSERT_TRUE(store.Load(dir.Write("z.ini", "vid_width=32768\n")));
+    Values values;
+    ReadIntegerSettings(store, values.Places());
+    EXPECT_EQ(std::string(consoleLines[outputRow - 1]).substr(0, 66),
+              "Setting vid_width is not a usable value (\"32768\"), using 640      ");
 }
 
 // A write that fails part-way (here the file size limit, as a full disk

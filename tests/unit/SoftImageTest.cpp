@@ -2,7 +2,7 @@
 // narrow outputs, text, brackets and resolution changes.
 #include <gtest/gtest.h>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Art.h"
 #include "platform/Font.h"
 #include "support/SoftFixture.h"

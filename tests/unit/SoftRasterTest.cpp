@@ -167,9 +167,9 @@ TEST(SoftRaster, TransparentTexelsAndEqualDepth) {
     EXPECT_GT(holesSeen, 1000);
     EXPECT_GT(solidSeen, 1000);
 
-    // The same polygon again with other texels: equal depth, the later wins.
+    // The same polygon again with other texels, drawn after the first at
+    // exactly its depth: the later wins wherever the first was solid.
     polys.push_back(quad(2, &same.texture));
-    polys.erase(polys.begin() + 1);
     s.Draw(polys);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) ASSERT_EQ(IndexOf(PixelAt(s.render, x, y)), 5) << x << "," << y;

@@ -6,7 +6,6 @@
 #include "map/Map.h"
 #include "map/SpritePolys.h"
 #include "support/MapFixtures.h"
-#include "support/RecordingRender.h"
 
 namespace {
 constexpr int kTall = 100;   // 32 x 64 tile in a 32 x 64 texture
@@ -49,7 +48,7 @@ TEST(SpritePolys, WhichSpritesGetAPolygon) {
     };
     auto art = Tiles();
     for (Case c : {Case{10, 32, 0, false}, {1405, 32, 0, false}, {11, 4, 0, false}, {11, 5, 0, true},
-                   {kTall, 32, 0x8000, false}, {kTall, 32, 0x0030, true}, {-3, 32, 0, false},
+                   {kTall, 32, SpriteFlag::Invisible, false}, {kTall, 32, SpriteFlag::Orientation, true}, {-3, 32, 0, false},
                    {9000, 32, 0, true}}) {
         Sprite s = MakeSprite(0, 0, 0, c.tile, 0);
         s.repeatX = c.repeatX;
@@ -66,9 +65,10 @@ TEST(SpritePolys, UprightQuadSizeFromTheTileAndRepeats) {
         uint32_t quadFlags;
     };
     auto art = Tiles();
-    for (Case c : {Case{0, 8, 0, PolySprite | PolyTwoSided}, {0x0080, 4, -4, PolySprite | PolyTwoSided},
-                   {0x0010, 8, 0, PolySprite | PolyTwoSided}, {0x0050, 8, 0, PolySprite},
-                   {0x0040, 8, 0, PolySprite}}) {
+    using namespace SpriteFlag;
+    for (Case c : {Case{0, 8, 0, PolySprite | PolyTwoSided}, {Centred, 4, -4, PolySprite | PolyTwoSided},
+                   {WallAligned, 8, 0, PolySprite | PolyTwoSided}, {WallAligned | OneSided, 8, 0, PolySprite},
+                   {OneSided, 8, 0, PolySprite}}) {
         Sprite s = MakeSprite(0, 0, 0, kTall, 0);
         s.flags = c.flags;
         auto map = WithSprite(s, art.get());
@@ -119,7 +119,7 @@ TEST(SpritePolys, ColourFromShadeAndTranslucency) {
         uint32_t colour;
     };
     auto art = Tiles();
-    for (Case c : {Case{0, 0x0002, 0x807F7F7Fu}, {0, 0, 0xFF7F7F7Fu}, {8, 0x0002, 0x805F5F5Fu}, {-40, 0, 0xFFFFFFFFu}}) {
+    for (Case c : {Case{0, SpriteFlag::Translucent, 0x807F7F7Fu}, {0, 0, 0xFF7F7F7Fu}, {8, SpriteFlag::Translucent, 0x805F5F5Fu}, {-40, 0, 0xFFFFFFFFu}}) {
         Sprite s = MakeSprite(0, 0, 0, kTall, 0);
         s.shade = c.shade;
         s.flags = c.flags;
@@ -139,7 +139,7 @@ TEST(SpritePolys, FloorQuadCornersAroundItsAngle) {
     for (const Case& c : {Case{0, {{100, 100}, {100, -100}, {-100, -100}, {-100, 100}}},
                           Case{512, {{-100, 100}, {100, 100}, {100, -100}, {-100, -100}}}}) {
         Sprite s = MakeSprite(0, 0, -2048, kSquare, 0);
-        s.flags = 0x0060;  // floor-aligned and one-sided: still two-sided
+        s.flags = SpriteFlag::FloorAligned | SpriteFlag::OneSided;  // still two-sided
         s.repeatX = s.repeatY = 25;
         s.angle = c.angle;
         auto map = WithSprite(s, art.get());
@@ -157,13 +157,12 @@ TEST(SpritePolys, FloorQuadCornersAroundItsAngle) {
 TEST(SpritePolys, TurnToViewerMovesOnlyViewerFacingQuads) {
     auto art = Tiles();
     KitMap file = OneRoom();
-    for (uint16_t flags : {0x0000, 0x0010, 0x0020, 0x8000}) {
+    for (uint16_t flags : {0, +SpriteFlag::WallAligned, +SpriteFlag::FloorAligned, +SpriteFlag::Invisible}) {
         Sprite s = MakeSprite(640, -320, 0, kTall, 0);
         s.flags = flags;
         file.sprites.push_back(s);
     }
     auto map = LoadMap(file, art.get());
-    RecordingRender render;
     struct Case {
         float yaw;
         float left[2], right[2];  // map x, y
@@ -174,11 +173,10 @@ TEST(SpritePolys, TurnToViewerMovesOnlyViewerFacingQuads) {
     for (const Case& c : {Case{0, {512, -319}, {767, -320}},
                           Case{static_cast<float>(std::numbers::pi / 2), {640, -192}, {639, -447}},
                           Case{static_cast<float>(std::numbers::pi / 4), {549, -229}, {730, -410}}}) {
-        render.yaw = c.yaw;
         for (int p = 0; p < 3; ++p) {
             std::vector<PolyVertex> before(map->spritePolys[p].first->poly.vertices.get(),
                                            map->spritePolys[p].first->poly.vertices.get() + 4);
-            TurnSpriteToViewer(*map, p, render);
+            TurnSpriteToViewer(*map, p, c.yaw);
             const Poly& poly = PolyOf(*map, p);
             if (p != 0) {  // wall- and floor-aligned: untouched
                 for (int i = 0; i < 4; ++i) EXPECT_EQ(poly.vertices[i].x, before[i].x) << p;
@@ -200,5 +198,5 @@ TEST(SpritePolys, TurnToViewerMovesOnlyViewerFacingQuads) {
     }
     // The invisible sprite has no quad; turning it is a no-op.
     EXPECT_TRUE(map->spritePolys[3].Empty());
-    TurnSpriteToViewer(*map, 3, render);
+    TurnSpriteToViewer(*map, 3, 0.0f);
 }

@@ -66,7 +66,7 @@ TEST(WallPolys, HorizontalTextureCoordinatesFromPanRepeatAndMirror) {
         float u0, u1;
     };
     auto art = Tiles();
-    for (Case c : {Case{8, 0, 0, 0, 1}, {8, 32, 0, 0.5f, 1.5f}, {8, 32, 0x0008, 1.5f, 0.5f}, {16, 0, 0, 0, 2},
+    for (Case c : {Case{8, 0, 0, 0, 1}, {8, 32, 0, 0.5f, 1.5f}, {8, 32, WallFlag::MirrorU, 1.5f, 0.5f}, {16, 0, 0, 0, 2},
                    {4, 16, 0, 0.25f, 0.75f}}) {
         KitMap file = Square();
         file.walls[0].repeatX = c.repeatX;
@@ -86,8 +86,9 @@ TEST(WallPolys, VerticalTextureCoordinatesFromHeightPanAndFlags) {
         float vBottom, vTop;  // floor at 0, ceiling at -8192
     };
     auto art = Tiles();
-    for (Case c : {Case{8, 0, 0, 0.5f, 0}, {8, 0, 0x0100, -0.5f, 0}, {8, 128, 0, 1.0f, 0.5f},
-                   {16, 0, 0, 1.0f, 0}, {8, 0, 0x0004, 0, -0.5f}, {8, 0, 0x0104, 0, 0.5f}}) {
+    for (Case c : {Case{8, 0, 0, 0.5f, 0}, {8, 0, WallFlag::MirrorV, -0.5f, 0}, {8, 128, 0, 1.0f, 0.5f},
+                   {16, 0, 0, 1.0f, 0}, {8, 0, WallFlag::AlignBottom, 0, -0.5f},
+                   {8, 0, WallFlag::AlignBottom | WallFlag::MirrorV, 0, 0.5f}}) {
         KitMap file = Square();
         file.walls[0].repeatY = c.repeatY;
         file.walls[0].panY = c.panY;
@@ -153,9 +154,9 @@ TEST(WallPolys, WhichPartsATwoSidedWallGets) {
         {"sky ceiling here", 0, 0, -8192, -4096, 0, 0, 1, 0, 0, false, true, false},
         {"sky ceiling beyond", 0, 0, -8192, -4096, 0, 0, 0, 1, 0, false, true, false},
         {"two sky ceilings", 0, 0, -8192, -4096, 0, 0, 1, 1, 0, false, false, false},
-        {"masked", 0, 0, -8192, -8192, 0, 0, 0, 0, 0x0010, false, false, true},
-        {"one-way", 0, 0, -8192, -8192, 0, 0, 0, 0, 0x0020, false, false, true},
-        {"translucent alone", 0, 0, -8192, -8192, 0, 0, 0, 0, 0x0080, false, false, false},
+        {"masked", 0, 0, -8192, -8192, 0, 0, 0, 0, WallFlag::Masked, false, false, true},
+        {"one-way", 0, 0, -8192, -8192, 0, 0, 0, 0, WallFlag::OneWay, false, false, true},
+        {"translucent alone", 0, 0, -8192, -8192, 0, 0, 0, 0, WallFlag::Translucent, false, false, false},
     };
     for (const Case& c : cases) {
         KitMap file = RoomRow(2);
@@ -192,8 +193,9 @@ TEST(WallPolys, MiddlePartOfATwoSidedWall) {
         uint32_t alpha;
     };
     auto art = Tiles();
-    for (Case c : {Case{0x0010, kMaskTile, 0xFF}, {0x0090, kMaskTile, 0x80}, {0x0020, kTile, 0xFF},
-                   {0x00A0, kTile, 0x80}}) {
+    using namespace WallFlag;
+    for (Case c : {Case{Masked, kMaskTile, 0xFF}, {Masked | Translucent, kMaskTile, 0x80}, {OneWay, kTile, 0xFF},
+                   {OneWay | Translucent, kTile, 0x80}}) {
         KitMap file = RoomRow(2);
         for (Wall& w : file.walls) w.tile = kTile;
         file.walls[1].maskTile = kMaskTile;
@@ -209,7 +211,7 @@ TEST(WallPolys, MiddlePartOfATwoSidedWall) {
     }
     // A one-sided wall ignores the translucent flag.
     KitMap file = Square();
-    file.walls[0].flags = 0x0080;
+    file.walls[0].flags = WallFlag::Translucent;
     EXPECT_EQ(First(LoadMap(file)->solidPolys[0]).vertices[0].colour, 0xFF7F7F7Fu);
 }
 
@@ -223,9 +225,10 @@ TEST(WallPolys, ReferenceHeightOfEachPart) {
         float v;
     };
     auto art = Tiles();
-    for (Case c : {Case{"lower", 0, 1, 0.0f}, {"lower", 0x0004, 1, 7168 / 16384.0f}, {"upper", 0, 0, 0.0f},
-                   {"upper", 0x0004, 0, 4096 / 16384.0f}, {"middle", 0x0010, 1, 4096 / 16384.0f},
-                   {"middle", 0x0014, 1, 4096 / 16384.0f}}) {
+    using namespace WallFlag;
+    for (Case c : {Case{"lower", 0, 1, 0.0f}, {"lower", AlignBottom, 1, 7168 / 16384.0f}, {"upper", 0, 0, 0.0f},
+                   {"upper", AlignBottom, 0, 4096 / 16384.0f}, {"middle", Masked, 1, 4096 / 16384.0f},
+                   {"middle", Masked | AlignBottom, 1, 4096 / 16384.0f}}) {
         KitMap file = RoomRow(2);
         for (Wall& w : file.walls) w.tile = kTile;
         file.walls[1].maskTile = kTile;
@@ -260,9 +263,9 @@ TEST(WallPolys, OtherSidesHeightsComeFromTheMatchingTwinPoints) {
             file.walls[7].otherSector = 0;
         }
         file.walls[1].otherWall = 7;
-        file.walls[1].flags = 0x0010;
+        file.walls[1].flags = WallFlag::Masked;
         file.sectors[1].floorZ = -1024;
-        file.sectors[1].floorFlags = 0x02;
+        file.sectors[1].floorFlags = MapFlag::Sloped;
         file.sectors[1].floorSlope = 256;
         auto map = LoadMap(file);
         const Poly& middle = First(map->maskedPolys[0]);
@@ -275,7 +278,7 @@ TEST(WallPolys, OtherSidesHeightsComeFromTheMatchingTwinPoints) {
 
 TEST(WallPolys, StoredFloorHeightsDecideTheLowerPartNotSlopes) {
     KitMap file = RoomRow(2);
-    file.sectors[1].floorFlags = 0x02;
+    file.sectors[1].floorFlags = MapFlag::Sloped;
     file.sectors[1].floorSlope = -512;  // rises towards +y, same stored height
     auto map = LoadMap(file);
     EXPECT_TRUE(PartsOfWall1(*map).solid.empty());

@@ -59,6 +59,10 @@ TEST(Forms, EventsIdleTimerAndClose) {
     int timerTicks = 0;
     TTimer timer([&] { ++timerTicks; }, 20);
     int idleCalls = 0;
+    // Bounded: a timer that never fires, or a quit that does not end the
+    // loop, fails the test instead of hanging it.
+    const uint32_t start = SDL_GetTicks();
+    constexpr uint32_t kQuitAfter = 5000, kTerminateAfter = 8000;
     application.OnIdle = [&](bool& done) {
         ++idleCalls;
         done = false;
@@ -80,13 +84,16 @@ TEST(Forms, EventsIdleTimerAndClose) {
             SDL_PushEvent(&click);
         }
         SDL_Delay(1);
-        if (timerTicks >= 2) {
+        uint32_t elapsed = SDL_GetTicks() - start;
+        if (timerTicks >= 2 || elapsed > kQuitAfter) {
             SDL_Event quit = {};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         }
+        if (elapsed > kTerminateAfter) application.Terminate();
     };
     application.Run();
+    EXPECT_GE(timerTicks, 2) << "the 20 ms timer did not fire twice in " << kQuitAfter << " ms";
     EXPECT_TRUE(application.Terminated());
     EXPECT_GE(idleCalls, 2);
     const std::vector<std::string> expected = {

@@ -149,11 +149,12 @@ protected:
 
 uint16_t PlainTexel(int, int) { return Texel(96, 48, 200); }
 
-TEST_F(GLRender, VertexColoursPickTheTextureCopyAndScale) {
-    Texture texture = MakeTexture(8, 8, PlainTexel);
-    render->CreateTexture(&texture);
-    ASSERT_NE(texture.deviceHandle, nullptr);
-    const uint32_t n = 0xFF808080;
+// Textured polygons show texel x colour / 128, clamped, through the texture
+// environment's combine mode; without it the doubled copy stands in, which
+// loses brightness and hue wherever doubling clamps a texel.
+TEST_F(GLRender, VertexColoursScaleTheTexelsOnBothPaths) {
+    EXPECT_TRUE(render->combineTextures) << "Mesa has had the combine mode for twenty years";
+    const uint32_t n = 0xFF808080, dark = 0xFF404040, bright = 0xFF909090;
     // The centre of the fan lies on the diagonal of vertices 0 and 2, so a
     // bright vertex 3 changes the copy but not the interpolated colour.
     struct Case {
@@ -161,31 +162,38 @@ TEST_F(GLRender, VertexColoursPickTheTextureCopyAndScale) {
         std::array<uint32_t, 4> colours;
         bool textured;
         uint32_t flags;
-        Rgb centre;
+        Rgb combined, copied;  // the centre with combine and on the copy path
     } cases[] = {
-        {"normal brightness doubles onto the texel", {n, n, n, n}, true, 0, {96, 48, 200}},
-        {"red 0x81 on the last vertex: overbright copy, colours as stored",
-         {n, n, n, 0xFF818080}, true, 0, {96, 48, 128}},
-        {"blue 0x81 alone also switches", {n, n, n, 0xFF808081}, true, 0, {96, 48, 128}},
-        {"full brightness shows the doubled texel", {~0u, ~0u, ~0u, ~0u}, true, 0, {192, 96, 255}},
-        {"dark vertices darken proportionally", {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040},
-         true, 0, {48, 24, 100}},
-        {"untextured 0x404040 draws 128", {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040},
-         false, 0, {128, 128, 128}},
-        {"untextured 0x808080 clamps at 255", {n, n, n, n}, false, 0, {255, 255, 255}},
-        {"the untextured flag ignores the texture", {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040},
-         true, PolyUntextured, {128, 128, 128}},
-        {"per-channel colours", {0xFF102040, 0xFF102040, 0xFF102040, 0xFF102040}, false, 0,
+        {"normal brightness shows the texel", {n, n, n, n}, true, 0, {96, 48, 200}, {96, 48, 200}},
+        {"red 0x81 on the last vertex switches the copy path to the doubled texels",
+         {n, n, n, 0xFF818080}, true, 0, {96, 48, 200}, {96, 48, 128}},
+        {"blue 0x81 alone also switches", {n, n, n, 0xFF808081}, true, 0, {96, 48, 200}, {96, 48, 128}},
+        {"brighter vertices brighten every texel, the bright blue one too",
+         {bright, bright, bright, bright}, true, 0, {108, 54, 226}, {108, 54, 144}},
+        {"full brightness doubles the texel", {~0u, ~0u, ~0u, ~0u}, true, 0, {192, 96, 255}, {192, 96, 255}},
+        {"dark vertices darken proportionally", {dark, dark, dark, dark}, true, 0, {48, 24, 100}, {48, 24, 100}},
+        {"untextured 0x404040 draws 128", {dark, dark, dark, dark}, false, 0, {128, 128, 128}, {128, 128, 128}},
+        {"untextured 0x808080 clamps at 255", {n, n, n, n}, false, 0, {255, 255, 255}, {255, 255, 255}},
+        {"the untextured flag ignores the texture", {dark, dark, dark, dark}, true, PolyUntextured,
+         {128, 128, 128}, {128, 128, 128}},
+        {"per-channel colours", {0xFF102040, 0xFF102040, 0xFF102040, 0xFF102040}, false, 0, {32, 64, 128},
          {32, 64, 128}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Poly p = Square(2, 5, c.colours, c.textured ? &texture : nullptr, c.flags);
-        Frame f = DrawFrame([&] { render->DrawPoly(&p); });
-        EXPECT_TRUE(Near(f.At(kW / 2, kH / 2), c.centre));
+    for (bool combine : {true, false}) {
+        render->combineTextures = combine;
+        Texture texture = MakeTexture(8, 8, PlainTexel);
+        render->CreateTexture(&texture);
+        ASSERT_NE(texture.deviceHandle, nullptr);
+        EXPECT_EQ(OpenGLRender::OverbrightName(&texture) != 0, !combine);  // the copy only where needed
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(combine ? "combine: " : "copies: ") + c.what);
+            Poly p = Square(2, 5, c.colours, c.textured ? &texture : nullptr, c.flags);
+            Frame f = DrawFrame([&] { render->DrawPoly(&p); });
+            EXPECT_TRUE(Near(f.At(kW / 2, kH / 2), combine ? c.combined : c.copied));
+        }
+        render->FreeTexture(&texture);
+        EXPECT_EQ(texture.deviceHandle, nullptr);
     }
-    render->FreeTexture(&texture);
-    EXPECT_EQ(texture.deviceHandle, nullptr);
 }
 
 TEST_F(GLRender, CullingFollowsTheWindingAndFlags) {
@@ -561,19 +569,26 @@ TEST_F(GLRender, TileImageOperations) {
     }
 }
 
-TEST_F(GLRender, UpdateTextureRefreshesOnlyTheNormalCopy) {
-    Texture texture = MakeTexture(8, 8, PlainTexel);
-    render->CreateTexture(&texture);
-    for (uint16_t& t : texture.pixels) t = Texel(40, 160, 80);
-    render->UpdateTexture(&texture);
+TEST_F(GLRender, UpdateTextureRefreshesWhatNormalPolygonsShow) {
     const uint32_t n = 0xFF808080;
-    Poly normal = Square(2, 5, n, &texture);
-    Poly bright = Square(2, 5, {n, n, n, 0xFF818181}, &texture);
-    EXPECT_TRUE(Near(DrawFrame([&] { render->DrawPoly(&normal); }).At(320, 200), {40, 160, 80}));
-    EXPECT_TRUE(Near(DrawFrame([&] { render->DrawPoly(&bright); }).At(320, 200), {96, 48, 128}));
-    render->FreeTexture(&texture);
-    render->UpdateTexture(&texture);  // no device copy any more: nothing happens
-    EXPECT_EQ(texture.deviceHandle, nullptr);
+    // With combine there is one texture object; the copy path refreshes only
+    // the normal copy.
+    for (bool combine : {true, false}) {
+        SCOPED_TRACE(combine ? "combine" : "copies");
+        render->combineTextures = combine;
+        Texture texture = MakeTexture(8, 8, PlainTexel);
+        render->CreateTexture(&texture);
+        for (uint16_t& t : texture.pixels) t = Texel(40, 160, 80);
+        render->UpdateTexture(&texture);
+        Poly normal = Square(2, 5, n, &texture);
+        Poly bright = Square(2, 5, {n, n, n, 0xFF818181}, &texture);
+        EXPECT_TRUE(Near(DrawFrame([&] { render->DrawPoly(&normal); }).At(320, 200), {40, 160, 80}));
+        EXPECT_TRUE(Near(DrawFrame([&] { render->DrawPoly(&bright); }).At(320, 200),
+                         combine ? Rgb{40, 160, 80} : Rgb{96, 48, 128}));
+        render->FreeTexture(&texture);
+        render->UpdateTexture(&texture);  // no device copy any more: nothing happens
+        EXPECT_EQ(texture.deviceHandle, nullptr);
+    }
 }
 
 TEST_F(GLRender, FontsAndText) {

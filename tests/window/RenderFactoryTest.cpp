@@ -13,6 +13,7 @@
 #include "map/Map.h"
 #include "platform/GLContext.h"
 #include "render/FrameCapture.h"
+#include "render/MapStart.h"
 #include "render/OffscreenRender.h"
 #include "render/Render.h"
 #include "render/RenderFactory.h"
@@ -154,12 +155,7 @@ TEST(FrameCapture, KeepsTheOneFrameAskedFor) {
             art->LoadPalette(1, &archive, kPaletteEntry);
             art->LoadAllArt(&archive);
             Map map(&archive, "e1l1.map", art.get());
-            float world[3];
-            MapToWorld(map.startX, map.startY, map.startZ, world);
-            render->SetPosX(world[0]);
-            render->SetPosY(world[1]);
-            render->SetPosZ(world[2]);
-            render->SetYaw(YawOfMapAngle(map.startAngle));
+            PlaceAtMapStart(*render, map);
             auto lit = [](const RgbFrame& f) {
                 size_t n = 0;
                 for (uint8_t c : f.rgb) n += c != 0;

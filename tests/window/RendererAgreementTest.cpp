@@ -3,14 +3,10 @@
 //
 // How: the art is loaded with every palette colour but the transparent one
 // set to one grey, so both frames show only geometry under the vertex
-// shading (sprites keep their outlines). With real colours the two
-// renderers differ by design: a vertex brighter than normal makes GL draw
-// the doubled, already clamped texture copy and scale it down, while the
-// software renderer scales and then clamps, so bright walls come out with
-// other tones; with mid-grey texels both give the vertex brightness. Both
-// frames are reduced to 32 x 32 blocks of mean brightness; GL's blocks take
-// the software frame's brightness values in their own order (rank matching,
-// so shade steps cannot count), and are compared block by block.
+// shading (sprites keep their outlines); the stills below compare colours.
+// Both frames are reduced to 32 x 32 blocks of mean brightness; GL's blocks
+// take the software frame's brightness values in their own order (rank
+// matching, so shade steps cannot count), and are compared block by block.
 //
 // The tolerance: what is left between the renderers is the software
 // renderer's 32 shade steps against GL's continuous shading (rank matching
@@ -35,12 +31,13 @@
 #include <string>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "map/Map.h"
 #include "platform/Png.h"
 #include "render/FrameCapture.h"
+#include "render/MapStart.h"
 #include "render/OffscreenRender.h"
 #include "render/Render.h"
 #include "render/RenderFactory.h"
@@ -72,14 +69,9 @@ const View kViews[] = {
 };
 
 void PlaceCamera(Render& r, const Map& map, const View& v) {
-    float world[3];
-    MapToWorld(map.startX, map.startY, map.startZ, world);
-    r.SetPosX(world[0]);
-    r.SetPosY(world[1]);
-    r.SetPosZ(world[2]);
-    r.SetPitch(v.pitch);
+    PlaceAtMapStart(r, map);
     r.SetYaw(YawOfMapAngle(map.startAngle) + v.turn);
-    r.SetRoll(0);
+    r.SetPitch(v.pitch);
 }
 
 void SaveShot(const std::string& name, const std::vector<uint8_t>& rgb) {
@@ -260,18 +252,21 @@ TEST_F(RendererAgreement, DemoViewsAgreeAndGeometryFaultsAreCaught) {
 }
 
 // The still command gives the same picture through either renderer, here
-// with the real colours: the starts of these levels are normally lit, so
-// the designed tone difference of bright polygons stays small (they measure
-// a mean of 0.8 or less, no block beyond 7); the frames must agree within
-// twice the geometry tolerances. A still read back upside down, from the
-// wrong buffer or from another view fails this by far.
+// with the real colours and filtering apart, so the frames must agree within
+// twice the geometry tolerances. e1l2 starts in a hall of brightened sectors
+// (shades below 0), where both renderers must give texel x colour / 128:
+// they measure a mean of 1.4 or less and no block beyond 12. Doubling the
+// texels before the vertex colour scales them (and clamping them there)
+// turns its warm ceiling grey: a mean of 3.0 and a block 43 apart. A still
+// read back upside down, from the wrong buffer or from another view fails
+// this by far.
 TEST(RenderStill, GLStillAgreesWithTheSoftwareStill) {
     TempDir dir;
     const std::string grp = ZANDREL_BUILD_DATA_DIR "/zvelta.grp";
     struct Case {
         const char* map;
         std::vector<std::string> view;
-    } cases[] = {{"e1l1.map", {}}, {"e2l1.map", {"--angles", "-5,70,0"}}};
+    } cases[] = {{"e1l1.map", {}}, {"e2l1.map", {"--angles", "-5,70,0"}}, {"e1l2.map", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
         BlockFrame blocks[2];

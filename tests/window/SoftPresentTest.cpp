@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
 #include "platform/Font.h"
 #include "platform/Png.h"
 #include "render/dx/DirectDraw.h"

@@ -107,6 +107,8 @@ TEST(Startup, OpensItsWindowAndWritesSettingsWhenClosed) {
          SIGINT, "800x600", false,
          {"vid_width=800", "vid_height=600", "vid_depth=0", "renderer=2", "showfps=1", "showstats=1", "sound=1", "music=0",
           "directory=/nowhere"}},
+        {"a stored size no window can have", "vid_width=32768\nvid_height=32768\nrenderer=7\n", {}, SIGTERM, "640x480",
+         true, {"vid_width=640", "vid_height=480", "renderer=2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,12 +142,19 @@ TEST(Startup, OpensItsWindowAndWritesSettingsWhenClosed) {
 
 TEST(Startup, OptionsThatEndAtOnce) {
     struct Case {
+        std::string before;  // put in front of the program
         std::string args;
         int code;
         const char* output;
     };
-    for (const Case& c : std::vector<Case>{{"--version", 0, "zandrel "}, {"--help", 0, "usage: zandrel"}, {"--data", 2, "needs an argument"}}) {
-        std::string out = Shell(std::string(ZANDREL_PROGRAM_PATH) + " " + c.args + " 2>&1; echo \"exit=$?\"");
+    // With no display the program says so and ends (no off-screen run).
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 ";
+    for (const Case& c : std::vector<Case>{{"", "--version", 0, "zandrel "},
+                                           {"", "--help", 0, "usage: zandrel"},
+                                           {"", "--data", 2, "needs an argument"},
+                                           {noDisplay, "", 1, "zandrel: no display"},
+                                           {noDisplay, "--version", 0, "zandrel "}}) {
+        std::string out = Shell(c.before + ZANDREL_PROGRAM_PATH + " " + c.args + " 2>&1 </dev/null; echo \"exit=$?\"");
         EXPECT_NE(out.find(c.output), std::string::npos) << out;
         EXPECT_NE(out.find("exit=" + std::to_string(c.code)), std::string::npos) << out;
     }

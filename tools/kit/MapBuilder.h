@@ -27,19 +27,7 @@
 #include <vector>
 
 #include "kit/MapWriter.h"
-
-namespace MapFlag {  // floorFlags / ceilingFlags
-constexpr uint16_t Sky = 0x01, Sloped = 0x02, SwapAxes = 0x04, Scale8 = 0x08, MirrorU = 0x10,
-                   MirrorV = 0x20, AlignFirstWall = 0x40;
-}
-namespace WallFlag {
-constexpr uint16_t AlignBottom = 0x0004, MirrorU = 0x0008, Masked = 0x0010, OneWay = 0x0020,
-                   Translucent = 0x0080, MirrorV = 0x0100;
-}
-namespace SpriteFlag {
-constexpr uint16_t Translucent = 0x0002, WallAligned = 0x0010, FloorAligned = 0x0020, OneSided = 0x0040,
-                   Centred = 0x0080, Invisible = 0x8000;
-}
+#include "map/MapFlags.h"
 
 struct MapPoint {
     int32_t x = 0, y = 0;

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
+#include "common/Numbers.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "platform/Png.h"
@@ -91,9 +92,8 @@ bool ParseOptions(std::vector<std::string>& args, Options& options, std::string&
 }
 
 bool ParseTile(const std::string& text, int& tile) {
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || v < 0 || v >= Art::kTiles) return false;
+    long long v = 0;
+    if (!ParseInteger(text, 0, Art::kTiles - 1, v)) return false;
     tile = static_cast<int>(v);
     return true;
 }

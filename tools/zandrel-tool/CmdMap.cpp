@@ -1,6 +1,5 @@
 // map info | export | locate: what the loader makes of a map entry.
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
+#include "common/Numbers.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "map/Map.h"
@@ -71,10 +71,8 @@ int Info(GroupFile* archive, const std::string& name) {
 }
 
 bool ParseInt(const std::string& text, int32_t* value) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || errno || v < INT32_MIN || v > INT32_MAX) return false;
+    long long v = 0;
+    if (!ParseInteger(text, INT32_MIN, INT32_MAX, v)) return false;
     *value = static_cast<int32_t>(v);
     return true;
 }

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "console/MessageError.h"
+#include "common/MessageError.h"
+#include "common/Numbers.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "map/Map.h"
 #include "platform/Png.h"
 #include "render/FrameCapture.h"
+#include "render/MapStart.h"
 #include "render/OffscreenRender.h"
 #include "render/Render.h"
 #include "render/RenderFactory.h"
@@ -28,10 +30,8 @@ bool ParseInts(const std::string& text, char separator, int count, int* out) {
     for (int i = 0; i < count; ++i) {
         size_t end = i + 1 < count ? text.find(separator, start) : text.size();
         if (end == std::string::npos) return false;
-        std::string part = text.substr(start, end - start);
-        char* stop = nullptr;
-        long v = std::strtol(part.c_str(), &stop, 10);
-        if (part.empty() || *stop || v < -100000000 || v > 100000000) return false;
+        long long v = 0;
+        if (!ParseInteger(text.substr(start, end - start), -100000000, 100000000, v)) return false;
         out[i] = static_cast<int>(v);
         start = end + 1;
     }
@@ -103,18 +103,18 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
         art->LoadAllArt(archive);
         Map map(archive, plain[0].c_str(), art.get());
         for (const std::string& w : map.warnings) fprintf(stderr, "zandrel-tool: map: %s\n", w.c_str());
-        if (!havePos) pos[0] = map.startX, pos[1] = map.startY, pos[2] = map.startZ;
-        float world[3];
-        MapToWorld(pos[0], pos[1], pos[2], world);
-        render->SetPosX(world[0]);
-        render->SetPosY(world[1]);
-        render->SetPosZ(world[2]);
+        PlaceAtMapStart(*render, map);
+        if (havePos) {
+            float world[3];
+            MapToWorld(pos[0], pos[1], pos[2], world);
+            render->SetPosX(world[0]);
+            render->SetPosY(world[1]);
+            render->SetPosZ(world[2]);
+        }
         if (haveAngles) {
             render->SetPitch(static_cast<float>(angles[0] * kPi / 180.0));
             render->SetYaw(static_cast<float>(angles[1] * kPi / 180.0));
             render->SetRoll(static_cast<float>(angles[2] * kPi / 180.0));
-        } else {
-            render->SetYaw(YawOfMapAngle(map.startAngle));
         }
         int sector = -1;
         if (!havePos) {

@@ -1,9 +1,16 @@
-// OpenGLRender textures: every texture is two mipmapped texture objects, the
-// texels as stored and a copy with red, green and blue doubled (clamped).
+// OpenGLRender textures and the texture environment. Textured polygons show
+// texel x vertex colour / 128 per channel, clamped, so that 0x80 is normal
+// brightness and brighter vertices brighten every texel. Where the driver
+// has the combine mode this is one modulate with an RGB scale of 2 and each
+// texture is one mipmapped object. Without it a texture is two objects, the
+// texels as stored and a copy with red, green and blue doubled (clamped),
+// and the vertex colours pick between them.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "console/Console.h"
 #include "data/BmpFile.h"
@@ -49,13 +56,66 @@ std::vector<uint8_t> ConvertTexels(const Texture& texture) {
     return rgba;
 }
 
-// Makes both texture objects from RGBA data and returns the packed handle.
-void* UploadBoth(int width, int height, const std::vector<uint8_t>& rgba) {
+// Combine is core from OpenGL 1.3 and an extension before.
+bool DriverHasCombine() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (version && sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || (major == 1 && minor >= 3)))
+        return true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && (strstr(extensions, "GL_ARB_texture_env_combine") || strstr(extensions, "GL_EXT_texture_env_combine"));
+}
+
+bool AnyChannelAbove0x80(const Poly& poly) {
+    for (int32_t i = 0; i < poly.vertexCount; ++i) {
+        uint32_t c = poly.vertices[i].colour;
+        if (((c >> 16) & 0xFF) > 0x80 || ((c >> 8) & 0xFF) > 0x80 || (c & 0xFF) > 0x80) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void OpenGLRender::SetUpTextureEnvironment() {
+    combineTextures = DriverHasCombine();
+    if (!combineTextures) return;
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 2.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+}
+
+bool OpenGLRender::BindPolyTexture(const Poly& poly) {
+    // The mode is set with every polygon so that combineTextures may be
+    // switched off between frames (tests use the copy path that way).
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, combineTextures ? GL_COMBINE : GL_MODULATE);
+    if (combineTextures) {
+        glBindTexture(GL_TEXTURE_2D, NormalName(poly.texture));
+        return false;
+    }
+    // Vertex colours up to 0x80 are doubled onto the normal texture; one
+    // brighter channel anywhere selects the overbright copy, colours as stored.
+    bool bright = AnyChannelAbove0x80(poly);
+    glBindTexture(GL_TEXTURE_2D, bright ? OverbrightName(poly.texture) : NormalName(poly.texture));
+    return !bright;
+}
+
+namespace {
+// Makes the texture objects from RGBA data and returns the packed handle:
+// the normal one, and the overbright copy unless combine makes it needless.
+void* UploadTexture(int width, int height, const std::vector<uint8_t>& rgba, bool withCopy) {
     GLuint names[2] = {0, 0};
-    glGenTextures(2, names);
+    glGenTextures(withCopy ? 2 : 1, names);
     glBindTexture(GL_TEXTURE_2D, names[0]);
     SetTextureParameters();
     BuildMipmaps(width, height, rgba);
+    if (!withCopy) return PackNames(names[0], 0);
     glBindTexture(GL_TEXTURE_2D, names[1]);
     SetTextureParameters();
     // The pixel-transfer scales double every level as it is stored.
@@ -86,10 +146,11 @@ void OpenGLRender::CreateTexture(Texture* texture) {
         texture->deviceHandle = nullptr;
         return;
     }
-    texture->deviceHandle = UploadBoth(texture->width, texture->height, rgba);
+    texture->deviceHandle = UploadTexture(texture->width, texture->height, rgba, !combineTextures);
 }
 
-// Animation frames: only the normal copy follows the new texels.
+// Animation frames: only the normal copy follows the new texels (with
+// combine it is the only one).
 void OpenGLRender::UpdateTexture(Texture* texture) {
     if (!ready || !texture || !texture->deviceHandle) return;
     std::vector<uint8_t> rgba = ConvertTexels(*texture);
@@ -113,8 +174,8 @@ Texture* OpenGLRender::LoadTextureFile(const char* fileName) {
 }
 
 // Kind-1 textures from image files. The record stays owned by the renderer;
-// both copies are made, as for tile textures, so that bright vertices find
-// their overbright copy here too.
+// they are made as tile textures are, so that bright vertices find their
+// overbright copy here too where one is needed.
 Texture* OpenGLRender::LoadTextureFileAlpha(const char* fileName, const char* alphaFileName) {
     if (!ready || !fileName) return nullptr;
     BmpPixels image;
@@ -132,7 +193,7 @@ Texture* OpenGLRender::LoadTextureFileAlpha(const char* fileName, const char* al
     if (alphaFileName) texture->alphaFileName = alphaFileName;
     texture->width = image.width;
     texture->height = image.height;
-    texture->deviceHandle = UploadBoth(image.width, image.height, image.rgba);
+    texture->deviceHandle = UploadTexture(image.width, image.height, image.rgba, !combineTextures);
     fileTextures.push_back(std::move(texture));
     return fileTextures.back().get();
 }

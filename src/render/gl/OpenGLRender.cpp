@@ -40,6 +40,7 @@ OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int h
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPolygonMode(GL_FRONT, GL_FILL);
     glClearColor(0, 0, 0, 0);
+    SetUpTextureEnvironment();
     LoadProjection();
     glLoadIdentity();
 
@@ -149,20 +150,11 @@ void OpenGLRender::DrawPoly(Poly* poly) {
     else
         glEnable(GL_DEPTH_TEST);
 
-    // Vertex colours up to 0x80 are doubled onto the normal texture; one
-    // brighter channel anywhere selects the overbright copy, colours as stored.
+    // Untextured polygons show their vertex colours doubled.
     bool doubled = true;
     if (poly->texture && !(poly->flags & PolyUntextured)) {
         glEnable(GL_TEXTURE_2D);
-        for (int32_t i = 0; i < poly->vertexCount; ++i) {
-            uint32_t c = poly->vertices[i].colour;
-            if (((c >> 16) & 0xFF) > 0x80 || ((c >> 8) & 0xFF) > 0x80 || (c & 0xFF) > 0x80) {
-                doubled = false;
-                break;
-            }
-        }
-        glBindTexture(GL_TEXTURE_2D, doubled ? NormalName(poly->texture)
-                                             : OverbrightName(poly->texture));
+        doubled = BindPolyTexture(*poly);
     } else {
         glDisable(GL_TEXTURE_2D);
     }

@@ -1,6 +1,7 @@
 // The OpenGL 1.1 renderer: immediate-mode triangle fans in a compatibility
-// context on the game window, two mipmapped copies per texture (normal and
-// overbright), bitmap display lists for text.
+// context on the game window, mipmapped textures brightened through the
+// texture environment (or a doubled copy where it cannot), bitmap display
+// lists for text.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,11 @@ public:
     float posX = 0, posY = 0, posZ = 0;
     float pitchDeg = 0, yawDeg = 0, rollDeg = 0;
     int32_t nextListBase = 1000;
+    // True where the driver has the texture environment's combine mode:
+    // textured polygons then multiply texel and colour and double the sum
+    // in one step. False selects the doubled texture copies instead; it must
+    // be set before the textures are made.
+    bool combineTextures = false;
 
     OpenGLRender(InstanceHandle instance, WindowHandle window, int width, int height, int depth);
     ~OpenGLRender() override;
@@ -96,6 +102,10 @@ public:
 
 private:
     void LoadProjection();
+    void SetUpTextureEnvironment();
+    // Binds the texture a textured polygon draws with; true when its vertex
+    // colours are to be doubled on the way.
+    bool BindPolyTexture(const Poly& poly);
     // The overlay quad of the image operations: virtual-screen rectangle
     // (x, y)-(x + width, y + height) with texture coordinates u0..u1, v at
     // the top edge vTop and at the bottom edge vBottom.

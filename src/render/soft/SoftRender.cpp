@@ -4,8 +4,8 @@
 #include <cstring>
 #include <thread>
 
+#include "common/MessageError.h"
 #include "console/Console.h"
-#include "console/MessageError.h"
 #include "platform/Png.h"
 #include "render/Camera.h"
 #include "render/dx/DirectDraw.h"

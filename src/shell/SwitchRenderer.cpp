@@ -3,11 +3,10 @@
 #include "console/Console.h"
 #include "render/Render.h"
 #include "shell/Main.h"
+#include "shell/Viewpoint.h"
 
 void TForm1::SwitchRenderer() {
-    Render* old = activeRender;
-    const float x = old->GetPosX(), y = old->GetPosY(), z = old->GetPosZ();
-    const float pitch = old->GetPitch(), yaw = old->GetYaw(), roll = old->GetRoll();
+    const Viewpoint view = SaveViewpoint(activeRender);
 
     // Everything the old renderer made goes while it still exists.
     art.ReleaseAllTextures();
@@ -33,13 +32,7 @@ void TForm1::SwitchRenderer() {
     art.ResendPalettes();
     ConsoleResize(screenWidth, screenHeight);
 
-    Render* r = activeRender;
-    r->SetPosX(x);
-    r->SetPosY(y);
-    r->SetPosZ(z);
-    r->SetPitch(pitch);
-    r->SetYaw(yaw);
-    r->SetRoll(roll);
+    RestoreViewpoint(activeRender, view);
     if (mouseLook) AcquireMouse();
 }
 

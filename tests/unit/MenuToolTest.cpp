@@ -2,32 +2,25 @@
 // the software renderer (no display needed).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/Png.h"
 #include "common/Paths.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace {
 struct Result {
     int status;
-    std::string out;
+    std::string out;  // standard output, then standard error
 };
 
-Result Tool(const std::string& args) {
-    const std::string grp = JoinPath(ZANDREL_BUILD_DATA_DIR, "zvelta.grp");
-    const std::string command = std::string(ZANDREL_TOOL_PATH) + " --grp " + grp + " " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    Result r{-1, {}};
-    if (!p) return r;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p)) r.out += buffer;
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+Result Tool(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {ZANDREL_TOOL_PATH, "--grp", JoinPath(ZANDREL_BUILD_DATA_DIR, "zvelta.grp")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int status = RunProgram(argv, dir.File("out.txt"), dir.File("err.txt"));
+    return {status, dir.Read("out.txt") + dir.Read("err.txt")};
 }
 
 // Pixels brighter than near-black in a rectangle of output pixels.
@@ -49,7 +42,7 @@ TEST(MenuTool, DrawsThePageWithItsCursorOnTheChosenRow) {
     for (int cursor : {0, 3}) {
         SCOPED_TRACE("cursor " + std::to_string(cursor));
         const std::string out = dir.File("options" + std::to_string(cursor) + ".png");
-        const Result r = Tool("menu options " + out + " --size 640x400 --cursor " + std::to_string(cursor));
+        const Result r = Tool(dir, {"menu", "options", out, "--size", "640x400", "--cursor", std::to_string(cursor)});
         ASSERT_EQ(r.status, 0) << r.out;
         PngImage image;
         ASSERT_TRUE(ReadPng(out, &image));
@@ -74,18 +67,18 @@ TEST(MenuTool, DrawsThePageWithItsCursorOnTheChosenRow) {
 TEST(MenuTool, RefusesUnknownPagesAndItems) {
     TempDir dir;
     const struct {
-        const char* args;
+        std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {"menu lobby x.png", "pages: main, ingame, episode, skill, options, multiplayer, connect, server"},
-        {"menu skill x.png --cursor 4", "page skill has 4 items"},
-        {"menu main x.png --renderer vulkan", "not one of soft, gl, d3d"},
-        {"menu main", "usage: menu PAGE OUT.png"},
+        {{"menu", "lobby", "x.png"}, "pages: main, ingame, episode, skill, options, multiplayer, connect, server"},
+        {{"menu", "skill", "x.png", "--cursor", "4"}, "page skill has 4 items"},
+        {{"menu", "main", "x.png", "--renderer", "vulkan"}, "not one of soft, gl, d3d"},
+        {{"menu", "main"}, "usage: menu PAGE OUT.png"},
     };
     for (const auto& c : cases) {
-        const Result r = Tool(std::string(c.args));
-        EXPECT_EQ(r.status, 1) << c.args;
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+        const Result r = Tool(dir, c.args);
+        EXPECT_EQ(r.status, 1) << c.args[1];
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args[1] << ": " << r.out;
     }
 }
 }  // namespace

@@ -2,7 +2,6 @@
 // the video restart, and the live renderer switch.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,26 +10,19 @@
 #include "shell/Main.h"
 #include "shell/Menu.h"
 #include "shell/VideoModes.h"
-#include "support/ShellFixture.h"
+#include "support/MenuFormTest.h"
 
 namespace {
 constexpr uint16_t kLeft = 37, kRight = 39, kEnter = 13, kEscape = 27;
 
-class OptionsMenuTest : public ::testing::Test {
+class OptionsMenuTest : public MenuFormTest {
 protected:
     OptionsMenuTest() {
         form().mode = ModeMenu;
         form().phase = 10;
-        form().menu = optionsMenu;
-        shell.render->ClearLog();
-    }
-    TForm1& form() { return *shell.form; }
-    void Highlight(const char* caption) {
-        for (int i = 0; i < MenuItemCount(optionsMenu); ++i)
-            if (!strcmp(optionsMenu[i + 1].caption, caption)) form().menuCursor = i;
     }
     void Press(const char* caption, uint16_t key) {
-        Highlight(caption);
+        Highlight(optionsMenu, caption);
         form().MenuKey(key);
     }
     void PlaceCamera() {
@@ -47,8 +39,6 @@ protected:
         EXPECT_FLOAT_EQ(activeRender->GetPitch(), 0.3f);
         EXPECT_FLOAT_EQ(activeRender->GetYaw(), -2.0f);
     }
-
-    ShellFixture shell;
 };
 
 TEST_F(OptionsMenuTest, VideoItemsApplyTheirModeAndDepthThroughTheRestart) {

@@ -2,47 +2,14 @@
 // through the recording renderer with tile sizes of our own.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
-
 #include <string>
 #include <vector>
 
 #include "shell/Main.h"
-#include "shell/VideoModes.h"
-#include "support/ShellFixture.h"
+#include "support/MenuFormTest.h"
 #include "support/RecordingRender.h"
 
 namespace {
-class MenuFormTest : public ::testing::Test {
-protected:
-    ShellFixture shell;
-    MenuFormTest() { shell.render->ClearLog(); }
-    TForm1& form() { return *shell.form; }
-    RecordingRender& render() { return *shell.render; }
-    uint32_t Tick() const { return shell.now; }
-    void Advance(uint32_t ms) { shell.Advance(ms); }
-    // Shows the page with the item of that caption highlighted.
-    MenuItem& Highlight(MenuItem* page, const char* caption) {
-        form().menu = page;
-        for (int i = 0; i < MenuItemCount(page); ++i)
-            if (!strcmp(page[i + 1].caption, caption)) {
-                form().menuCursor = i;
-                return page[i + 1];
-            }
-        ADD_FAILURE() << "no item " << caption;
-        return page[1];
-    }
-    void SetModes(std::initializer_list<std::pair<int, int>> modes) {
-        videoModeCount = 0;
-        for (auto [w, h] : modes) {
-            videoModes[videoModeCount][0] = w;
-            videoModes[videoModeCount][1] = h;
-            ++videoModeCount;
-        }
-    }
-};
-
 class StatusTextTest : public MenuFormTest {
 protected:
     void SetTile(int tile, int w, int h) {

@@ -1,4 +1,5 @@
 // The menu keys, text editing and the page stack.
+#include <algorithm>
 #include <cstring>
 
 #include "shell/Main.h"
@@ -6,14 +7,6 @@
 #include "shell/VideoModes.h"
 
 namespace {
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
-
 constexpr int kCursorSound = 12;
 constexpr int kSelectSound = 13;
 constexpr int kBackSound = 14;
@@ -59,18 +52,18 @@ void TForm1::RunMenuItem(MenuItem& item) {
 void TForm1::MenuKey(uint16_t key) {
     MenuItem& item = menu[menuCursor + 1];
     switch (key) {
-        case kKeyUp:
+        case VK_UP:
             PlaySlot(kCursorSound, 0);
             menuCursor = Wrap(menuCursor, -1, MenuItemCount(menu));
             break;
-        case kKeyDown:
+        case VK_DOWN:
             PlaySlot(kCursorSound, 0);
             menuCursor = Wrap(menuCursor, 1, MenuItemCount(menu));
             break;
-        case kKeyLeft:
-        case kKeyRight: {
+        case VK_LEFT:
+        case VK_RIGHT: {
             PlaySlot(kCursorSound, 0);
-            const int step = key == kKeyRight ? 1 : -1;
+            const int step = key == VK_RIGHT ? 1 : -1;
             switch (item.itemKind) {
                 case kMenuYesNo:
                 case kMenuOnOff:
@@ -78,23 +71,21 @@ void TForm1::MenuKey(uint16_t key) {
                 case kMenuVideoMode: item.itemValue = Wrap(item.itemValue, step, videoModeCount); break;
                 case kMenuRenderer: item.itemValue = Wrap(item.itemValue, step, 3); break;
                 case kMenuText:
-                    if (key == kKeyLeft) DeleteLastCharacter(item);
+                    if (key == VK_LEFT) DeleteLastCharacter(item);
                     break;
                 case kMenuPlayers:
-                    item.itemValue += step;
-                    if (item.itemValue < 2) item.itemValue = 2;
-                    if (item.itemValue > 32) item.itemValue = 32;
+                    item.itemValue = std::clamp(item.itemValue + step, 2, 32);
                     break;
                 case kMenuPort: item.itemValue = Wrap(item.itemValue, step, 65536); break;
                 default: break;
             }
             break;
         }
-        case kKeyEnter:
+        case VK_RETURN:
             PlaySlot(kSelectSound, 0);
             RunMenuItem(item);
             break;
-        case kKeyEscape:
+        case VK_ESCAPE:
             if (menuDepth > 0) {
                 PlaySlot(kBackSound, 0);
                 --menuDepth;
@@ -109,7 +100,7 @@ void TForm1::MenuKey(uint16_t key) {
 void TForm1::MenuTypeChar(char c) {
     MenuItem& item = menu[menuCursor + 1];
     if (item.itemKind != kMenuText || !item.text) return;
-    if (c == kKeyBackspace) {
+    if (c == VK_BACK) {
         PlaySlot(kCursorSound, 0);
         DeleteLastCharacter(item);
     } else if (TypedIntoText(c)) {

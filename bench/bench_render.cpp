@@ -55,9 +55,11 @@ std::vector<BenchBackend> SoftwareBackends() {
     std::vector<BenchBackend> list;
     // Windowless: the frame is drawn into the renderer's own bitmap, so the
     // figures are the rasteriser's, without presentation.
-    list.push_back({"soft", [](int w, int h) { return MakeSoftRender(w, h, 1); }});  // single-threaded baseline
+    // "soft" is the single-threaded baseline.
+    list.push_back({"soft", [](int w, int h) { return MakeSoftRender(w, h, 1); }});
     int bands = static_cast<int>(std::min(8u, std::max(2u, std::thread::hardware_concurrency())));
-    list.push_back({"soft-bands" + std::to_string(bands), [bands](int w, int h) { return MakeSoftRender(w, h, bands); }});
+    list.push_back({"soft-bands" + std::to_string(bands),
+                    [bands](int w, int h) { return MakeSoftRender(w, h, bands); }});
     return list;
 }
 

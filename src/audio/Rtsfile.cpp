@@ -1,11 +1,13 @@
 #include "audio/Rtsfile.h"
 
+#include "data/RegularFile.h"
+
 RTSFile::~RTSFile() {
     if (file) fclose(file);
 }
 
 int RTSFile::Open(const char* path) {
-    FILE* opened = fopen(path, "rb");
+    FILE* opened = OpenRegularFile(path);
     if (!opened) return 0;
     if (file) fclose(file);
     file = opened;

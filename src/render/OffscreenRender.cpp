@@ -7,7 +7,8 @@
 #include "render/Render.h"
 #include "render/RenderFactory.h"
 
-std::unique_ptr<OffscreenRender> OffscreenRender::Create(int driver, int width, int height, std::string& error) {
+std::unique_ptr<OffscreenRender> OffscreenRender::Create(int driver, int width, int height,
+                                                         std::string& error) {
     const char* name = RenderDriverName(driver);
     if (!name) {
         error = "no renderer " + std::to_string(driver);

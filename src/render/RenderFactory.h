@@ -29,8 +29,9 @@ std::unique_ptr<Render> CreateRender(int driver, InstanceHandle instance, Window
 
 // What code that is handed a way of making renderers holds: CreateRender
 // itself, or in tests a maker of recording renderers.
-using RenderFactory = std::function<std::unique_ptr<Render>(int driver, InstanceHandle instance, WindowHandle window,
-                                                            int width, int height, int depth)>;
+using RenderFactory = std::function<std::unique_ptr<Render>(int driver, InstanceHandle instance,
+                                                            WindowHandle window, int width, int height,
+                                                            int depth)>;
 
 // Whether the driver's renderer draws through GL, and so needs a window
 // made by CreateGLWindow and a display.

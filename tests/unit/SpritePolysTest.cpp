@@ -48,8 +48,8 @@ TEST(SpritePolys, WhichSpritesGetAPolygon) {
     };
     auto art = Tiles();
     for (Case c : {Case{10, 32, 0, false}, {1405, 32, 0, false}, {11, 4, 0, false}, {11, 5, 0, true},
-                   {kTall, 32, SpriteFlag::Invisible, false}, {kTall, 32, SpriteFlag::Orientation, true}, {-3, 32, 0, false},
-                   {9000, 32, 0, true}}) {
+                   {kTall, 32, SpriteFlag::Invisible, false}, {kTall, 32, SpriteFlag::Orientation, true},
+                   {-3, 32, 0, false}, {9000, 32, 0, true}}) {
         Sprite s = MakeSprite(0, 0, 0, c.tile, 0);
         s.repeatX = c.repeatX;
         s.flags = c.flags;
@@ -119,7 +119,9 @@ TEST(SpritePolys, ColourFromShadeAndTranslucency) {
         uint32_t colour;
     };
     auto art = Tiles();
-    for (Case c : {Case{0, SpriteFlag::Translucent, 0x807F7F7Fu}, {0, 0, 0xFF7F7F7Fu}, {8, SpriteFlag::Translucent, 0x805F5F5Fu}, {-40, 0, 0xFFFFFFFFu}}) {
+    using SpriteFlag::Translucent;
+    for (Case c : {Case{0, Translucent, 0x807F7F7Fu}, {0, 0, 0xFF7F7F7Fu}, {8, Translucent, 0x805F5F5Fu},
+                   {-40, 0, 0xFFFFFFFFu}}) {
         Sprite s = MakeSprite(0, 0, 0, kTall, 0);
         s.shade = c.shade;
         s.flags = c.flags;

@@ -66,7 +66,8 @@ TEST(WallPolys, HorizontalTextureCoordinatesFromPanRepeatAndMirror) {
         float u0, u1;
     };
     auto art = Tiles();
-    for (Case c : {Case{8, 0, 0, 0, 1}, {8, 32, 0, 0.5f, 1.5f}, {8, 32, WallFlag::MirrorU, 1.5f, 0.5f}, {16, 0, 0, 0, 2},
+    for (Case c : {Case{8, 0, 0, 0, 1}, {8, 32, 0, 0.5f, 1.5f}, {8, 32, WallFlag::MirrorU, 1.5f, 0.5f},
+                   {16, 0, 0, 0, 2},
                    {4, 16, 0, 0.25f, 0.75f}}) {
         KitMap file = Square();
         file.walls[0].repeatX = c.repeatX;

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/Console.h"
 #include "data/Groupfile.h"
+#include "platform/Terminal.h"
 #include "shell/DataPaths.h"
 #include "zandrel-tool/Tool.h"
 
@@ -61,8 +63,17 @@ int main(int argc, char** argv) {
     }
     for (const ToolCommand& c : Commands()) {
         if (strcmp(c.name, argv[i]) == 0) {
+            // The loaders report through the console: its rows go to
+            // standard error, one line each, as the program's line mode
+            // writes them.
+            consoleInWindow = 0;
+            TerminalOpenLines(-1, stderr);
+            ConsoleSetup(nullptr, 0, 0, nullptr);
             std::vector<std::string> args(argv + i + 1, argv + argc);
-            return c.run(context, args);
+            const int status = c.run(context, args);
+            ConsoleEndOutputLine();
+            TerminalClose();
+            return status;
         }
     }
     return ToolFail(std::string("unknown command '") + argv[i] + "' (see --help)");

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "common/Paths.h"
+
 std::string UserFolder(const char* variable, const char* underHome) {
     const char* value = getenv(variable);
     if (value && value[0] == '/') return value;
     const char* home = getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/" + underHome;
+    return JoinPath(home && *home ? home : ".", underHome);
 }

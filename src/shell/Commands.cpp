@@ -80,7 +80,7 @@ void TForm1::ExecuteCommand(char* command, const char* argument) {
         ConsolePrintf("Wall#  X      Y      Next\n");
         if (!map || currentSector < 0 || currentSector >= map->sectorCount) return;
         const Sector& s = map->sectors[currentSector];
-        for (int w = s.firstWall; w < s.firstWall + s.numWalls && w < map->wallCount; ++w) {
+        for (int w = s.firstWall; w < s.firstWall + s.numWalls; ++w) {
             const Wall& wall = map->walls[w];
             ConsolePrintf("%-6d %-6d %-6d %-6d\n", w, wall.x, wall.y, wall.nextInLoop);
         }

@@ -21,6 +21,11 @@ const LevelTableRow* LevelOf(const char* name) {
     return nullptr;
 }
 
+std::string TitleCardText(const char* mapName) {
+    if (const LevelTableRow* row = LevelOf(mapName)) return std::string(row->title, strnlen(row->title, sizeof row->title));
+    return mapName;
+}
+
 void TForm1::StartNewGame(int skill) {
     StopFormMusic();
     phase = 11;
@@ -38,12 +43,7 @@ void TForm1::DrawTitleCard() {
     r->End2D();
     r->Begin2D();
     DrawBigTextCentred(160, 80, 0xffc0c0c0, "ENTERING");
-    char title[256];
-    if (const LevelTableRow* row = LevelOf(mapName))
-        snprintf(title, sizeof title, "%.*s", static_cast<int>(sizeof row->title), row->title);
-    else
-        snprintf(title, sizeof title, "%s", mapName);
-    DrawBigTextCentred(160, 100, 0xffc0c0c0, title);
+    DrawBigTextCentred(160, 100, 0xffc0c0c0, TitleCardText(mapName).c_str());
     r->End2D();
 }
 

@@ -154,7 +154,7 @@ public:
 
     // The renderer activeRender points at.
     std::unique_ptr<Render> renderer;
-    // The level --map asked for, entered once the first frame ran.
+    // The level --map asks for: FormCreate ends with the console's "map".
     std::string startMap;
     // The light flicker's source of 0..127, one draw per frame.
     std::function<int()> flickerRandom;
@@ -211,8 +211,8 @@ private:
     // Shows the window for a depth (0 windowed) and points the renderer at it.
     void ShowForDepth(int depth);
 
-    // Sets activeRender to the renderer of driver (falling back to the
-    // software one); returns the driver in use.
+    // Makes the renderer of driverValue the active one, falling back to the
+    // software renderer (and driverValue 2) when it is not ready.
     void CreateRenderer();
     void LoadCommonTextures();
 

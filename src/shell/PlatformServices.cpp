@@ -13,7 +13,8 @@ OpenedArchives OpenPlatformArchives(std::string& gameDirectory, SettingsStore& s
     const std::string fixedDirectory = BundledDataDirectory();
     OpenedArchives opened;
     opened.archive = std::make_unique<GroupFile>();
-    switch (FindGroupArchive(*opened.archive, gameDirectory, fixedDirectory, PlatformArchiveDialogs(), namedForThisRun)) {
+    switch (FindGroupArchive(*opened.archive, gameDirectory, fixedDirectory, PlatformArchiveDialogs(),
+                             namedForThisRun)) {
         case ArchiveSearchResult::Opened: break;
         case ArchiveSearchResult::OpenedFromDialog: {
             settings.WriteString("directory", gameDirectory);

@@ -7,6 +7,6 @@
 ShellServices PlatformShellServices(const StartupOptions& options);
 
 // The platform's archive search: the working directory, the game directory,
-// the bundled data directory, then the file dialog.
-// namedForThisRun: the directory came from the command line.
+// the bundled data directory, then the file dialog. namedForThisRun: the
+// game directory came from --data.
 OpenedArchives OpenPlatformArchives(std::string& gameDirectory, SettingsStore& settings, bool namedForThisRun);

@@ -9,7 +9,6 @@
 #include "platform/Png.h"
 #include "platform/UserFolders.h"
 #include "render/FrameCapture.h"
-#include "shell/DataPaths.h"
 #include "shell/Main.h"
 
 std::string ScreenshotFolder() { return JoinPath(UserFolder("XDG_DATA_HOME", ".local/share"), "zandrel/screenshots"); }

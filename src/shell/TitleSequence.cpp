@@ -1,5 +1,7 @@
 // The intro film and the title picture with its two growing logo pieces,
 // ending in the main menu.
+#include <exception>
+
 #include "console/Console.h"
 #include "shell/GameData.h"
 #include "shell/Main.h"
@@ -49,7 +51,12 @@ void TForm1::IntroFrame() {
             art.GetTexture(kSecondPieceTile, lookupPalette, 2);
             mode = ModeTitle;
             phase = 2;
-            SelectFormMusic(kTitleMusic);
+            try {
+                SelectFormMusic(kTitleMusic);
+            } catch (const std::exception& e) {
+                // An archive without the title music shows the title in silence.
+                ConsolePrintf("%s", e.what());
+            }
             phaseTime = Now();
         }
     }

@@ -1,10 +1,7 @@
 #include "support/ShellFixture.h"
 
-#include <fstream>
-
 #include "common/Paths.h"
 #include "console/Console.h"
-#include "shell/DataPaths.h"
 
 std::string DemoArchivePath() { return JoinPath(ZANDREL_BUILD_DATA_DIR, "zvelta.grp"); }
 

@@ -23,6 +23,9 @@ TEST(ShellLevel, TableLookupIgnoresCase) {
     EXPECT_EQ(LevelOf("custom.map"), nullptr);
     EXPECT_EQ(LevelOf(""), nullptr);
     EXPECT_EQ(LevelOf(std::string(300, 'e').c_str()), nullptr);
+    // The card names the level, or the entry as typed.
+    EXPECT_EQ(TitleCardText("E2L3.MAP"), "ORCHARD OF BELLS");
+    EXPECT_EQ(TitleCardText("custom.map"), "custom.map");
 }
 
 TEST(ShellLevel, MapCommandLoadsAtTheStartKeepingTheViewAngles) {

@@ -15,7 +15,7 @@ std::vector<ToolCommand>& Commands() {
 
 void PrintHelp() {
     printf("usage: zandrel-tool [--grp FILE] COMMAND ARGS...\n\n"
-           "A map or animation name is an entry of the archive, or a loose file\n"
+           "A map, animation, sound or music name is an entry of the archive, or a loose file\n"
            "when the archive has no such entry.\n\ncommands:\n");
     for (const ToolCommand& c : Commands()) printf("%s\n", c.usage);
 }

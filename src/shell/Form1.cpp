@@ -46,6 +46,9 @@ TForm1::TForm1(ShellServices services)
 }
 
 TForm1::~TForm1() {
+    // The console's background film holds a palette slot of art and a
+    // device texture: it goes before either.
+    ConsoleFreeResources();
     // The map's and the store's textures go before the renderer they live in.
     map.reset();
     art.ReleaseAllTextures();

@@ -1,6 +1,7 @@
 // What choosing a menu item does.
 #include "shell/MenuActions.h"
 
+#include "audio/Music.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
 #include "shell/VideoModes.h"
@@ -97,6 +98,4 @@ void TForm1::SoundSwitched() {
     // The sound engine's mute follows the SOUND value.
 }
 
-void TForm1::MusicSwitched() {
-    // The music's mute follows the MUSIC value.
-}
+void TForm1::MusicSwitched() { SetMusicMuted(MusicItem().itemValue == 0 ? 1 : 0); }

@@ -38,6 +38,6 @@ void TForm1::SwitchRenderer() {
 
 // The films' device textures: the intro, a running console film and the
 // console panel's background.
-void TForm1::ReleaseFilmTextures() {}
+void TForm1::ReleaseFilmTextures() { ConsoleReleaseDeviceTexture(); }
 
-void TForm1::RecreateFilmTextures() {}
+void TForm1::RecreateFilmTextures() { ConsoleRecreateDeviceTexture(); }

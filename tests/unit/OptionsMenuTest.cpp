@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/Music.h"
+#include "console/Console.h"
 #include "data/Texture.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
@@ -65,8 +67,10 @@ TEST_F(OptionsMenuTest, VideoItemsApplyTheirModeAndDepthThroughTheRestart) {
 
 TEST_F(OptionsMenuTest, RendererSwitchCarriesTexturesPalettesAndTheView) {
     PlaceCamera();
-    const int textures = form().art.TextureCount();
-    ASSERT_GT(textures, 0);
+    // The store's textures and the console panel's film.
+    ASSERT_TRUE(consoleBackground.texture);
+    const int textures = form().art.TextureCount() + 1;
+    ASSERT_GT(textures, 1);
     int palettesInUse = 0;
     for (int slot = 0; slot < Art::kSlots; ++slot) palettesInUse += form().art.paletteInUse[slot] != 0;
 
@@ -95,6 +99,7 @@ TEST_F(OptionsMenuTest, RendererSwitchCarriesTexturesPalettesAndTheView) {
                     ASSERT_TRUE(made.count(t)) << "slot " << slot << " tile " << tile;
                     EXPECT_EQ(t->deviceHandle, form().art.tilePixels[tile].get());
                 }
+        EXPECT_TRUE(made.count(consoleBackground.texture));
         EXPECT_EQ(shell.render->Count("SetPalette"), palettesInUse);
         ExpectCameraPlaced();
     }
@@ -115,6 +120,15 @@ TEST(OptionsMenuSwitch, ARendererThatIsNotReadyStaysInUse) {
     // It still takes a frame without harm.
     shell.form->mode = ModeMenu;
     shell.Frame();
+}
+
+TEST_F(OptionsMenuTest, SoundAndMusicSwitchesMuteTheirDevices) {
+    Press("MUSIC", kRight);
+    EXPECT_EQ(MusicItem().itemValue, 0);
+    EXPECT_EQ(musicState.disabled, 1);
+    form().MenuKey(kEnter);
+    EXPECT_EQ(MusicItem().itemValue, 1);
+    EXPECT_EQ(musicState.disabled, 0);
 }
 
 TEST_F(OptionsMenuTest, ADriverChosenWithoutEnterIsStoredButNotStarted) {

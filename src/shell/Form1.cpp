@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/Music.h"
 #include "console/Console.h"
 #include "shell/Main.h"
 
@@ -69,6 +70,7 @@ IntegerSettings TForm1::IntegerSettingPlaces() {
 }
 
 void TForm1::FormClose() {
+    StopMusic();
     SettingsStore settings;
     // Values this form does not write (the directory, anything else in the
     // file) are kept as the file holds them now.

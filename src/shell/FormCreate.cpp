@@ -1,6 +1,8 @@
 // The main form's creation handler: from open archives to a running loop.
 #include <cstring>
 
+#include "audio/Music.h"
+#include "audio/SoundLoading.h"
 #include "console/Console.h"
 #include "platform/Terminal.h"
 #include "shell/GameData.h"
@@ -75,6 +77,18 @@ void TForm1::FormCreate() {
     }
 
     ConsoleSetup(archive.get(), ClientWidth(), ClientHeight(), &art);
+
+    if (services_.createSoundEngine) sound = services_.createSoundEngine(Handle());
+    if (sound) {
+        sound->SetMuted(soundValue == 0 ? 1 : 0);
+        sound->SetChannelGroup(0, 1);
+        sound->SetChannelGroup(1, 2);
+    }
+    SetMusicMuted(musicValue == 0 ? 1 : 0);
+    if (voiceArchive)
+        for (int i = 0; i < kVoiceClipCount; ++i) voiceSounds[i] = LoadVoice(voiceArchive.get(), i + 1);
+    for (int i = 0; i < kSoundSlotCount; ++i) sounds[i] = LoadSound(archive.get(), soundEntryNames[i]);
+    ConsolePrintf("Default sounds cached\n");
 
     art.LoadPalette(0, archive.get(), kPaletteEntry);
     art.LoadPalette(1, archive.get(), kPaletteEntry);

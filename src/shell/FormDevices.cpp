@@ -1,17 +1,23 @@
 // The form's use of its devices: sounds, music, mouse, films, the console
 // panel and screenshots. Each is safe to call while its device is missing.
+#include "audio/Music.h"
 #include "console/Console.h"
 #include "shell/Main.h"
 
-void TForm1::PlaySlot(int, int) {}
+void TForm1::PlaySlot(int slot, int group) {
+    if (sound) sound->PlaySound(sounds[slot], group, 0);
+}
 
-void TForm1::PlayVoice(int, int) {}
+void TForm1::PlayVoice(int index, int group) {
+    // No voice archive: Alt+F plays nothing.
+    if (sound && voiceArchive) sound->PlaySound(voiceSounds[index], group, 0);
+}
 
-void TForm1::SelectFormMusic(const char*) {}
+void TForm1::SelectFormMusic(const char* entry) { SelectMusic(archive.get(), entry); }
 
-void TForm1::StartFormMusic() {}
+void TForm1::StartFormMusic() { StartPendingMusic(Handle()); }
 
-void TForm1::StopFormMusic() {}
+void TForm1::StopFormMusic() { StopMusic(); }
 
 void TForm1::ReadMouse(int32_t motion[4], int32_t buttons[8]) {
     for (int i = 0; i < 4; ++i) motion[i] = 0;
@@ -38,4 +44,13 @@ void TForm1::ConsoleStartClosingPanel() {}
 
 void TForm1::DrawConsole() {}
 
-void TForm1::FormWindowProc(const WindowMessage& message) { DefaultWindowProc(message); }
+void TForm1::FormWindowProc(const WindowMessage& message) {
+    // The sequencer's end of a piece repeats it while music is on.
+    if (message.kind == WindowMessage::Kind::Posted && message.message == MM_MCINOTIFY) {
+        if (IsMusicActive()) {
+            RepeatMusicIfStopped(Handle());
+            return;
+        }
+    }
+    DefaultWindowProc(message);
+}

@@ -1,5 +1,6 @@
 // The frame loop, run whenever the application is idle, and the timer that
 // turns its frame count into frames per second.
+#include "audio/Music.h"
 #include "console/Console.h"
 #include "platform/Tick.h"
 #include "shell/Main.h"
@@ -33,6 +34,6 @@ void TForm1::IdleFrame(bool& done) {
     if (showFps) DrawFpsLine();
     activeRender->EndFrame();
     if (screenshotPending) SaveScreenshot();
-    // Music is started once the piece's first frame is on screen.
+    StartPendingMusic(Handle());
     done = false;
 }

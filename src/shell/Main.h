@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/Rtsfile.h"
+#include "audio/Sound.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "map/Map.h"
@@ -116,6 +117,9 @@ public:
     int32_t lookupPalette = -1;
     std::unique_ptr<Map> map;
     int32_t mouseLook = 0;
+    std::unique_ptr<SoundEngine> sound;
+    SoundSample* voiceSounds[10] = {};
+    SoundSample* sounds[19] = {};  // owned by the sound loaders' cache
     int32_t frameCount = 0;
     int32_t fps = 0;
     int32_t showFps = 1;

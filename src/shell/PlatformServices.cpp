@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/Dsoundengine.h"
 #include "console/Console.h"
 #include "platform/Tick.h"
 #include "render/RenderFactory.h"
@@ -43,6 +44,9 @@ ShellServices PlatformShellServices(const StartupOptions& options) {
         return OpenPlatformArchives(directory, settings, named);
     };
     s.createRenderer = CreateRender;
+    s.createSoundEngine = [](WindowHandle window) -> std::unique_ptr<SoundEngine> {
+        return std::make_unique<DirectSoundEngine>(window);
+    };
     s.tick = [] { return GetTickCount(); };
     return s;
 }

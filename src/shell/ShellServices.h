@@ -1,5 +1,5 @@
 // What the main form is given rather than makes itself: the settings file,
-// the archive search, the renderer factory, the clock and whether it has a
+// the archive search, the renderer and sound engine factories, the clock and whether it has a
 // window. The program entry fills it with the platform's real ones; tests
 // fill it with a prepared archive, a recording renderer and a fake tick.
 #pragma once
@@ -15,6 +15,7 @@
 
 class GroupFile;
 class RTSFile;
+class SoundEngine;
 
 // The archives start-up opened; voiceArchive is null when none was found.
 struct OpenedArchives {
@@ -27,6 +28,9 @@ struct OpenedArchives {
 // settings. Throws StartupExit when start-up cannot go on.
 using ArchiveOpener = std::function<OpenedArchives(std::string& gameDirectory, SettingsStore& settings)>;
 
+// Creates the sound engine for a window.
+using SoundEngineFactory = std::function<std::unique_ptr<SoundEngine>(WindowHandle window)>;
+
 // The millisecond tick every timing of the form measures with.
 using TickSource = std::function<uint32_t()>;
 
@@ -36,6 +40,7 @@ struct ShellServices {
     std::string dataDirectory;     // stands in for the stored directory this run ("" for none)
     ArchiveOpener openArchives;
     RenderFactory createRenderer;  // null or not ready: the software renderer stands in
+    SoundEngineFactory createSoundEngine;
     TickSource tick;
     bool window = true;            // false: the form has no window (tests)
 };

@@ -8,7 +8,7 @@ std::string DemoArchivePath() { return JoinPath(ZANDREL_BUILD_DATA_DIR, "zvelta.
 ShellFixture::ShellFixture(const ShellFixtureOptions& options) {
     currentSector = -1;
     leftButtonHeld = rightButtonHeld = 0;
-    consoleInWindow = 1;
+    consoleInWindow = options.separateConsole ? 0 : 1;
     ShellServices s;
     s.settingsPath = dir.File("zandrel.ini");
     if (!options.settings.empty()) dir.Write("zandrel.ini", options.settings);
@@ -29,6 +29,11 @@ ShellFixture::ShellFixture(const ShellFixtureOptions& options) {
         render = r.get();
         return std::unique_ptr<Render>(std::move(r));
     };
+    s.createSoundEngine = [this](WindowHandle) {
+        auto engine = std::make_unique<RecordingSound>();
+        sound = engine.get();
+        return std::unique_ptr<SoundEngine>(std::move(engine));
+    };
     s.tick = [this] { return now; };
     form = std::make_unique<TForm1>(std::move(s));
     if (options.create) form->FormCreate();
@@ -37,7 +42,32 @@ ShellFixture::ShellFixture(const ShellFixtureOptions& options) {
 ShellFixture::~ShellFixture() {
     form.reset();
     currentSector = -1;
+    consoleInWindow = 1;
 }
+
+std::vector<int> ShellFixture::SlotsPlayed() const {
+    std::vector<int> slots;
+    for (const auto& p : sound->plays) {
+        int slot = -1;
+        for (int i = 0; i < 19 && slot < 0; ++i)
+            if (form->sounds[i] == p.sample) slot = i;
+        slots.push_back(slot);
+    }
+    return slots;
+}
+
+void RecordingSound::SetChannelGroup(int32_t channel, int32_t group) {
+    log.push_back("SetChannelGroup " + std::to_string(channel) + " " + std::to_string(group));
+}
+
+int32_t RecordingSound::PlaySound(const SoundSample* sample, int32_t group, int32_t) {
+    plays.push_back({sample, group});
+    return sample ? 0 : -1;
+}
+
+void RecordingSound::StopChannel(int32_t channel) { log.push_back("StopChannel " + std::to_string(channel)); }
+
+void RecordingSound::SetMuted(int32_t muted) { log.push_back("SetMuted " + std::to_string(muted)); }
 
 bool ShellFixture::Frame() {
     bool done = true;

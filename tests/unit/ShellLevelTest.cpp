@@ -92,4 +92,7 @@ TEST(ShellLevel, NewGameWaitsOnTheSkillPageWithLevelOneOfTheEpisode) {
     EXPECT_STREQ(f.mapName, "E2L1.MAP");
     EXPECT_EQ(f.menuDepth, 0);
     EXPECT_EQ(f.mode, ModeMenu);  // the menu switches to the load 2.5 s later
+    ASSERT_EQ(shell.sound->plays.size(), 1u);
+    EXPECT_EQ(shell.sound->plays[0].sample, f.sounds[17]);  // the sample slot 17 shares with slot 1
+    EXPECT_EQ(shell.sound->plays[0].group, 0);
 }

@@ -144,6 +144,7 @@ TEST(ShellPlay, EscapeOpensAndClosesTheInGameMenu) {
     shell.KeyDown(VK_ESCAPE);
     EXPECT_EQ(f.phase, 8);
     EXPECT_EQ(f.mouseLook, 1);
+    EXPECT_EQ(shell.SlotsPlayed(), (std::vector<int>{13, 14}));
     // F-keys with Alt or Ctrl are consumed in every mode.
     uint16_t key = VK_F1 + 4;
     f.FormKeyDown(key, ShiftState{false, false, true});

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "data/Groupfile.h"
+#include "kit/MidiWriter.h"
 #include "platform/Png.h"
 #include "shell/GameData.h"
+#include "support/DiskAudio.h"
 #include "support/ShellFixture.h"
 #include "support/TempDir.h"
 
@@ -39,6 +41,7 @@ std::string Shell(const std::string& command) {
 // typed into the console, its console rows come back in a file.
 class Program {
 public:
+    // The program runs in dir, so that loose files there stand in for entries.
     Program(const TempDir& dir, const std::vector<std::string>& args) : out_(dir.File("stdout.txt")) {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
@@ -59,6 +62,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
         EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[0]);
@@ -208,6 +212,7 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     size_t from = program.Output().size();
     program.Type("map e1l2.map");
     ASSERT_TRUE(program.WaitFor("Loaded map e1l2.map", from)) << program.Output();
+    EXPECT_TRUE(program.WaitFor("Loaded music", from)) << program.Output();
     PngImage level;
     ASSERT_TRUE(program.Screenshot(level)) << program.Output();
     EXPECT_GT(MeanBrightness(level), 20);
@@ -216,4 +221,33 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
 
     EXPECT_EQ(program.StopWith(SIGTERM), 0);
     EXPECT_NE(dir.Read("zandrel.ini").find("renderer=2\n"), std::string::npos);
+}
+// The sequencer's end of a piece reaches the window procedure, which plays
+// the piece again: a one-second piece still sounds several seconds later.
+TEST(ShellWindow, MusicRepeatsAtItsEnd) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+    DiskAudio audio;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    TempDir dir;
+    MidiTrack track;
+    track.Tempo(0, 500000);
+    track.Program(0, 0, 0);
+    for (int i = 0; i < 4; ++i) track.Note(i * 120, 110, 0, 60 + 4 * i, 110);  // 4 eighths: 1 s
+    const std::vector<uint8_t> midi = WriteMidi({track}, 240);
+    dir.Write("short.mid", std::string(midi.begin(), midi.end()));
+    double started = 0;
+    {
+        Program program(dir, {"--map", "e1l1.map"});
+        ASSERT_FALSE(program.Window().empty()) << program.Output();
+        ASSERT_TRUE(program.WaitFor("Started music")) << program.Output();
+        const size_t from = program.Output().size();
+        program.Type("music short.mid");
+        ASSERT_TRUE(program.WaitFor("Started music short.mid", from)) << program.Output();
+        started = audio.Seconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        EXPECT_EQ(program.StopWith(SIGTERM), 0);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_GT(audio.Seconds(), started + 4.0);
+    EXPECT_GT(audio.Rms(started + 2.5, started + 4.0), 100.0);
 }

@@ -95,7 +95,7 @@ void TForm1::BackToTitle() {
 }
 
 void TForm1::SoundSwitched() {
-    // The sound engine's mute follows the SOUND value.
+    if (sound) sound->SetMuted(SoundItem().itemValue == 0 ? 1 : 0);
 }
 
 void TForm1::MusicSwitched() { SetMusicMuted(MusicItem().itemValue == 0 ? 1 : 0); }

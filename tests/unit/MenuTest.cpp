@@ -25,12 +25,14 @@ TEST_F(MenuTest, CursorWrapsAtBothEndsOfAPage) {
     EXPECT_STREQ(mainMenu[form().menuCursor + 1].caption, "QUIT");
     form().MenuKey(kDown);
     EXPECT_EQ(form().menuCursor, 0);
+    EXPECT_EQ(shell.SlotsPlayed(), (std::vector<int>{12, 12}));
 }
 
 TEST_F(MenuTest, EscapeGoesBackOnePageAndDoesNothingAtTheFirst) {
     form().menu = mainMenu;
     form().MenuKey(kEscape);
     EXPECT_EQ(form().menu, mainMenu);
+    EXPECT_TRUE(shell.SlotsPlayed().empty());
 
     // NEW GAME, then the second episode: the skill page opens on its second
     // skill and Escape returns to the episode highlighted before.
@@ -49,6 +51,7 @@ TEST_F(MenuTest, EscapeGoesBackOnePageAndDoesNothingAtTheFirst) {
     EXPECT_EQ(form().menu, mainMenu);
     EXPECT_EQ(form().menuCursor, 0);
     EXPECT_EQ(form().menuDepth, 0);
+    EXPECT_EQ(shell.SlotsPlayed(), (std::vector<int>{13, 12, 13, 14, 14}));
 }
 
 // Left and Right on the value items, from a chosen value.
@@ -137,6 +140,7 @@ TEST_F(MenuTest, BitDepthWhileWindowedIsDarkShowsNoValueAndIgnoresKeys) {
     EXPECT_EQ(depth.itemValue, 0);
     EXPECT_EQ(form().vidDepth, 0);
     EXPECT_EQ(render().Count("ChangeResolution"), 0);
+    EXPECT_EQ(shell.SlotsPlayed(), (std::vector<int>{12, 12, 13}));
 
     render().ClearLog();
     form().DrawMenu();
@@ -158,6 +162,7 @@ TEST_F(MenuTest, TextItemsEditAtTheirEndAndStopWhenFull) {
     MenuItem& name = Highlight(startServerMenu, "NAME");
     for (char c : std::string("x!#")) form().MenuTypeChar(c);  // '#' is not typed
     EXPECT_STREQ(name.text, "Untitledx!");
+    EXPECT_EQ(shell.SlotsPlayed(), (std::vector<int>{12, 12}));
     form().MenuKey(kLeft);
     form().MenuTypeChar(8);
     EXPECT_STREQ(name.text, "Untitled");
@@ -191,6 +196,7 @@ TEST_F(MenuTest, LeavingItemsStartAGameReturnToTheTitleOrClose) {
     form().MenuKey(kEnter);
     EXPECT_EQ(form().phase, 11);
     EXPECT_STREQ(form().mapName, "E3L1.MAP");
+    EXPECT_EQ(shell.SlotsPlayed().back(), 4);  // skill 1: slot 15, the sample of slot 4
     EXPECT_EQ(form().menuDepth, 0);
     EXPECT_EQ(form().menu, skillMenu);
 

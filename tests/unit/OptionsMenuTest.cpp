@@ -123,6 +123,11 @@ TEST(OptionsMenuSwitch, ARendererThatIsNotReadyStaysInUse) {
 }
 
 TEST_F(OptionsMenuTest, SoundAndMusicSwitchesMuteTheirDevices) {
+    shell.sound->log.clear();
+    Press("SOUND", kLeft);
+    EXPECT_EQ(SoundItem().itemValue, 0);
+    form().MenuKey(kRight);
+    EXPECT_EQ(shell.sound->log, (std::vector<std::string>{"SetMuted 1", "SetMuted 0"}));
     Press("MUSIC", kRight);
     EXPECT_EQ(MusicItem().itemValue, 0);
     EXPECT_EQ(musicState.disabled, 1);

@@ -47,10 +47,11 @@ TForm1::TForm1(ShellServices services)
 }
 
 TForm1::~TForm1() {
-    // The console's background film holds a palette slot of art and a
-    // device texture: it goes before either.
+    // Everything with a device texture goes before the renderer it lives in,
+    // the films also before the art store that holds their palettes.
+    consoleAnim.reset();
+    introAnim.reset();
     ConsoleFreeResources();
-    // The map's and the store's textures go before the renderer they live in.
     map.reset();
     art.ReleaseAllTextures();
     if (activeRender == renderer.get()) activeRender = nullptr;

@@ -1,5 +1,6 @@
 // The main form's creation handler: from open archives to a running loop.
 #include <cstring>
+#include <exception>
 
 #include "audio/Music.h"
 #include "audio/SoundLoading.h"
@@ -95,6 +96,14 @@ void TForm1::FormCreate() {
     art.LoadAllArt(archive.get());
     ConsolePrintf("Textures cached\n");
 
+    try {
+        introAnim = std::make_unique<ANMFile>(archive.get(), kIntroAnimation, &art);
+        ConsolePrintf("Intro animation loaded\n");
+    } catch (const std::exception& e) {
+        // Without the film the intro ends at once and the title follows.
+        ConsolePrintf("%s\n", e.what());
+    }
+
     introStarted = 0;
     mode = ModeIntro;
     phase = 0;
@@ -103,6 +112,8 @@ void TForm1::FormCreate() {
     LoadCommonTextures();
     ConsolePrintf("Common textures loaded\n");
 
+    ConsoleStartClosing();
+
     if (Application) {
         Application->OnIdle = [this](bool& done) { IdleFrame(done); };
         // Focus reaches FormActivate and FormDeactivate through the form's
@@ -110,6 +121,7 @@ void TForm1::FormCreate() {
         Application->OnMinimize = [this] { minimized = 1; };
         Application->OnRestore = [this] { minimized = 0; };
     }
+    mouse = std::make_unique<CDirectInput>(hInstance, Handle());
     mouseLook = 0;
 
     // --map: the level is entered as the console's "map" would, and the

@@ -6,10 +6,10 @@
 void TForm1::FormKeyDown(uint16_t& key, ShiftState shift) {
     // The key that types the back-quote with no modifier on this layout.
     if (key == static_cast<uint16_t>(VkKeyScanA('`'))) {
-        ToggleConsole();
+        ConsoleToggle();
         return;
     }
-    if (!ConsolePanelOpen()) {
+    if (!ConsoleIsOpen()) {
         switch (mode) {
             case ModeIntro:
                 phase = 1;

@@ -8,8 +8,10 @@
 
 #include "audio/Rtsfile.h"
 #include "audio/Sound.h"
+#include "data/Anm.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
+#include "input/CDirectInput.h"
 #include "map/Map.h"
 #include "platform/Forms.h"
 #include "platform/Handles.h"
@@ -116,10 +118,13 @@ public:
     Art art;
     int32_t lookupPalette = -1;
     std::unique_ptr<Map> map;
+    std::unique_ptr<CDirectInput> mouse;
     int32_t mouseLook = 0;
     std::unique_ptr<SoundEngine> sound;
     SoundSample* voiceSounds[10] = {};
     SoundSample* sounds[19] = {};  // owned by the sound loaders' cache
+    std::unique_ptr<ANMFile> consoleAnim;
+    std::unique_ptr<ANMFile> introAnim;
     int32_t frameCount = 0;
     int32_t fps = 0;
     int32_t showFps = 1;
@@ -189,8 +194,8 @@ public:
 
 private:
     // The form's use of its devices, each a no-op while the device is
-    // missing: the sound engine, the music, the mouse, the films and the
-    // console panel.
+    // missing: the sound engine, the music, the mouse, the intro film and
+    // the console panel.
     void PlaySlot(int slot, int group);
     void PlayVoice(int index, int group);
     void SelectFormMusic(const char* entry);  // throws MessageError
@@ -205,9 +210,6 @@ private:
     void DrawIntroPicture(uint32_t colour);
     void StartConsoleAnim(const char* entry);
     void StopConsoleAnim();
-    void ToggleConsole();
-    bool ConsolePanelOpen() const;
-    void ConsoleStartClosingPanel();
     void DrawConsole();
     void TakeScreenshot();
     void SaveScreenshot();

@@ -1,6 +1,7 @@
 // Replacing the running renderer by the one the DRIVER item names, with
 // every texture, palette and the viewpoint carried over.
 #include "console/Console.h"
+#include "data/Anm.h"
 #include "render/Render.h"
 #include "shell/Main.h"
 #include "shell/Viewpoint.h"
@@ -38,6 +39,14 @@ void TForm1::SwitchRenderer() {
 
 // The films' device textures: the intro, a running console film and the
 // console panel's background.
-void TForm1::ReleaseFilmTextures() { ConsoleReleaseDeviceTexture(); }
+void TForm1::ReleaseFilmTextures() {
+    if (introAnim) introAnim->ReleaseDeviceTexture();
+    if (consoleAnim) consoleAnim->ReleaseDeviceTexture();
+    ConsoleReleaseDeviceTexture();
+}
 
-void TForm1::RecreateFilmTextures() { ConsoleRecreateDeviceTexture(); }
+void TForm1::RecreateFilmTextures() {
+    if (introAnim) introAnim->RecreateDeviceTexture();
+    if (consoleAnim) consoleAnim->RecreateDeviceTexture();
+    ConsoleRecreateDeviceTexture();
+}

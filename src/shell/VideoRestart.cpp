@@ -13,7 +13,7 @@ void TForm1::ShowForDepth(int depth) {
         consoleInWindow = 1;
         ConsoleEndOutputLine();
         TerminalClose();
-        ConsoleStartClosingPanel();
+        ConsoleStartClosing();
     }
     activeRender->SetWindow(Handle());
     if (depth == 0) {

@@ -79,7 +79,7 @@ void ShellFixture::KeyDown(uint16_t key, ShiftState shift) { form->FormKeyDown(k
 
 void ShellFixture::TypeLine(const std::string& text) {
     // The in-window console takes keys only while it shows.
-    if (consoleInWindow) consoleOffset = 0;
+    if (consoleInWindow && !ConsoleIsOpen()) ConsoleToggleNow();
     for (char c : text) form->FormKeyPress(c);
     char enter = 13;
     form->FormKeyPress(enter);

@@ -67,10 +67,13 @@ TEST_F(OptionsMenuTest, VideoItemsApplyTheirModeAndDepthThroughTheRestart) {
 
 TEST_F(OptionsMenuTest, RendererSwitchCarriesTexturesPalettesAndTheView) {
     PlaceCamera();
-    // The store's textures and the console panel's film.
-    ASSERT_TRUE(consoleBackground.texture);
-    const int textures = form().art.TextureCount() + 1;
-    ASSERT_GT(textures, 1);
+    // The store's textures, the intro, a running console film and the
+    // console panel's film.
+    form().ExecuteCommand(std::string("anim").data(), "kiln.anm");
+    ASSERT_TRUE(form().introAnim && form().consoleAnim && consoleBackground.texture);
+    const std::vector<const Texture*> films = {form().introAnim->texture.get(), form().consoleAnim->texture.get(),
+                                               consoleBackground.texture};
+    const int textures = form().art.TextureCount() + 3;
     int palettesInUse = 0;
     for (int slot = 0; slot < Art::kSlots; ++slot) palettesInUse += form().art.paletteInUse[slot] != 0;
 
@@ -99,7 +102,7 @@ TEST_F(OptionsMenuTest, RendererSwitchCarriesTexturesPalettesAndTheView) {
                     ASSERT_TRUE(made.count(t)) << "slot " << slot << " tile " << tile;
                     EXPECT_EQ(t->deviceHandle, form().art.tilePixels[tile].get());
                 }
-        EXPECT_TRUE(made.count(consoleBackground.texture));
+        for (const Texture* film : films) EXPECT_TRUE(made.count(film));
         EXPECT_EQ(shell.render->Count("SetPalette"), palettesInUse);
         ExpectCameraPlaced();
     }

@@ -7,13 +7,17 @@
 #include "support/ShellFixture.h"
 
 namespace {
-// Runs one typed line and returns what the console printed for it.
+// Runs one typed line and returns what the console printed for it: the
+// rows after the line's echo, but the next prompt.
 std::vector<std::string> Typed(ShellFixture& shell, const std::string& line) {
-    const size_t before = shell.ConsoleLines().size();
     shell.TypeLine(line);
     std::vector<std::string> lines = shell.ConsoleLines();
+    std::string echoed = ">" + line;
+    echoed.erase(echoed.find_last_not_of(' ') + 1);
+    size_t echo = lines.size();
+    while (echo > 0 && lines[echo - 1] != echoed) --echo;
     std::vector<std::string> out;
-    for (size_t i = before; i < lines.size(); ++i)
+    for (size_t i = echo; i < lines.size(); ++i)
         if (!lines[i].empty() && lines[i][0] != '>') out.push_back(lines[i]);
     return out;
 }

@@ -18,11 +18,17 @@ TEST(ShellStart, FormCreateTranscriptInTheSeparateConsole) {
         "Renderer initialized",
         "Default sounds cached",
         "Textures cached",
+        "Intro animation loaded",
         "Common textures loaded",
     };
     std::vector<std::string> lines = shell.ConsoleLines();
     while (!lines.empty() && (lines.back().empty() || lines.back() == ">")) lines.pop_back();
+    // The mouse device reports last; without an event pump it stays off.
+    ASSERT_FALSE(lines.empty());
+    const std::string mouseLine = lines.back();
+    lines.pop_back();
     EXPECT_EQ(lines, expected);
+    EXPECT_NE(mouseLine.find("DirectInput"), std::string::npos) << mouseLine;
     EXPECT_EQ(shell.sound->log, (std::vector<std::string>{"SetMuted 1", "SetChannelGroup 0 1", "SetChannelGroup 1 2"}));
     EXPECT_EQ(shell.form->mouseLook, 0);
     for (int i = 0; i < 19; ++i) EXPECT_NE(shell.form->sounds[i], nullptr) << i;
@@ -41,6 +47,16 @@ TEST(ShellStart, RendererNotReadyFallsBackToSoftware) {
     EXPECT_EQ(activeRender, shell.render);
     shell.form->FormClose();
     EXPECT_NE(shell.dir.Read("zandrel.ini").find("renderer=2\n"), std::string::npos);
+}
+
+TEST(ShellStart, IntroCuesPlayEvenWhenOneSlowFrameAdvancesManyFilmFrames) {
+    ShellFixture shell;
+    shell.Frame();                    // starts the film's clock
+    shell.Advance(2000);              // twenty film frames due at once
+    shell.Frame();
+    EXPECT_EQ(shell.SlotsPlayed(), (std::vector<int>{10, 11}));
+    EXPECT_EQ(shell.form->introAnim->currentFrame, 19);
+    EXPECT_EQ(shell.form->phaseTime, 100000u + 1900u);  // the clock keeps its remainder
 }
 
 TEST(ShellStart, FKeysPlayVoicesAndSoundsInGroupOne) {

@@ -106,6 +106,15 @@ public:
         form->phaseTime = GetTickCount();
         return Capture();
     }
+    // The menu background alone: a page without banner, title or items.
+    RgbFrame CaptureBackground() {
+        static MenuItem blank[] = {{"", nullptr, 0, kTwoColumns, 0}, {nullptr, nullptr, 0, 0, 0}};
+        MenuItem* shown = form->menu;
+        form->menu = blank;
+        RgbFrame frame = Capture();
+        form->menu = shown;
+        return frame;
+    }
     RgbFrame Capture() {
         FrameCapture* capture = FrameCaptureOf(activeRender);
         EXPECT_TRUE(capture);
@@ -144,8 +153,6 @@ int Count(const RgbFrame& f, int vx0, int vy0, int vx1, int vy1, const std::func
         }
     return n;
 }
-bool Purple(int r, int g, int b) { return b > 90 && b > r + 20 && g < r; }
-bool Cyan(int r, int g, int b) { return g > 150 && b > 150 && r < 160; }
 bool Gold(int r, int g, int b) { return r > 180 && g > 140 && b < 170; }
 bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 bool Lit(int r, int g, int b) { return r + g + b > 60; }
@@ -160,17 +167,33 @@ int Brightest(const RgbFrame& f, int vx0, int vy0, int vx1, int vy1) {
     return most;
 }
 
-// The banner, both cursor tiles beside the highlighted row only, and text
-// on the highlighted row.
-void ExpectPage(const RgbFrame& f, const MenuItem* page, int cursor, int left, int right) {
-    EXPECT_GT(Count(f, 100, 8, 220, 30, Purple), 200) << "banner";
+// Pixels of a rectangle of the virtual screen that differ between a frame
+// and the menu background drawn alone.
+int Changed(const RgbFrame& f, const RgbFrame& background, int vx0, int vy0, int vx1, int vy1) {
+    int n = 0;
+    for (int y = vy0 * f.height / 200; y < vy1 * f.height / 200; ++y)
+        for (int x = vx0 * f.width / 320; x < vx1 * f.width / 320; ++x) {
+            const size_t i = (static_cast<size_t>(y) * f.width + x) * 3;
+            n += f.rgb[i] != background.rgb[i] || f.rgb[i + 1] != background.rgb[i + 1] ||
+                 f.rgb[i + 2] != background.rgb[i + 2];
+        }
+    return n;
+}
+
+// Over the background: the banner, both cursor tiles beside the highlighted
+// row only, and text on the highlighted row.
+void ExpectPage(const RgbFrame& f, const RgbFrame& background, const MenuItem* page, int cursor, int left,
+                int right) {
+    ASSERT_EQ(f.rgb.size(), background.rgb.size());
+    EXPECT_GT(Changed(f, background, 100, 8, 220, 30), 2000) << "banner";
     for (int i = 0; i < MenuItemCount(page); ++i) {
         const int y = page[i + 1].row - 3;
-        const int cyan = Count(f, left - 10, y, left + 10, y + 8, Cyan) + Count(f, right - 10, y, right + 10, y + 8, Cyan);
+        const int cursorPixels =
+            Changed(f, background, left - 10, y, left + 10, y + 8) + Changed(f, background, right - 10, y, right + 10, y + 8);
         if (i == cursor)
-            EXPECT_GT(cyan, 8) << "cursor beside item " << i;
+            EXPECT_GT(cursorPixels, 40) << "cursor beside item " << i;
         else
-            EXPECT_EQ(cyan, 0) << "cursor beside item " << i;
+            EXPECT_EQ(cursorPixels, 0) << "cursor beside item " << i;
     }
     EXPECT_GT(Count(f, 30, page[cursor + 1].row, 290, page[cursor + 1].row + 12, Gold), 100) << "caption";
 }
@@ -184,19 +207,21 @@ TEST_P(FrontEndWindow, MenusAndALevelWithStatusBarAndStatistics) {
     const std::string name = GetParam() == 1 ? "gl" : "soft";
     RgbFrame f = program.Capture();
     program.Save(f, name + "-main.png");
-    ExpectPage(f, mainMenu, 0, 40, 280);
+    const RgbFrame background = program.CaptureBackground();
+    program.Save(background, name + "-background.png");
+    ExpectPage(f, background, mainMenu, 0, 40, 280);
 
     program.Key(kDown, 2);
     program.Key(kEnter);
     ASSERT_EQ(program.form->menu, optionsMenu);
     f = program.Capture();
     program.Save(f, name + "-options.png");
-    ExpectPage(f, optionsMenu, 0, 14, 306);
+    ExpectPage(f, background, optionsMenu, 0, 14, 306);
     // BIT DEPTH is dark and has no value while windowed; DRIVER shows one.
-    EXPECT_GT(Count(f, 30, 80, 150, 92, Lit), 50);
+    EXPECT_GT(Changed(f, background, 30, 80, 150, 92), 500);
     EXPECT_LT(Brightest(f, 30, 80, 150, 92), 0.85 * Brightest(f, 30, 96, 150, 108));
-    EXPECT_EQ(Count(f, 170, 80, 320, 92, Lit), 0);
-    EXPECT_GT(Count(f, 170, 96, 320, 108, Lit), 100);
+    EXPECT_EQ(Changed(f, background, 170, 80, 320, 92), 0);
+    EXPECT_GT(Changed(f, background, 170, 96, 320, 108), 500);
 
     program.Key(kEscape);
     program.NewGame();

@@ -2,11 +2,7 @@
 // a level on screen, taken with the console's own "screenshot" and checked;
 // the console's line mode drives it.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -21,84 +17,28 @@
 #include "platform/Png.h"
 #include "shell/GameData.h"
 #include "support/DiskAudio.h"
+#include "support/RunningProgram.h"
 #include "support/ShellFixture.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace {
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p)) out += buffer;
-        pclose(p);
-    }
-    return out;
+std::string Shell(const std::string& command) { return ShellOutput(command); }
+
+std::vector<std::string> Arguments(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {ZANDREL_PROGRAM_PATH, "--config", dir.File("zandrel.ini")};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
 }
 
-// The program with its console in the line mode: lines written to it are
-// typed into the console, its console rows come back in a file.
-class Program {
+// The program with its console in the line mode (lines the test types are
+// typed into the console), run in dir so that loose files there stand in
+// for entries, its screenshots kept in dir.
+class Program : public RunningProgram {
 public:
-    // The program runs in dir, so that loose files there stand in for entries.
-    Program(const TempDir& dir, const std::vector<std::string>& args) : out_(dir.File("stdout.txt")) {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        std::vector<std::string> all = {ZANDREL_PROGRAM_PATH, "--config", dir.File("zandrel.ini")};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        // Screenshots land in the test's folder.
-        std::string dataHome = "XDG_DATA_HOME=" + dir.File("share");
-        std::vector<char*> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(*e);
-        env.push_back(dataHome.data());
-        env.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
-        EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[0]);
-        input_ = fds[1];
-    }
-    ~Program() {
-        if (input_ >= 0) close(input_);
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
+    Program(const TempDir& dir, const std::vector<std::string>& args)
+        : RunningProgram(Arguments(dir, args), dir.File("stdout.txt"),
+                         {dir.Path(), "", {"XDG_DATA_HOME=" + dir.File("share")}}) {}
 
-    void Type(const std::string& line) {
-        std::string l = line + "\n";
-        EXPECT_EQ(write(input_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
-    }
-    std::string Output() const {
-        std::string s;
-        if (FILE* f = fopen(out_.c_str(), "rb")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-            fclose(f);
-        }
-        return s;
-    }
-    // Waits up to 15 s for text to appear in the output after position from.
-    bool WaitFor(const std::string& text, size_t from = 0) const {
-        for (int i = 0; i < 300; ++i) {
-            std::string out = Output();
-            if (out.size() > from && out.find(text, from) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
     // Types "screenshot" and reads the picture it wrote.
     bool Screenshot(PngImage& image) {
         const size_t from = Output().size();
@@ -112,32 +52,7 @@ public:
             if (out[i] != '\n') path += out[i];
         return ReadPng(path, &image);
     }
-    std::string Window() const {
-        for (int i = 0; i < 150; ++i) {
-            std::string id = Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid_) +
-                                   " --name '^Zandrel$' 2>/dev/null");
-            if (!id.empty()) return id.substr(0, id.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return "";
-    }
-    int StopWith(int signal) {
-        kill(pid_, signal);
-        for (int i = 0; i < 150; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return -1;
-    }
-
-private:
-    std::string out_;
-    pid_t pid_ = 0;
-    int input_ = -1;
+    std::string Window() const { return FindWindow(); }
 };
 
 double MeanBrightness(const PngImage& image) {
@@ -189,11 +104,30 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     Program program(dir, {});
     const std::string window = program.Window();
     ASSERT_FALSE(window.empty()) << program.Output();
-    ASSERT_TRUE(program.WaitFor("Common textures loaded")) << program.Output();
+    ASSERT_TRUE(program.WaitFor("DirectInput initialized\n")) << program.Output();
+    // Start-up's steps in their order, with what the renderer, the sound
+    // engine and the mouse device say between them.
+    const std::string transcript =
+        "Opened zvelta.grp\n"
+        "Opened brom.rts\n"
+        "Attempting to initialize DirectDraw...\n"
+        "Initialization OK, using DirectDraw\n"
+        "Renderer initialized\n"
+        "DirectSound initialization OK\n"
+        "Default sounds cached\n"
+        "Textures cached\n"
+        "Intro animation loaded\n"
+        "Common textures loaded\n"
+        "DirectInput initialized\n";
+    EXPECT_EQ(program.Output().substr(0, transcript.size()), transcript);
+
+    // The intro film runs first.
+    PngImage intro;
+    ASSERT_TRUE(program.Screenshot(intro)) << program.Output();
+    EXPECT_GT(MeanBrightness(intro), 10);
 
     // Past the intro and the title's fade in, the title picture holds for
     // 1.5 s: shown in the title palette's colours.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Shell("xdotool key --window " + window + " space");
     std::this_thread::sleep_for(std::chrono::milliseconds(900));
     PngImage title;
@@ -208,6 +142,8 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     PngImage menu;
     ASSERT_TRUE(program.Screenshot(menu)) << program.Output();
+    // The title is gone (the menu pages' own pictures are the menu tests').
+    EXPECT_TRUE(Differ(menu, title));
 
     size_t from = program.Output().size();
     program.Type("map e1l2.map");
@@ -222,6 +158,58 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     EXPECT_EQ(program.StopWith(SIGTERM), 0);
     EXPECT_NE(dir.Read("zandrel.ini").find("renderer=2\n"), std::string::npos);
 }
+
+TEST(ShellWindow, TheMouseTurnsAndWalksTheViewpoint) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+    TempDir dir;
+    Program program(dir, {"--map", "e1l2.map"});
+    const std::string window = program.Window();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    ASSERT_TRUE(program.WaitFor("Loaded map e1l2.map")) << program.Output();
+    Shell("xdotool windowfocus --sync " + window + " 2>/dev/null");
+    PngImage before, turned, walked;
+    ASSERT_TRUE(program.Screenshot(before)) << program.Output();
+    for (int i = 0; i < 20; ++i) Shell("xdotool mousemove_relative -- 10 0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(program.Screenshot(turned)) << program.Output();
+    EXPECT_TRUE(Differ(before, turned));
+    // Left button held: walking forward.
+    Shell("xdotool mousedown 1");
+    for (int i = 0; i < 10; ++i) Shell("xdotool mousemove_relative -- 0 -10");
+    Shell("xdotool mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(program.Screenshot(walked)) << program.Output();
+    EXPECT_TRUE(Differ(turned, walked));
+    EXPECT_EQ(program.StopWith(SIGTERM), 0);
+}
+
+// The intro's first cue plays through the real mixer, and the title music
+// follows it.
+TEST(ShellWindow, IntroCueAndTitleMusicReachTheAudioOutput) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+    DiskAudio audio;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    TempDir dir;
+    {
+        Program program(dir, {});
+        ASSERT_FALSE(program.Window().empty()) << program.Output();
+        ASSERT_TRUE(program.WaitFor("Common textures loaded")) << program.Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const std::string window = program.Window();
+        Shell("xdotool key --window " + window + " space");
+        EXPECT_TRUE(program.WaitFor("Started music GRABBAG.MID")) << program.Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(program.StopWith(SIGTERM), 0);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    // Frame 1's cue comes 0.2 s into the film; the music a moment after the
+    // key. Both leave sound in the output.
+    const double seconds = audio.Seconds();
+    ASSERT_GT(seconds, 1.5);
+    EXPECT_GT(audio.Rms(0.0, 0.9), 100.0);
+    EXPECT_GT(audio.Rms(seconds - 1.2, seconds), 100.0);
+}
+
 // The sequencer's end of a piece reaches the window procedure, which plays
 // the piece again: a one-second piece still sounds several seconds later.
 TEST(ShellWindow, MusicRepeatsAtItsEnd) {

@@ -23,43 +23,47 @@ Result Tool(const TempDir& dir, const std::vector<std::string>& args) {
     return {status, dir.Read("out.txt") + dir.Read("err.txt")};
 }
 
-// Pixels brighter than near-black in a rectangle of output pixels.
-int Lit(const PngImage& image, int x0, int y0, int x1, int y1) {
-    int lit = 0;
+// Pixels that differ between two pictures in a rectangle of output pixels.
+int Changed(const PngImage& a, const PngImage& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * image.channels];
-            lit += p[0] + p[1] + p[2] > 60;
+            const size_t i = (static_cast<size_t>(y) * a.width + x) * a.channels;
+            n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
         }
-    return lit;
+    return n;
 }
 
-// The options page at twice the virtual screen: the cursor stands beside
-// the highlighted row only (rows 48 WINDOWED .. 96 DRIVER, 16 apart), the
-// banner at the top, the captions from x 32 on.
+// The options page at twice the virtual screen (rows 48 WINDOWED .. 96
+// DRIVER, 16 apart), once with the first and once with the fourth item
+// highlighted: the two pictures differ beside and on those two rows only,
+// the cursors (17 rows tall, from 3 above the row) standing at 14 and 306.
 TEST(MenuTool, DrawsThePageWithItsCursorOnTheChosenRow) {
     TempDir dir;
-    for (int cursor : {0, 3}) {
-        SCOPED_TRACE("cursor " + std::to_string(cursor));
-        const std::string out = dir.File("options" + std::to_string(cursor) + ".png");
-        const Result r = Tool(dir, {"menu", "options", out, "--size", "640x400", "--cursor", std::to_string(cursor)});
+    PngImage images[2];
+    const int cursors[2] = {0, 3};
+    for (int i = 0; i < 2; ++i) {
+        const std::string out = dir.File("options" + std::to_string(i) + ".png");
+        const Result r =
+            Tool(dir, {"menu", "options", out, "--size", "640x400", "--cursor", std::to_string(cursors[i])});
         ASSERT_EQ(r.status, 0) << r.out;
-        PngImage image;
-        ASSERT_TRUE(ReadPng(out, &image));
-        ASSERT_EQ(image.width, 640);
-        ASSERT_EQ(image.height, 400);
-        EXPECT_GT(Lit(image, 200, 20, 440, 60), 1000);  // banner
-        // The cursor is taller than a row: its tip may reach the next band,
-        // but its body stands beside the highlighted row.
-        int lit[6];
-        for (int item = 0; item < 6; ++item) {
-            const int y = (48 + 16 * item - 3) * 2;
-            lit[item] = Lit(image, 0, y, 50, y + 26) + Lit(image, 590, y, 640, y + 26);
-            EXPECT_GT(Lit(image, 64, y + 6, 200, y + 30), 100) << "caption of item " << item;
-        }
-        for (int item = 0; item < 6; ++item) {
-            if (item == cursor) continue;
-            EXPECT_LT(lit[item] * 4, lit[cursor]) << "item " << item;
+        EXPECT_NE(r.out.find("page options, item " + std::to_string(cursors[i]) + " highlighted"), std::string::npos);
+        ASSERT_TRUE(ReadPng(out, &images[i]));
+        ASSERT_EQ(images[i].width, 640);
+        ASSERT_EQ(images[i].height, 400);
+    }
+    for (int item = 0; item < 6; ++item) {
+        SCOPED_TRACE("item " + std::to_string(item));
+        const int y = (48 + 16 * item) * 2;
+        const int beside = Changed(images[0], images[1], 8, y - 2, 48, y + 18) +
+                           Changed(images[0], images[1], 592, y - 2, 632, y + 18);
+        const int caption = Changed(images[0], images[1], 64, y, 330, y + 22);
+        if (item == 0 || item == 3) {
+            EXPECT_GT(beside, 100);
+            EXPECT_GT(caption, 300);
+        } else {
+            EXPECT_EQ(beside, 0);
+            EXPECT_EQ(caption, 0);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Anm.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
 #include "shell/VideoModes.h"
@@ -200,7 +201,10 @@ TEST_F(MenuTest, LeavingItemsStartAGameReturnToTheTitleOrClose) {
     EXPECT_EQ(form().menuDepth, 0);
     EXPECT_EQ(form().menu, skillMenu);
 
-    // QUIT TO TITLE: the intro again, with the map kept.
+    // QUIT TO TITLE: the intro again from its start (the menus left it on
+    // its still), with the map kept.
+    form().MenuFrame();
+    ASSERT_EQ(form().introAnim->currentFrame, 30);
     form().map = std::make_unique<Map>(form().archive.get(), "e1l1.map", &form().art);
     Map* loaded = form().map.get();
     form().phase = 9;
@@ -208,6 +212,14 @@ TEST_F(MenuTest, LeavingItemsStartAGameReturnToTheTitleOrClose) {
     form().MenuKey(kEnter);
     EXPECT_EQ(form().mode, ModeIntro);
     EXPECT_EQ(form().phase, 0);
+    EXPECT_EQ(form().map.get(), loaded);
+    ASSERT_TRUE(form().introAnim);
+    EXPECT_EQ(form().introAnim->currentFrame, 0);
+    for (int i = 0; i < 2; ++i) {  // the first frame may start the intro's clock
+        Advance(101);
+        shell.Frame();
+    }
+    EXPECT_EQ(form().introAnim->currentFrame, 1);  // the intro's first step
     EXPECT_EQ(form().map.get(), loaded);
 
     // QUIT closes the form, which stores the settings.

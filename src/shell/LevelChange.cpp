@@ -22,7 +22,8 @@ const LevelTableRow* LevelOf(const char* name) {
 }
 
 std::string TitleCardText(const char* mapName) {
-    if (const LevelTableRow* row = LevelOf(mapName)) return std::string(row->title, strnlen(row->title, sizeof row->title));
+    if (const LevelTableRow* row = LevelOf(mapName))
+        return std::string(row->title, strnlen(row->title, sizeof row->title));
     return mapName;
 }
 

@@ -1,7 +1,8 @@
 // What the main form is given rather than makes itself: the settings file,
-// the archive search, the renderer and sound engine factories, the clock and whether it has a
-// window. The program entry fills it with the platform's real ones; tests
-// fill it with a prepared archive, a recording renderer and a fake tick.
+// the archive search, the renderer and sound engine factories, the clock,
+// and whether it has a window. The program entry fills it with the
+// platform's real ones; tests with the demo archive, recording devices and
+// a tick they move by hand.
 #pragma once
 
 #include <cstdint>

@@ -46,13 +46,16 @@ TEST(ShellTitle, FadesAndLogoPiecesAtChosenInstants) {
     EXPECT_EQ(DrawnAt(shell, 1501), std::vector<std::string>{title});
     EXPECT_EQ(shell.form->phase, 4);
     // The first piece grows from the point (160, 103).
-    EXPECT_EQ(DrawnAt(shell, 0), (std::vector<std::string>{title, "DrawTileScaledPal 160 103 0xFF808080 " + P + " 2497 0 0"}));
-    EXPECT_EQ(DrawnAt(shell, 250), (std::vector<std::string>{title, "DrawTileScaledPal 116 94 0xFF808080 " + P + " 2497 19 88"}));
+    EXPECT_EQ(DrawnAt(shell, 0),
+              (std::vector<std::string>{title, "DrawTileScaledPal 160 103 0xFF808080 " + P + " 2497 0 0"}));
+    EXPECT_EQ(DrawnAt(shell, 250),
+              (std::vector<std::string>{title, "DrawTileScaledPal 116 94 0xFF808080 " + P + " 2497 19 88"}));
     EXPECT_EQ(DrawnAt(shell, 700), (std::vector<std::string>{title, first}));
     EXPECT_EQ(shell.form->phase, 4);
     EXPECT_EQ(DrawnAt(shell, 1001), (std::vector<std::string>{title, first}));
     EXPECT_EQ(shell.form->phase, 5);
-    EXPECT_EQ(DrawnAt(shell, 125), (std::vector<std::string>{title, first, "DrawTileScaledPal 145 123 0xFF808080 " + P + " 2498 12 31"}));
+    EXPECT_EQ(DrawnAt(shell, 125),
+              (std::vector<std::string>{title, first, "DrawTileScaledPal 145 123 0xFF808080 " + P + " 2498 12 31"}));
     EXPECT_EQ(DrawnAt(shell, 251), (std::vector<std::string>{title, first, second}));
     EXPECT_EQ(shell.form->phase, 6);
     EXPECT_EQ(DrawnAt(shell, 5000), (std::vector<std::string>{title, first, second}));
@@ -60,9 +63,10 @@ TEST(ShellTitle, FadesAndLogoPiecesAtChosenInstants) {
     EXPECT_EQ(shell.form->phase, 7);
     // The fade out darkens all three together, then the menu takes over.
     const std::string grey = "0xFF404040";
-    EXPECT_EQ(DrawnAt(shell, 125), (std::vector<std::string>{"DrawTilePal 0 0 " + grey + " " + P + " 2493",
-                                                             "DrawTileScaledPal 72 84 " + grey + " " + P + " 2497 39 176",
-                                                             "DrawTileScaledPal 129 117 " + grey + " " + P + " 2498 24 62"}));
+    EXPECT_EQ(DrawnAt(shell, 125),
+              (std::vector<std::string>{"DrawTilePal 0 0 " + grey + " " + P + " 2493",
+                                        "DrawTileScaledPal 72 84 " + grey + " " + P + " 2497 39 176",
+                                        "DrawTileScaledPal 129 117 " + grey + " " + P + " 2498 24 62"}));
     EXPECT_EQ(DrawnAt(shell, 251), std::vector<std::string>{"DrawTilePal 0 0 0xFF000000 " + P + " 2493"});
     EXPECT_EQ(shell.form->mode, ModeMenu);
     EXPECT_EQ(shell.form->phase, 10);

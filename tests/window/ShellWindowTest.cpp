@@ -86,7 +86,8 @@ std::vector<std::array<int, 3>> TitlePalette() {
     uint8_t bytes[768] = {};
     EXPECT_TRUE(archive.ReadEntry(kLookupEntry, bytes, 768, kLookupTitlePaletteOffset));
     std::vector<std::array<int, 3>> palette;
-    for (int i = 0; i < 255; ++i) palette.push_back({bytes[3 * i] * 255 / 63, bytes[3 * i + 1] * 255 / 63, bytes[3 * i + 2] * 255 / 63});
+    for (int i = 0; i < 255; ++i)
+        palette.push_back({bytes[3 * i] * 255 / 63, bytes[3 * i + 1] * 255 / 63, bytes[3 * i + 2] * 255 / 63});
     return palette;
 }
 

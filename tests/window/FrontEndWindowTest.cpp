@@ -33,7 +33,8 @@ class RunningForm {
 public:
     explicit RunningForm(int driver) {
         consoleInWindow = 1;
-        dir_.Write("zandrel.ini", "[zandrel]\nrenderer=" + std::to_string(driver) + "\nvid_width=640\nvid_height=480\n");
+        dir_.Write("zandrel.ini",
+                   "[zandrel]\nrenderer=" + std::to_string(driver) + "\nvid_width=640\nvid_height=480\n");
         StartupOptions options;
         options.configPath = dir_.File("zandrel.ini");
         options.dataDirectory = ZANDREL_BUILD_DATA_DIR;
@@ -188,8 +189,8 @@ void ExpectPage(const RgbFrame& f, const RgbFrame& background, const MenuItem* p
     EXPECT_GT(Changed(f, background, 100, 8, 220, 30), 2000) << "banner";
     for (int i = 0; i < MenuItemCount(page); ++i) {
         const int y = page[i + 1].row - 3;
-        const int cursorPixels =
-            Changed(f, background, left - 10, y, left + 10, y + 8) + Changed(f, background, right - 10, y, right + 10, y + 8);
+        const int cursorPixels = Changed(f, background, left - 10, y, left + 10, y + 8) +
+                                 Changed(f, background, right - 10, y, right + 10, y + 8);
         if (i == cursor)
             EXPECT_GT(cursorPixels, 40) << "cursor beside item " << i;
         else

@@ -1,9 +1,11 @@
 // Frame times of a fixed fly-through: every demo level and the stress map at
 // 640x480 and 1280x1024, through each renderer backend, median and FPS per
-// run, and each backend's ratio against the single-threaded software
-// renderer measured in the same run.
+// run, each backend's ratio against the single-threaded software renderer
+// and the device renderer's against the OpenGL renderer, all measured in
+// the same run.
 //
 //   bench_render [--grp FILE] [--frames N] [--maps a.map,b.map] [--sizes 640x480,...]
+//                [--renderers soft,gl,d3d,...]
 #include <GL/gl.h>
 #include <dirent.h>
 
@@ -109,6 +111,8 @@ void AddDeviceBackends(std::vector<BenchBackend>& list) {
     if (const char* v = std::getenv("LP_NUM_THREADS")) callerLpThreads = v, callerHasLpThreads = true;
     list.push_back({"gl", [](int w, int h) { return MakeGLDrawnRender(kDriverOpenGL, w, h, nullptr); }, true});
     list.push_back({"gl-lp1", [](int w, int h) { return MakeGLDrawnRender(kDriverOpenGL, w, h, "1"); }, true});
+    list.push_back({"d3d", [](int w, int h) { return MakeGLDrawnRender(kDriverDirect3D, w, h, nullptr); }, true});
+    list.push_back({"d3d-lp1", [](int w, int h) { return MakeGLDrawnRender(kDriverDirect3D, w, h, "1"); }, true});
 }
 
 struct Pose {
@@ -156,7 +160,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 int main(int argc, char** argv) {
     std::string grp = std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp";
     int frames = 120;
-    std::vector<std::string> onlyMaps;
+    std::vector<std::string> onlyMaps, onlyRenderers;
     std::vector<std::pair<int, int>> sizes = {{640, 480}, {1280, 1024}};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
         if (a == "--grp" && more) grp = argv[++i];
         else if (a == "--frames" && more) frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--maps" && more) onlyMaps = Split(argv[++i], ',');
+        else if (a == "--renderers" && more) onlyRenderers = Split(argv[++i], ',');
         else if (a == "--sizes" && more) {
             sizes.clear();
             for (const std::string& s : Split(argv[++i], ',')) {
@@ -171,7 +176,7 @@ int main(int argc, char** argv) {
                 if (std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) sizes.push_back({w, h});
             }
         } else {
-            std::fprintf(stderr, "usage: bench_render [--grp FILE] [--frames N] [--maps a.map,...] [--sizes WxH,...]\n");
+            std::fprintf(stderr, "usage: bench_render [--grp FILE] [--frames N] [--maps a.map,...] [--sizes WxH,...] [--renderers a,b,...]\n");
             return 2;
         }
     }
@@ -182,6 +187,10 @@ int main(int argc, char** argv) {
     }
     std::vector<BenchBackend> backends = SoftwareBackends();
     AddDeviceBackends(backends);
+    if (!onlyRenderers.empty())
+        std::erase_if(backends, [&](const BenchBackend& b) {
+            return std::find(onlyRenderers.begin(), onlyRenderers.end(), b.name) == onlyRenderers.end();
+        });
 
     // The maps come straight from the demo kit, so the stress map is there
     // even when the archive was packed without it.
@@ -246,6 +255,18 @@ int main(int argc, char** argv) {
         for (auto& [name, ms] : m) {
             if (name == "soft" || ms <= 0) continue;
             std::printf("%-24s %-14s %6.2fx\n", row.c_str(), name.c_str(), m["soft"] / ms);
+        }
+    }
+    // The device renderer against the OpenGL renderer, both with llvmpipe's
+    // default threads and both on one rasteriser thread (the work itself).
+    std::printf("\nd3d against gl (gl median / d3d median; above 1: the device renderer is faster)\n");
+    for (const std::string& row : rows) {
+        auto& m = medians[row];
+        for (const char* lp : {"", "-lp1"}) {
+            std::string gl = std::string("gl") + lp, d3d = std::string("d3d") + lp;
+            if (!m.count(gl) || !m.count(d3d) || m[d3d] <= 0) continue;
+            std::printf("%-24s %-6s %8.3f ms  %-7s %8.3f ms  %6.2fx\n", row.c_str(), gl.c_str(), m[gl], d3d.c_str(),
+                        m[d3d], m[gl] / m[d3d]);
         }
     }
     // Mesa's threads: OpenGL with llvmpipe's default thread count against

@@ -1,6 +1,6 @@
 #include "render/RenderFactory.h"
 
-#include "console/Console.h"
+#include "render/d3d/D3DRender.h"
 #include "render/gl/OpenGLRender.h"
 #include "render/soft/SoftRender.h"
 
@@ -12,9 +12,7 @@ std::unique_ptr<Render> CreateRender(int driver, InstanceHandle instance, Window
                                      int height, int depth) {
     switch (driver) {
     case kDriverDirect3D:
-        // The device renderer joins here; until then the form falls back.
-        ConsolePrintf("Direct3D renderer is not part of this build\n");
-        return nullptr;
+        return std::make_unique<D3DRender>(instance, window, width, height, depth);
     case kDriverOpenGL:
         return std::make_unique<OpenGLRender>(instance, window, width, height, depth);
     case kDriverSoftware:

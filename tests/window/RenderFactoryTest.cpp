@@ -17,6 +17,7 @@
 #include "render/OffscreenRender.h"
 #include "render/Render.h"
 #include "render/RenderFactory.h"
+#include "render/d3d/D3DRender.h"
 #include "render/gl/OpenGLRender.h"
 #include "render/soft/SoftRender.h"
 #include "shell/GameData.h"
@@ -56,9 +57,7 @@ TEST_F(GLWindow, TheFactoryMakesTheRendererOfEachDriver) {
         bool made;
         bool (*isKind)(Render*);
     } cases[] = {
-        // The device renderer is not in this build yet: no renderer, so the
-        // form falls back to the software one.
-        {kDriverDirect3D, false, nullptr},
+        {kDriverDirect3D, true, [](Render* r) { return dynamic_cast<D3DRender*>(r) != nullptr; }},
         {kDriverOpenGL, true, [](Render* r) { return dynamic_cast<OpenGLRender*>(r) != nullptr; }},
         {kDriverSoftware, true, [](Render* r) { return dynamic_cast<SoftRender*>(r) != nullptr; }},
         {-1, false, nullptr},

@@ -41,6 +41,10 @@
 #include "render/OffscreenRender.h"
 #include "render/Render.h"
 #include "render/RenderFactory.h"
+#include "render/d3d/D3DRender.h"
+#include "render/dx/Direct3D.h"
+#include "platform/GLContext.h"
+#include <SDL.h>
 #include "shell/GameData.h"
 #include "support/FrameCompare.h"
 #include "support/RunProgram.h"
@@ -77,6 +81,32 @@ void PlaceCamera(Render& r, const Map& map, const View& v) {
 void SaveShot(const std::string& name, const std::vector<uint8_t>& rgb) {
     if (const char* dir = std::getenv("ZANDREL_TEST_SHOTS"))
         WritePng(std::string(dir) + "/" + name + ".png", kW, kH, 3, rgb.data());
+}
+
+// A renderer's frame of a view against the software renderer's; false only
+// when the frame has the wrong size (the agreement itself is expected).
+bool AgreesWithSoftware(const BlockFrame& softBlocks, const std::vector<uint8_t>& good, const std::string& shot,
+                        BlockFrame& goodBlocks) {
+    if (good.size() != size_t(kW) * kH * 3) return false;
+    SaveShot(shot, good);
+    goodBlocks = ReduceToBlocks(good, kW, kH, kBlock);
+    BlockDifference same = CompareBlocks(softBlocks, goodBlocks, kBlockTolerance);
+    EXPECT_TRUE(Agrees(same)) << "mean " << same.mean << ", largest " << same.largest;
+    return true;
+}
+
+// A faulty frame counts where it shows at all (it moves at least
+// kVisibleBlocks blocks of the good frame by more than kBlockTolerance);
+// there it must fail the comparison with the software frame. Returns
+// whether it showed.
+bool JudgeFault(const BlockFrame& softBlocks, const BlockFrame& goodBlocks, const std::vector<uint8_t>& bad,
+                const std::string& shot) {
+    BlockFrame badBlocks = ReduceToBlocks(bad, kW, kH, kBlock);
+    if (CompareBlocks(goodBlocks, badBlocks, kBlockTolerance).over < kVisibleBlocks) return false;
+    BlockDifference d = CompareBlocks(softBlocks, badBlocks, kBlockTolerance);
+    EXPECT_FALSE(Agrees(d)) << shot << ": mean " << d.mean << ", largest " << d.largest;
+    SaveShot(shot, bad);
+    return true;
 }
 
 // Wall polygons of the map whose corners all lie in front of the camera,
@@ -205,21 +235,12 @@ TEST_F(RendererAgreement, DemoViewsAgreeAndGeometryFaultsAreCaught) {
         BlockFrame softBlocks = ReduceToBlocks(softFrames[i].second, kW, kH, kBlock);
         SaveShot("agree-soft-" + id, softFrames[i].second);
 
-        std::vector<uint8_t> good = DrawGL(map, v);
-        ASSERT_EQ(good.size(), size_t(kW) * kH * 3);
-        SaveShot("agree-gl-" + id, good);
-        BlockFrame goodBlocks = ReduceToBlocks(good, kW, kH, kBlock);
-        BlockDifference same = CompareBlocks(softBlocks, goodBlocks, kBlockTolerance);
-        EXPECT_TRUE(Agrees(same)) << "mean " << same.mean << ", largest " << same.largest;
+        BlockFrame goodBlocks;
+        ASSERT_TRUE(AgreesWithSoftware(softBlocks, DrawGL(map, v), "agree-gl-" + id, goodBlocks));
 
         // Each faulty frame: caught wherever it shows at all.
         auto judge = [&](int fault, const std::vector<uint8_t>& bad, const char* what) {
-            BlockFrame badBlocks = ReduceToBlocks(bad, kW, kH, kBlock);
-            if (CompareBlocks(goodBlocks, badBlocks, kBlockTolerance).over < kVisibleBlocks) return;
-            ++shown[fault];
-            BlockDifference d = CompareBlocks(softBlocks, badBlocks, kBlockTolerance);
-            EXPECT_FALSE(Agrees(d)) << what << ": mean " << d.mean << ", largest " << d.largest;
-            SaveShot(std::string("agree-fault-") + what + "-" + id, bad);
+            shown[fault] += JudgeFault(softBlocks, goodBlocks, bad, std::string("agree-fault-") + what + "-" + id);
         };
         const struct {
             const char* what;
@@ -251,16 +272,156 @@ TEST_F(RendererAgreement, DemoViewsAgreeAndGeometryFaultsAreCaught) {
     for (int f = 0; f < 3; ++f) EXPECT_GE(shown[f], 4) << "fault " << f << " shows in too few views";
 }
 
-// The still command gives the same picture through either renderer, here
+// The device renderer draws the same views as the software renderer, within
+// the same tolerance; a wrong field of view and a mirrored projection, each
+// made on the device, are caught where they show. (A flipped cull winding
+// does not show here: the demo levels' walls and floors are two-sided. The
+// device renderer's own tests catch it on one-sided polygons.)
+TEST_F(RendererAgreement, DeviceRendererAgreesAndItsGeometryFaultsAreCaught) {
+    std::vector<std::pair<Map*, std::vector<uint8_t>>> softFrames;
+    std::string loaded;
+    for (const View& v : kViews) {
+        if (loaded != v.map) LoadMap(v.map), loaded = v.map;
+        softFrames.push_back({maps.back().get(), DrawSoft(*maps.back(), v)});
+    }
+    std::string error;
+    std::unique_ptr<OffscreenRender> deviceOut = OffscreenRender::Create(kDriverDirect3D, kW, kH, error);
+    ASSERT_TRUE(deviceOut) << error;
+    auto* device = dynamic_cast<D3DRender*>(deviceOut->Get());
+    ASSERT_NE(device, nullptr);
+    art->ReleaseAllTextures();
+    activeRender = device;
+    art->RecreateAllTextures();
+    DxDevice& gpu = *device->direct3D->device;
+
+    int shown[2] = {};
+    for (size_t i = 0; i < std::size(kViews); ++i) {
+        const View& v = kViews[i];
+        Map& map = *softFrames[i].first;
+        std::string id = std::string(v.map) + "-" + std::to_string(i);
+        SCOPED_TRACE(id);
+        BlockFrame softBlocks = ReduceToBlocks(softFrames[i].second, kW, kH, kBlock);
+        BlockFrame goodBlocks;
+        ASSERT_TRUE(AgreesWithSoftware(softBlocks, Draw(*device, map, v), "agree-d3d-" + id, goodBlocks));
+
+        auto judge = [&](int fault, const std::vector<uint8_t>& bad, const char* what) {
+            shown[fault] += JudgeFault(softBlocks, goodBlocks, bad, std::string("agree-d3d-fault-") + what + "-" + id);
+        };
+        // The device's projection, 10 % wider or mirrored in x.
+        float* projection = gpu.State().projection;
+        const float kept[2] = {projection[0], projection[5]};
+        const struct {
+            const char* what;
+            float x, y;
+        } projections[] = {{"fov", 1 / 1.1f, 1 / 1.1f}, {"mirror", -1, 1}};
+        for (int f = 0; f < 2; ++f) {
+            projection[0] = kept[0] * projections[f].x, projection[5] = kept[1] * projections[f].y;
+            gpu.StateChanged();
+            // A mirror turns the winding round too; the cull mode follows it.
+            if (projections[f].x < 0) glFrontFace(GL_CW);
+            std::vector<uint8_t> bad = Draw(*device, map, v);
+            glFrontFace(GL_CCW);
+            projection[0] = kept[0], projection[5] = kept[1];
+            gpu.StateChanged();
+            judge(f, bad, projections[f].what);
+        }
+    }
+    for (int f = 0; f < 2; ++f) EXPECT_GE(shown[f], 4) << "fault " << f << " shows in too few views";
+    art->ReleaseAllTextures();
+    activeRender = soft;
+}
+
+// A device renderer that can lose its texture stage: every polygon drawn
+// with the vertex colours alone.
+class StageDroppingRender : public D3DRender {
+public:
+    using D3DRender::D3DRender;
+    bool dropStage = false;
+    void DrawPoly(Poly* poly) override {
+        if (!dropStage || !poly) return D3DRender::DrawPoly(poly);
+        uint32_t flags = poly->flags;
+        poly->flags |= PolyUntextured;
+        D3DRender::DrawPoly(poly);
+        poly->flags = flags;
+    }
+};
+
+// With the real colours the device renderer's frames agree with the
+// software renderer's as the OpenGL still does (twice the geometry
+// tolerances), and the same frames without the texture stage do not.
+TEST(DeviceColours, RealColoursAgreeAndAMissingStageIsCaught) {
+    GroupFile archive;
+    ASSERT_TRUE(archive.Open(ZANDREL_BUILD_DATA_DIR "/zvelta.grp"));
+    std::string error;
+    std::unique_ptr<OffscreenRender> softOut = OffscreenRender::Create(kDriverSoftware, kW, kH, error);
+    ASSERT_TRUE(softOut) << error;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = CreateGLWindow("device colours", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    auto device = std::make_unique<StageDroppingRender>(nullptr, window, kW, kH, 0);
+    ASSERT_TRUE(device->IsReady());
+    {
+        auto art = std::make_unique<Art>();
+        activeRender = softOut->Get();
+        art->LoadPalette(0, &archive, kPaletteEntry);
+        art->LoadPalette(1, &archive, kPaletteEntry);
+        art->LoadAllArt(&archive);
+        const View views[] = {{"e1l1.map", 0, 0}, {"e2l1.map", 1.22f, -0.09f}};
+        std::vector<std::unique_ptr<Map>> maps;
+        std::vector<BlockFrame> softBlocks;
+        for (const View& v : views) {
+            maps.push_back(std::make_unique<Map>(&archive, v.map, art.get()));
+            PlaceCamera(*softOut->Get(), *maps.back(), v);
+            softOut->Capture()->CaptureNextFrame();
+            softOut->Get()->BeginFrame();
+            softOut->Get()->DrawScene(maps.back().get(), maps.back()->startSector);
+            softOut->Get()->EndFrame();
+            RgbFrame frame;
+            ASSERT_TRUE(softOut->Capture()->TakeCapturedFrame(frame));
+            softBlocks.push_back(ReduceToBlocks(frame.rgb, kW, kH, kBlock));
+        }
+        art->ReleaseAllTextures();
+        activeRender = device.get();
+        art->RecreateAllTextures();
+        for (size_t i = 0; i < std::size(views); ++i) {
+            SCOPED_TRACE(views[i].map);
+            BlockDifference d[2];
+            for (int drop = 0; drop < 2; ++drop) {
+                device->dropStage = drop;
+                PlaceCamera(*device, *maps[i], views[i]);
+                device->CaptureNextFrame();
+                device->BeginFrame();
+                device->DrawScene(maps[i].get(), maps[i]->startSector);
+                device->EndFrame();
+                RgbFrame frame;
+                ASSERT_TRUE(device->TakeCapturedFrame(frame));
+                SaveShot(std::string("colours-d3d-") + (drop ? "nostage-" : "") + std::to_string(i), frame.rgb);
+                d[drop] = CompareBlocks(softBlocks[i], ReduceToBlocks(frame.rgb, kW, kH, kBlock), 2 * kBlockTolerance);
+            }
+            EXPECT_LT(d[0].mean, 2 * kMeanTolerance);
+            EXPECT_EQ(d[0].over, 0) << "largest " << d[0].largest;
+            EXPECT_TRUE(d[1].mean >= 2 * kMeanTolerance || d[1].over > 0)
+                << "without the stage: mean " << d[1].mean << ", largest " << d[1].largest;
+        }
+        maps.clear();
+        art->ReleaseAllTextures();
+        activeRender = nullptr;
+    }
+    device.reset();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The still command gives the same picture through every renderer, here
 // with the real colours and filtering apart, so the frames must agree within
 // twice the geometry tolerances. e1l2 starts in a hall of brightened sectors
-// (shades below 0), where both renderers must give texel x colour / 128:
+// (shades below 0), where the renderers must give texel x colour / 128:
 // they measure a mean of 1.4 or less and no block beyond 12. Doubling the
 // texels before the vertex colour scales them (and clamping them there)
 // turns its warm ceiling grey: a mean of 3.0 and a block 43 apart. A still
 // read back upside down, from the wrong buffer or from another view fails
 // this by far.
-TEST(RenderStill, GLStillAgreesWithTheSoftwareStill) {
+TEST(RenderStill, DeviceStillsAgreeWithTheSoftwareStill) {
     TempDir dir;
     const std::string grp = ZANDREL_BUILD_DATA_DIR "/zvelta.grp";
     struct Case {
@@ -269,9 +430,9 @@ TEST(RenderStill, GLStillAgreesWithTheSoftwareStill) {
     } cases[] = {{"e1l1.map", {}}, {"e2l1.map", {"--angles", "-5,70,0"}}, {"e1l2.map", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
-        BlockFrame blocks[2];
-        const char* kinds[2] = {"soft", "gl"};
-        for (int k = 0; k < 2; ++k) {
+        BlockFrame blocks[3];
+        const char* kinds[3] = {"soft", "gl", "d3d"};
+        for (int k = 0; k < 3; ++k) {
             std::string out = dir.File(std::string(kinds[k]) + ".png");
             std::vector<std::string> argv = {ZANDREL_TOOL_PATH, "--grp", grp, "render", c.map, out,
                                              "--renderer", kinds[k], "--size", "640x480"};
@@ -285,12 +446,15 @@ TEST(RenderStill, GLStillAgreesWithTheSoftwareStill) {
             ASSERT_EQ(image.channels, 3);
             blocks[k] = ReduceToBlocks(image.pixels, kW, kH, kBlock);
         }
-        BlockDifference d = CompareBlocks(blocks[0], blocks[1], 2 * kBlockTolerance);
-        EXPECT_LT(d.mean, 2 * kMeanTolerance);
-        EXPECT_EQ(d.over, 0) << "largest " << d.largest;
-        double lit = 0;
-        for (double l : blocks[1].luma) lit += l;
-        EXPECT_GT(lit / blocks[1].luma.size(), 20);  // a scene, not an empty frame
+        for (int k = 1; k < 3; ++k) {
+            SCOPED_TRACE(kinds[k]);
+            BlockDifference d = CompareBlocks(blocks[0], blocks[k], 2 * kBlockTolerance);
+            EXPECT_LT(d.mean, 2 * kMeanTolerance);
+            EXPECT_EQ(d.over, 0) << "largest " << d.largest;
+            double lit = 0;
+            for (double l : blocks[k].luma) lit += l;
+            EXPECT_GT(lit / blocks[k].luma.size(), 20);  // a scene, not an empty frame
+        }
     }
 }
 

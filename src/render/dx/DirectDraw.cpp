@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include "console/Console.h"
+#include "platform/GLContext.h"
 #include "render/dx/DisplayMode.h"
 #include "render/dx/DxState.h"
+#include "render/dx/DxTextureHeap.h"
 #include "render/dx/FrontRenderer.h"
 
 namespace {
@@ -24,7 +26,9 @@ void FailSurface(bool fromSetMode, const char* text) {
 
 CDirectDraw::CDirectDraw(WindowHandle window, int width, int height, int depth, bool useFirstInterface)
     : useFirstInterface(useFirstInterface), width(width), height(height), depth(depth),
-      windowed(depth == 0), window(window), back_(std::make_unique<Bitmap16>(width, height)) {
+      windowed(depth == 0), window(window),
+      // The version-7 side draws into its own back buffer, not this bitmap.
+      back_(std::make_unique<Bitmap16>(useFirstInterface ? width : 0, useFirstInterface ? height : 0)) {
     if (!window) {
         // Nothing to put a display on (a renderer made without a window,
         // as the tools make it): no need to reach the display at all.
@@ -37,10 +41,12 @@ CDirectDraw::CDirectDraw(WindowHandle window, int width, int height, int depth, 
         return;
     }
     if (!useFirstInterface) {
-        // The version-7 interface lives with the 3D device layer.
-        this->window = nullptr;
-        Fail("DirectX 7 or above needed");
-        return;
+        dd7 = GLContext::Create(window, GLProfile::Core33);
+        if (!dd7) {
+            this->window = nullptr;
+            Fail("Could not initialize DirectDraw");
+            return;
+        }
     }
     if (!SetUpDisplay(false)) return;
     ready = 1;
@@ -50,6 +56,8 @@ CDirectDraw::CDirectDraw(WindowHandle window, int width, int height, int depth, 
 CDirectDraw::~CDirectDraw() {
     ReleaseSurfaces();
     if (front_) SDL_DestroyRenderer(front_);
+    if (heap7 && MakeCurrent7()) heap7.reset();
+    dd7.reset();
     // Back to the desktop mode, as leaving exclusive mode does.
     if (window && !windowed) SDL_SetWindowFullscreen(window, 0);
 }
@@ -71,6 +79,7 @@ bool CDirectDraw::SetUpDisplay(bool fromSetMode) {
 }
 
 bool CDirectDraw::CreateFront(bool fromSetMode) {
+    if (!useFirstInterface) return CreateFront7(fromSetMode);
     if ((front_ || windowImage_) && frontWindow_ == window) return true;
     // A renderer belongs to one window: a new window gets a new one.
     if (front_) SDL_DestroyRenderer(front_);
@@ -84,6 +93,7 @@ bool CDirectDraw::CreateFront(bool fromSetMode) {
 }
 
 bool CDirectDraw::CreateBack(bool fromSetMode) {
+    if (!useFirstInterface) return CreateBack7(fromSetMode);
     if (windowImage_) return true;
     backTexture_ = SDL_CreateTexture(front_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                      width, height);
@@ -93,6 +103,9 @@ bool CDirectDraw::CreateBack(bool fromSetMode) {
 }
 
 void CDirectDraw::ReleaseSurfaces() {
+    if (back7 && MakeCurrent7()) back7->Release();
+    back7.reset();
+    front7.reset();
     if (backTexture_) SDL_DestroyTexture(backTexture_);
     backTexture_ = nullptr;
 }
@@ -105,8 +118,8 @@ void CDirectDraw::SetMode(WindowHandle newWindow, int newWidth, int newHeight, i
     windowed = newDepth == 0;
     ready = 0;
     ReleaseSurfaces();
-    back_->Resize(width, height);
-    if (!useFirstInterface || !LoadDirectDrawLibrary()) {
+    if (useFirstInterface) back_->Resize(width, height);
+    if (!LoadDirectDrawLibrary() || (!useFirstInterface && !dd7)) {
         errorFlag = 1;
         return;
     }
@@ -116,6 +129,7 @@ void CDirectDraw::SetMode(WindowHandle newWindow, int newWidth, int newHeight, i
 }
 
 void CDirectDraw::Present() {
+    if (!useFirstInterface) return Present7();
     if (!ready) return;
     SDL_Rect source{sourceLeft, sourceTop, sourceRight - sourceLeft, sourceBottom - sourceTop};
     if (windowImage_) {

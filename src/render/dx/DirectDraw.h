@@ -2,15 +2,21 @@
 // of finished frames. The first interface, which the software renderer
 // uses, is an SDL_Renderer on the window with one streaming RGB565 texture;
 // its back surface is a system-memory 16-bit bitmap uploaded at Present.
-// The version-7 side (the 3D device layer's back buffer) belongs beside it
-// in this folder and shares the display-mode code of DisplayMode.h.
+// The version-7 side, which the 3D device layer draws through, is an OpenGL
+// 3.3 core context on the window: its back buffer is an off-screen render
+// target of the requested size, copied 1:1 into the window at Present.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Bitmap16.h"
 #include "platform/Handles.h"
+#include "render/dx/DxSurface.h"
 
+class DxTextureHeap;
+class GLContext;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -37,6 +43,16 @@ public:
 
     // The back surface: always width x height, also while not ready.
     Bitmap16* BackSurface() { return back_.get(); }
+    // Version 7: the context (null when set-up failed) and the back buffer
+    // (null while there is none).
+    GLContext* DirectDraw7() { return dd7.get(); }
+    DxSurface* BackSurface7() { return back7.get(); }
+    // Makes the version-7 context current on the window; false without one.
+    bool MakeCurrent7();
+    // Version 7: the context's texture memory, made at its first use.
+    DxTextureHeap* TextureHeap7();
+    // The version-7 back buffer as it is now, RGB rows top to bottom.
+    bool ReadBackSurface7(std::vector<uint8_t>& rgb);
     int Width() const { return width; }
     int Height() const { return height; }
     int Depth() const { return depth; }
@@ -50,6 +66,13 @@ private:
     bool CreateFront(bool fromSetMode);
     bool CreateBack(bool fromSetMode);
     void ReleaseSurfaces();
+    bool CreateFront7(bool fromSetMode);
+    bool CreateBack7(bool fromSetMode);
+    void Present7();
+
+    std::unique_ptr<GLContext> dd7;   // the GL 3.3 core context
+    std::unique_ptr<DxSurface> front7, back7;
+    std::unique_ptr<DxTextureHeap> heap7;
 
     SDL_Renderer* front_ = nullptr;   // presents into frontWindow_
     WindowHandle frontWindow_ = nullptr;

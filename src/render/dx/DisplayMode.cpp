@@ -9,13 +9,14 @@
 
 namespace {
 
-// 16 or 32 for the two lists, 0 for formats in neither.
-int ListDepth(Uint32 format) {
-    int bits = SDL_BITSPERPIXEL(format);
+int ListDepthOfBits(int bits) {
     if (bits == 15 || bits == 16) return 16;
     if (bits == 24 || bits == 32) return 32;
     return 0;
 }
+
+// 16 or 32 for the two lists, 0 for formats in neither.
+int ListDepth(Uint32 format) { return ListDepthOfBits(SDL_BITSPERPIXEL(format)); }
 
 void AddMode(VideoModeList* list, int w, int h) {
     for (int i = 0; i < list->count; ++i)
@@ -47,10 +48,14 @@ void ListDisplayModes(VideoModeList* modes16, VideoModeList* modes32) {
     for (int i = 0; i < n; ++i) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-        int d = ListDepth(mode.format);
-        if (d == 16) AddMode(modes16, mode.w, mode.h);
-        if (d == 32) AddMode(modes32, mode.w, mode.h);
+        AddDisplayMode(mode.w, mode.h, SDL_BITSPERPIXEL(mode.format), modes16, modes32);
     }
+}
+
+void AddDisplayMode(int width, int height, int bitsPerPixel, VideoModeList* modes16, VideoModeList* modes32) {
+    int d = ListDepthOfBits(bitsPerPixel);
+    if (d == 16) AddMode(modes16, width, height);
+    if (d == 32) AddMode(modes32, width, height);
 }
 
 int DesktopDepth() {

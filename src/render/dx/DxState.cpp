@@ -7,6 +7,7 @@
 
 int errorFlag = 0;
 char errorText[256] = {};
+int savedFpuControl = 0;
 
 bool LoadDirectDrawLibrary() {
     static int loaded = -1;  // -1 not tried yet; never released once loaded

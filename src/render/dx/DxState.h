@@ -7,6 +7,9 @@
 extern int errorFlag;
 // Failure text a device wrapper leaves for its renderer to print.
 extern char errorText[256];
+// The floating-point exceptions enabled before the 3D device masked them
+// for a frame.
+extern int savedFpuControl;
 
 // Stands in for loading the DirectX module: initialises SDL's video
 // subsystem once per process and keeps it for the whole run. False when no

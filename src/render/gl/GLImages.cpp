@@ -3,15 +3,8 @@
 #include <GL/gl.h>
 
 #include "data/Art.h"
+#include "render/ImageQuads.h"
 #include "render/gl/OpenGLRender.h"
-
-namespace {
-// Texels in from the image's edge: a quarter texel past the centre, one more
-// texel when the image carries a border.
-float TexelOffset(const Texture* texture) { return texture->borderMode ? 1.3125f : 0.3125f; }
-
-bool ValidTile(const Art* art, int tile) { return art && tile >= 0 && tile < Art::kTiles; }
-}  // namespace
 
 void OpenGLRender::BeginOverlay() {
     if (!ready) return;
@@ -34,40 +27,15 @@ void OpenGLRender::End2D() {
     EndOverlay();
 }
 
-void OpenGLRender::DrawImageQuad(int x, int y, uint32_t colour, int width, int height, float u0,
-                                 float u1, float vTop, float vBottom, Texture* texture) {
+void OpenGLRender::DrawImageQuad(const ImageQuad& quad, uint32_t colour) {
     if (!frameOpen || !sceneOpen) return;
-    const float corners[4][4] = {
-        {float(x), float(y), u0, vTop},
-        {float(x + width), float(y), u1, vTop},
-        {float(x + width), float(y + height), u1, vBottom},
-        {float(x), float(y + height), u0, vBottom},
-    };
-    imagePoly.vertexCount = 0;
-    for (const auto& corner : corners) {
-        float p[3];
-        VirtualToOverlay(corner[0], corner[1], viewportWidth, viewportHeight, p);
-        PolyVertex v;
-        v.x = p[0];
-        v.y = p[1];
-        v.z = p[2];
-        v.colour = colour;
-        v.u = corner[2];
-        v.v = corner[3];
-        imagePoly.AddVertex(v);
-    }
-    imagePoly.flags = PolyNoDepth | PolyTwoSided;
-    imagePoly.texture = texture;
+    BuildImageQuadPoly(quad, colour, viewportWidth, viewportHeight, imagePoly);
     DrawPoly(&imagePoly);
 }
 
-void OpenGLRender::DrawImage(int x, int y, uint32_t colour, int height, int width,
-                             Texture* texture) {
-    if (!texture || texture->width <= 0 || texture->height <= 0) return;
-    float off = TexelOffset(texture);
-    float tw = float(texture->width), th = float(texture->height);
-    DrawImageQuad(x, y, colour, width, height, off / tw, (off + width) / tw, off / th,
-                  (off + height) / th, texture);
+void OpenGLRender::DrawImage(int x, int y, uint32_t colour, int height, int width, Texture* texture) {
+    ImageQuad quad;
+    if (ImageQuadOfImage(x, y, height, width, texture, quad)) DrawImageQuad(quad, colour);
 }
 
 void OpenGLRender::DrawTile(int x, int y, uint32_t colour, int tile, Art* art) {
@@ -75,33 +43,21 @@ void OpenGLRender::DrawTile(int x, int y, uint32_t colour, int tile, Art* art) {
 }
 
 void OpenGLRender::DrawTilePal(int x, int y, uint32_t colour, int palette, int tile, Art* art) {
-    if (!ValidTile(art, tile)) return;
+    if (!ValidImageTile(art, tile)) return;
     DrawImage(x, y, colour, art->tileSizeY[tile], art->tileSizeX[tile], art->TextureAt(palette, tile));
 }
 
 void OpenGLRender::DrawTileFlipped(int x, int y, uint32_t colour, int tile, Art* art) {
-    if (!ValidTile(art, tile)) return;
-    Texture* texture = art->TextureAt(1, tile);
-    if (!texture || art->texSizeX[tile] <= 0 || art->texSizeY[tile] <= 0) return;
-    int width = art->tileSizeX[tile], height = art->tileSizeY[tile];
-    float off = TexelOffset(texture);
-    float tw = art->texSizeX[tile], th = art->texSizeY[tile];
-    DrawImageQuad(x, y, colour, width, height, off / tw, (off + width) / tw, (off + height) / th,
-                  off / th, texture);
+    ImageQuad quad;
+    if (ImageQuadOfFlippedTile(x, y, tile, art, quad)) DrawImageQuad(quad, colour);
 }
 
-void OpenGLRender::DrawTileScaled(int x, int y, uint32_t colour, int tile, Art* art, int height,
-                                  int width) {
+void OpenGLRender::DrawTileScaled(int x, int y, uint32_t colour, int tile, Art* art, int height, int width) {
     DrawTileScaledPal(x, y, colour, 1, tile, art, height, width);
 }
 
-void OpenGLRender::DrawTileScaledPal(int x, int y, uint32_t colour, int palette, int tile, Art* art,
-                                     int height, int width) {
-    if (!ValidTile(art, tile)) return;
-    Texture* texture = art->TextureAt(palette, tile);
-    if (!texture || art->texSizeX[tile] <= 0 || art->texSizeY[tile] <= 0) return;
-    float off = TexelOffset(texture);
-    float tw = art->texSizeX[tile], th = art->texSizeY[tile];
-    DrawImageQuad(x, y, colour, width, height, off / tw, (off + art->tileSizeX[tile]) / tw,
-                  off / th, (off + art->tileSizeY[tile]) / th, texture);
+void OpenGLRender::DrawTileScaledPal(int x, int y, uint32_t colour, int palette, int tile, Art* art, int height,
+                                     int width) {
+    ImageQuad quad;
+    if (ImageQuadOfScaledTile(x, y, palette, tile, art, height, width, quad)) DrawImageQuad(quad, colour);
 }

@@ -106,11 +106,8 @@ private:
     // Binds the texture a textured polygon draws with; true when its vertex
     // colours are to be doubled on the way.
     bool BindPolyTexture(const Poly& poly);
-    // The overlay quad of the image operations: virtual-screen rectangle
-    // (x, y)-(x + width, y + height) with texture coordinates u0..u1, v at
-    // the top edge vTop and at the bottom edge vBottom.
-    void DrawImageQuad(int x, int y, uint32_t colour, int width, int height, float u0, float u1,
-                       float vTop, float vBottom, Texture* texture);
+    // Draws an image operation's overlay quad.
+    void DrawImageQuad(const struct ImageQuad& quad, uint32_t colour);
 
     Poly imagePoly;                  // scratch quad of the image operations
     int savedTraps = 0;              // floating-point traps enabled before BeginFrame

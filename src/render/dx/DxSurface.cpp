@@ -1,0 +1,39 @@
+#include "render/dx/DxSurface.h"
+
+#include <epoxy/gl.h>
+
+bool DxSurface::CreateRenderTarget(int w, int h, int bits) {
+    Release();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    width = w;
+    height = h;
+    bitsPerPixel = bits == 16 ? 16 : 32;
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, bitsPerPixel == 16 ? GL_RGB565 : GL_RGB8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    if (!Complete() && bitsPerPixel == 16) {
+        // No 16-bit target here: the frame is kept deeper, shown the same.
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    }
+    bool ok = glGetError() == GL_NO_ERROR && Complete();
+    if (!ok) Release();
+    return ok;
+}
+
+bool DxSurface::Complete() const {
+    if (!framebuffer) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void DxSurface::Release() {
+    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    if (colour) glDeleteRenderbuffers(1, &colour);
+    // The depth buffer belongs to the device that attached it.
+    framebuffer = colour = depthStencil = 0;
+}

@@ -1,0 +1,22 @@
+// A drawing surface of the version-7 side: the window's own framebuffer (the
+// front surface) or an off-screen render target (the back buffer) with the
+// depth buffer the 3D device attaches to it.
+#pragma once
+
+#include <cstdint>
+
+struct DxSurface {
+    uint32_t framebuffer = 0;   // GL framebuffer object; 0 is the window's
+    uint32_t colour = 0;        // colour renderbuffer of an off-screen target
+    uint32_t depthStencil = 0;  // attached depth buffer (owned by the device), 0 until attached
+    int width = 0, height = 0;
+    int bitsPerPixel = 32;
+
+    // Off-screen target of that size in a 16- or 32-bit colour format;
+    // false when the driver refuses it.
+    bool CreateRenderTarget(int width, int height, int bitsPerPixel);
+    // The target can be drawn into (a lost or never-made one cannot).
+    bool Complete() const;
+    // Frees the target's own objects.
+    void Release();
+};

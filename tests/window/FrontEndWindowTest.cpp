@@ -1,5 +1,5 @@
-// The running program's front end in a real window, in the software and the
-// OpenGL renderer: the main menu and the options page reached with keys, a
+// The running program's front end in a real window, in each renderer: the
+// main menu and the options page reached with keys, a
 // level entered through the new-game pages with its status bar and
 // statistics, the live renderer switch in play, and video mode changes.
 // Frames are read back from the renderer as it presents them.
@@ -188,7 +188,9 @@ void ExpectPage(const RgbFrame& f, const RgbFrame& background, const MenuItem* p
     ASSERT_EQ(f.rgb.size(), background.rgb.size());
     EXPECT_GT(Changed(f, background, 100, 8, 220, 30), 2000) << "banner";
     for (int i = 0; i < MenuItemCount(page); ++i) {
-        const int y = page[i + 1].row - 3;
+        // A cursor (17 rows from 3 above its row) may reach 2 rows into the
+        // band of the row below; the band starts 1 above the row.
+        const int y = page[i + 1].row - 1;
         const int cursorPixels = Changed(f, background, left - 10, y, left + 10, y + 8) +
                                  Changed(f, background, right - 10, y, right + 10, y + 8);
         if (i == cursor)
@@ -205,7 +207,7 @@ TEST_P(FrontEndWindow, MenusAndALevelWithStatusBarAndStatistics) {
     RunningForm program(GetParam());
     ASSERT_EQ(DriverItem().itemValue, GetParam()) << "the renderer did not start";
     program.ToMainMenu();
-    const std::string name = GetParam() == 1 ? "gl" : "soft";
+    const std::string name = GetParam() == 2 ? "soft" : GetParam() == 1 ? "gl" : "d3d";
     RgbFrame f = program.Capture();
     program.Save(f, name + "-main.png");
     const RgbFrame background = program.CaptureBackground();
@@ -241,8 +243,9 @@ TEST_P(FrontEndWindow, MenusAndALevelWithStatusBarAndStatistics) {
     EXPECT_GT(Count(f, 0, 167, 320, 200, Lit), 320 * 30 * f.width / 320 * f.height / 200 / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, FrontEndWindow, ::testing::Values(2, 1),
-                         [](const auto& info) { return info.param == 1 ? "OpenGL" : "Software"; });
+INSTANTIATE_TEST_SUITE_P(Renderers, FrontEndWindow, ::testing::Values(2, 1, 0), [](const auto& info) {
+    return info.param == 2 ? "Software" : info.param == 1 ? "OpenGL" : "Direct3D";
+});
 }  // namespace
 
 namespace {

@@ -110,6 +110,7 @@ int RunMenu(ToolContext& context, std::vector<std::string>& args) {
         return CreateRender(driver, nullptr, toolWindow.window, w, h, 0);
     };
     services.tick = [] { return SDL_GetTicks(); };
+    // No sound engine: a still plays nothing.
 
     // The form's messages go to its in-window console, not to the output.
     consoleInWindow = 1;

@@ -340,8 +340,11 @@ TEST(FrontEndWindowSwitch, RendererSwitchInPlayKeepsTheView) {
     EXPECT_TRUE(glMenuAgain.rgb == glMenu.rgb) << "the options page changed over the round trip";
 }
 
-TEST(FrontEndWindowSwitch, ResolutionAndFullScreenRoundTripsKeepTheView) {
-    RunningForm program(2);
+class FrontEndWindowVideo : public ::testing::TestWithParam<int> {};
+
+TEST_P(FrontEndWindowVideo, ResolutionAndFullScreenRoundTripsKeepTheView) {
+    RunningForm program(GetParam());
+    ASSERT_EQ(DriverItem().itemValue, GetParam()) << "the renderer did not start";
     StillLevel(program);
     const RgbFrame before = program.Capture();
     ASSERT_GE(videoModeCount, 2);
@@ -351,7 +354,7 @@ TEST(FrontEndWindowSwitch, ResolutionAndFullScreenRoundTripsKeepTheView) {
     EXPECT_EQ(program.form->ClientWidth(), 800);
     EXPECT_EQ(program.form->ClientHeight(), 600);
     const RgbFrame larger = program.Capture();
-    program.Save(larger, "resolution-800.png");
+    program.Save(larger, "resolution-800-" + std::to_string(GetParam()) + ".png");
     ASSERT_EQ(larger.width, 800);
     ASSERT_EQ(larger.height, 600);
     ExpectSameGeometry(before, larger, 32, 40);
@@ -361,10 +364,14 @@ TEST(FrontEndWindowSwitch, ResolutionAndFullScreenRoundTripsKeepTheView) {
 
     ApplyOption(program, 0, {kEnter});  // full screen
     EXPECT_EQ(program.form->vidDepth, 16);
-    program.Save(program.Capture(), "fullscreen.png");
+    program.Save(program.Capture(), "fullscreen-" + std::to_string(GetParam()) + ".png");
     ApplyOption(program, 0, {kEnter});  // windowed again
     EXPECT_EQ(program.form->vidDepth, 0);
     EXPECT_EQ(BitDepthItem().itemKind, kMenuDisabled);
     EXPECT_TRUE(program.Capture().rgb == before.rgb) << "the view changed over the full-screen round trip";
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, FrontEndWindowVideo, ::testing::Values(2, 1, 0), [](const auto& info) {
+    return info.param == 2 ? "Software" : info.param == 1 ? "OpenGL" : "Direct3D";
+});
 }  // namespace

@@ -1,7 +1,7 @@
 // The running program's front end in a real window, in each renderer: the
-// main menu and the options page reached with keys, a
-// level entered through the new-game pages with its status bar and
-// statistics, the live renderer switch in play, and video mode changes.
+// main menu and the options page reached with keys, a level entered through
+// the new-game pages with its status bar and statistics, the live renderer
+// switch in play, and video mode changes.
 // Frames are read back from the renderer as it presents them.
 #include <gtest/gtest.h>
 
@@ -318,6 +318,8 @@ TEST(FrontEndWindowSwitch, RendererSwitchInPlayKeepsTheView) {
         const RgbFrame device = program.Capture();
         program.Save(device, "switch-d3d.png");
         ExpectSameGeometry(soft, device, 32, 32);
+        program.SwitchTo(2);
+        EXPECT_TRUE(program.Capture().rgb == soft.rgb) << "the software frame changed after the device renderer";
     } else {
         EXPECT_TRUE(ConsoleHas("Direct3D renderer is not part of this build"));
         EXPECT_EQ(DriverItem().itemValue, 2);

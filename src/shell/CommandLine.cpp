@@ -11,7 +11,10 @@ const char* const kUsageText =
     "  --map ENTRY    skip the intro and enter the level ENTRY (for example\n"
     "                 e1l2.map) as the console command \"map ENTRY\" would\n"
     "  --help         show this text\n"
-    "  --version      show the version\n";
+    "  --version      show the version\n"
+    "The console command \"help\" lists the commands; besides them, \"screenshot\"\n"
+    "writes the next frame as a PNG into $XDG_DATA_HOME/zandrel/screenshots\n"
+    "(normally ~/.local/share/zandrel/screenshots).\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine c;

@@ -27,9 +27,11 @@ void TForm1::IntroFrame() {
         }
         while (Now() - phaseTime > 100) {
             phaseTime += 100;
+            // The clock catches up in full even past the film's end, so
+            // that the fade starts from about now.
             if (!NextIntroFrame()) {
                 phase = 1;
-                break;
+                continue;
             }
             if (IntroFrameNumber() == 1) PlaySlot(10, 0);
             if (IntroFrameNumber() == 18) PlaySlot(11, 0);

@@ -14,10 +14,11 @@ ShellFixture::ShellFixture(const ShellFixtureOptions& options) {
     if (!options.settings.empty()) dir.Write("zandrel.ini", options.settings);
     s.window = false;
     s.defaultDirectory = ZANDREL_BUILD_DATA_DIR;
-    s.openArchives = [](std::string&, SettingsStore&) {
+    s.openArchives = [path = options.archive.empty() ? DemoArchivePath() : options.archive](std::string&,
+                                                                                          SettingsStore&) {
         OpenedArchives opened;
         opened.archive = std::make_unique<GroupFile>();
-        opened.archive->Open(DemoArchivePath().c_str());
+        opened.archive->Open(path.c_str());
         return opened;
     };
     s.createRenderer = [this, options](int driver, InstanceHandle, WindowHandle, int width, int height, int) {

@@ -43,6 +43,7 @@ struct ShellFixtureOptions {
     VideoModeList offered32 = {};
     bool create = true;              // run FormCreate
     bool separateConsole = false;    // the console of the terminal, not the window's
+    std::string archive;             // the group archive ("" for the demo one)
 };
 
 class ShellFixture {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "kit/GrpWriter.h"
 #include "shell/LevelTable.h"
+#include "support/MapFixtures.h"
 #include "support/ShellFixture.h"
 
 namespace {
@@ -95,4 +97,19 @@ TEST(ShellLevel, NewGameWaitsOnTheSkillPageWithLevelOneOfTheEpisode) {
     ASSERT_EQ(shell.sound->plays.size(), 1u);
     EXPECT_EQ(shell.sound->plays[0].sample, f.sounds[17]);  // the sample slot 17 shares with slot 1
     EXPECT_EQ(shell.sound->plays[0].group, 0);
+}
+
+TEST(ShellLevel, ALevelWhoseMusicIsMissingStillLoadsInSilence) {
+    // An archive holding only the first level's map, not its music.
+    TempDir dir;
+    const std::vector<uint8_t> map = WriteMap(RoomRow(1));
+    const std::vector<uint8_t> grp = WriteGrp({{"E1L1.MAP", map}});
+    ShellFixtureOptions options;
+    options.archive = dir.Write("zvelta.grp", std::string(grp.begin(), grp.end()));
+    ShellFixture shell(options);
+    shell.TypeLine("map e1l1.map");
+    shell.Frame();
+    EXPECT_EQ(shell.form->mode, ModePlay);
+    ASSERT_NE(shell.form->map, nullptr);
+    EXPECT_TRUE(Printed(shell, "Music file does not exist"));
 }

@@ -57,6 +57,12 @@ TEST(ShellStart, IntroCuesPlayEvenWhenOneSlowFrameAdvancesManyFilmFrames) {
     EXPECT_EQ(shell.SlotsPlayed(), (std::vector<int>{10, 11}));
     EXPECT_EQ(shell.form->introAnim->currentFrame, 19);
     EXPECT_EQ(shell.form->phaseTime, 100000u + 1900u);  // the clock keeps its remainder
+
+    // A frame late past the film's end starts the fade from about then.
+    shell.Advance(static_cast<uint32_t>(shell.form->introAnim->FrameCount()) * 100 + 5000);
+    shell.Frame();
+    EXPECT_EQ(shell.form->phase, 1);
+    EXPECT_LE(shell.now - shell.form->phaseTime, 100u);
 }
 
 TEST(ShellStart, FKeysPlayVoicesAndSoundsInGroupOne) {

@@ -127,10 +127,12 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     ASSERT_TRUE(program.Screenshot(intro)) << program.Output();
     EXPECT_GT(MeanBrightness(intro), 10);
 
-    // Past the intro and the title's fade in, the title picture holds for
-    // 1.5 s: shown in the title palette's colours.
+    // A key ends the intro; the title music starts with the title. Past its
+    // 250 ms fade in, the title picture holds, in the title palette's colours.
+    size_t from = program.Output().size();
     Shell("xdotool key --window " + window + " space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    ASSERT_TRUE(program.WaitFor("Started music GRABBAG.MID", from)) << program.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     PngImage title;
     ASSERT_TRUE(program.Screenshot(title)) << program.Output();
     EXPECT_EQ(title.width, 640);
@@ -146,7 +148,7 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     // The title is gone (the menu pages' own pictures are the menu tests').
     EXPECT_TRUE(Differ(menu, title));
 
-    size_t from = program.Output().size();
+    from = program.Output().size();
     program.Type("map e1l2.map");
     ASSERT_TRUE(program.WaitFor("Loaded map e1l2.map", from)) << program.Output();
     EXPECT_TRUE(program.WaitFor("Loaded music", from)) << program.Output();
@@ -191,10 +193,13 @@ TEST(ShellWindow, IntroCueAndTitleMusicReachTheAudioOutput) {
     DiskAudio audio;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     TempDir dir;
+    double filmStart = 0;
     {
         Program program(dir, {});
         ASSERT_FALSE(program.Window().empty()) << program.Output();
-        ASSERT_TRUE(program.WaitFor("Common textures loaded")) << program.Output();
+        // The mixer opened during start-up; the film runs from its end on.
+        ASSERT_TRUE(program.WaitFor("DirectInput initialized")) << program.Output();
+        filmStart = audio.Seconds();
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         const std::string window = program.Window();
         Shell("xdotool key --window " + window + " space");
@@ -207,7 +212,7 @@ TEST(ShellWindow, IntroCueAndTitleMusicReachTheAudioOutput) {
     // key. Both leave sound in the output.
     const double seconds = audio.Seconds();
     ASSERT_GT(seconds, 1.5);
-    EXPECT_GT(audio.Rms(0.0, 0.9), 100.0);
+    EXPECT_GT(audio.Rms(filmStart, filmStart + 0.8), 100.0);
     EXPECT_GT(audio.Rms(seconds - 1.2, seconds), 100.0);
 }
 

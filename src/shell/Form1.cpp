@@ -25,6 +25,7 @@ TForm1::TForm1(ShellServices services)
       services_(std::move(services)),
       tick_(services_.tick) {
     Form1 = this;
+    ResetMenuPages();
     // In the separate console the messages below show at once.
     if (!consoleInWindow) ConsoleSetup(nullptr, 0, 0, nullptr);
 

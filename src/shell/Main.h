@@ -18,6 +18,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/WindowMessage.h"
 #include "render/Render.h"
+#include "shell/Menu.h"
 #include "shell/Settings.h"
 #include "shell/ShellServices.h"
 
@@ -151,13 +152,14 @@ public:
 
     // The values of the options menu's items that start-up and the
     // settings read and write; the menu pages show and change them.
-    int32_t driverValue = 2;      // DRIVER: 0 Direct3D, 1 OpenGL, 2 software
-    int32_t soundValue = 1;       // SOUND
-    int32_t musicValue = 1;       // MUSIC
-    int32_t resolutionValue = 0;  // RESOLUTION: an index into videoModes
-    int32_t windowedValue = 1;    // WINDOWED
-    int32_t bitDepthValue = 0;    // BIT DEPTH: 0 16 bits, 1 32 bits
-    int32_t bitDepthKind = 1;     // BIT DEPTH's item kind: 1 greyed, 5 selectable
+    // They are the items' own fields.
+    int32_t& driverValue = DriverItem().itemValue;        // DRIVER: 0 Direct3D, 1 OpenGL, 2 software
+    int32_t& soundValue = SoundItem().itemValue;          // SOUND
+    int32_t& musicValue = MusicItem().itemValue;          // MUSIC
+    int32_t& resolutionValue = ResolutionItem().itemValue;  // RESOLUTION: an index into videoModes
+    int32_t& windowedValue = WindowedItem().itemValue;    // WINDOWED
+    int32_t& bitDepthValue = BitDepthItem().itemValue;    // BIT DEPTH: 0 16 bits, 1 32 bits
+    int32_t& bitDepthKind = BitDepthItem().itemKind;      // BIT DEPTH's item kind: 1 greyed, 5 selectable
 
     // The renderer activeRender points at.
     std::unique_ptr<Render> renderer;
@@ -168,6 +170,27 @@ public:
 
     // The settings file (this platform's registry key).
     std::string settingsPath;
+
+    // Menus and status display (shell/Menu*.cpp, StatusDisplay.cpp,
+    // SwitchRenderer.cpp), beside the entry points above.
+    // Saves the current page and cursor on the stack and shows another.
+    void OpenMenuPage(MenuItem* page, int cursor = 0);
+    // menuItem = the item, then its action if it has one.
+    void RunMenuItem(MenuItem& item);
+    // vidWidth, vidHeight, vidDepth from the RESOLUTION, WINDOWED and BIT
+    // DEPTH values.
+    void VideoSettingsFromOptions();
+    void SwitchRenderer();
+    void DrawNumber(int x, int y, int number);
+    void DrawSmallText(int x, int y, uint32_t colour, const char* text);
+    void DrawBigText(int x, int y, uint32_t colour, const char* text);
+    // The item actions that reach the form's devices.
+    void BackToTitle();
+    void SoundSwitched();
+    void MusicSwitched();
+    // The films' device textures around a renderer switch.
+    void ReleaseFilmTextures();
+    void RecreateFilmTextures();
 
 private:
     // The form's use of its devices, each a no-op while the device is

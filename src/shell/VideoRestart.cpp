@@ -5,6 +5,7 @@
 #include "platform/Terminal.h"
 #include "shell/Main.h"
 #include "shell/VideoModes.h"
+#include "shell/Viewpoint.h"
 
 void TForm1::ShowForDepth(int depth) {
     // One window serves both: in full screen it is the application's window.
@@ -23,8 +24,7 @@ void TForm1::ShowForDepth(int depth) {
 
 void TForm1::VideoRestart() {
     Render* r = activeRender;
-    const float x = r->GetPosX(), y = r->GetPosY(), z = r->GetPosZ();
-    const float pitch = r->GetPitch(), yaw = r->GetYaw(), roll = r->GetRoll();
+    const Viewpoint view = SaveViewpoint(r);
     const int savedWidth = screenWidth, savedHeight = screenHeight, savedDepth = currentDepth;
 
     screenWidth = vidWidth;
@@ -49,11 +49,6 @@ void TForm1::VideoRestart() {
     art.RestoreAllTextures();
     ConsoleResize(screenWidth, screenHeight);
 
-    r->SetPosX(x);
-    r->SetPosY(y);
-    r->SetPosZ(z);
-    r->SetPitch(pitch);
-    r->SetYaw(yaw);
-    r->SetRoll(roll);
+    RestoreViewpoint(r, view);
     if (mouseLook) AcquireMouse();
 }

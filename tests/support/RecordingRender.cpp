@@ -50,6 +50,7 @@ RecordingRender::RecordingRender(int width, int height, bool makeActive) {
 }
 
 RecordingRender::~RecordingRender() {
+    if (onDestroy) onDestroy(*this);
     if (wasActive_ && activeRender == this) activeRender = nullptr;
 }
 

@@ -15,6 +15,7 @@
 // statistics count as a device renderer counts them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     bool replaceHandles = false;        // CreateTexture puts its own token in deviceHandle
     VideoModeList offered16 = {};       // what GetVideoModes hands out
     VideoModeList offered32 = {};
+    // Called as the renderer is destroyed, so that a test can still read
+    // what a replaced renderer received.
+    std::function<void(const RecordingRender&)> onDestroy;
 
     // State as a renderer keeps it.
     float pos[3] = {0, 0, 0};

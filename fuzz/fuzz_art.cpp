@@ -1,11 +1,10 @@
 // Art loading and texture making on arbitrary art files: the input is one
-// art file inside an archive with a palette; every tile it indexes is then
-// made in three palette slots, in every border mode.
-#include <unistd.h>
-
+// art file inside an archive (held in memory) with a palette; every tile it
+// indexes is then made in three palette slots, in every border mode.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,13 +12,6 @@
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "kit/GrpWriter.h"
-
-namespace {
-std::string ArchivePath() {
-    static std::string path = "/tmp/zandrel-fuzz-art-" + std::to_string(getpid()) + ".grp";
-    return path;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
@@ -30,16 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const names[] = {"tiles000.art", "TILES042.ART", "tilesabc.art", "tiles00.art"};
     const char* name = names[size ? data[0] % 4 : 0];
     std::vector<uint8_t> art(data + (size ? 1 : 0), data + size);
-    auto bytes = WriteGrp({{"PALETTE.DAT", palette}, {name, art}, {"tiles001.art", art}});
-    {
-        FILE* f = fopen(ArchivePath().c_str(), "wb");
-        if (!f) return 0;
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
+    std::vector<uint8_t> bytes = WriteGrp({{"PALETTE.DAT", palette}, {name, art}, {"tiles001.art", art}});
+    // The archive is read from memory: no file is written.
     GroupFile archive;
-    if (!archive.Open(ArchivePath().c_str())) return 0;
-    auto store = std::make_unique<Art>();
+    if (!archive.OpenStream(fmemopen(bytes.data(), bytes.size(), "rb"))) return 0;
+    // The store is made anew for every input, in memory that stays mapped
+    // (its tables take some megabytes).
+    alignas(Art) static unsigned char storage[sizeof(Art)];
+    struct Destroy {
+        void operator()(Art* art) const { art->~Art(); }
+    };
+    std::unique_ptr<Art, Destroy> store(new (storage) Art());
     store->LoadPalette(0, &archive, "PALETTE.DAT");
     store->LoadPalette(1, &archive, "PALETTE.DAT");
     store->LoadPalette(2, &archive, "PALETTE.DAT");

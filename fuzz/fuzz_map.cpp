@@ -2,15 +2,27 @@
 // used: as a whole map file (with the version forced to 7 so that the record
 // checks are reached), or XORed over a small valid map of three linked,
 // sloped rooms with sprites, so that most inputs get through the checks and
-// into the conversion. A map that loads is then asked for heights and for
-// the sector of a few points.
+// into the conversion. Maps are built against a small art set (tiles 0 to
+// 31 of assorted sizes, some without pixels), so that texture coordinates
+// are computed. A map that loads is then asked for heights and for the
+// sector of a few points, and drawn once by the software renderer, which
+// turns its sprites to the viewer.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/MessageError.h"
+#include "data/Art.h"
+#include "data/Groupfile.h"
+#include "kit/ArtWriter.h"
+#include "kit/GrpWriter.h"
 #include "kit/MapWriter.h"
 #include "map/Map.h"
+#include "map/SpritePolys.h"
+#include "render/Camera.h"
+#include "render/soft/SoftRender.h"
 
 namespace {
 std::vector<uint8_t> SeedMap() {
@@ -57,6 +69,35 @@ std::vector<uint8_t> SeedMap() {
     }
     return WriteMap(map);
 }
+
+// What every input shares: a tiny software renderer (made active, as the
+// texture store expects) and the art set, read from an archive in memory.
+struct Shared {
+    SoftRender render{nullptr, nullptr, 40, 30, 0};
+    std::vector<uint8_t> archiveBytes;
+    GroupFile archive;
+    std::unique_ptr<Art> art = std::make_unique<Art>();
+
+    Shared() {
+        render.SetRasterThreads(1);
+        activeRender = &render;
+        std::vector<ArtTile> tiles;
+        const int sizes[][2] = {{64, 64}, {5, 3}, {16, 8}, {0, 0}, {1, 1}, {32, 64}, {3, 0}, {128, 16}};
+        for (int t = 0; t < 32; ++t) {
+            ArtTile tile;
+            tile.width = sizes[t % 8][0];
+            tile.height = sizes[t % 8][1];
+            for (int i = 0; i < tile.width * tile.height; ++i) tile.pixels.push_back(static_cast<uint8_t>((i * 7 + t) % 256));
+            tiles.push_back(tile);
+        }
+        std::vector<uint8_t> palette(768);
+        for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i % 64);
+        archiveBytes = WriteGrp({{"PALETTE.DAT", palette}, {"tiles000.art", WriteArtFile(0, tiles)}});
+        if (!archive.OpenStream(fmemopen(archiveBytes.data(), archiveBytes.size(), "rb"))) __builtin_trap();
+        art->LoadPalette(0, &archive, "PALETTE.DAT");
+        art->LoadAllArt(&archive);
+    }
+};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,8 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 1; i < size; ++i) bytes[(i - 1) % bytes.size()] ^= data[i];
         bytes[0] = 7, bytes[1] = bytes[2] = bytes[3] = 0;
     }
+    static Shared shared;
     try {
-        Map map(bytes.data(), bytes.size(), "fuzz.map", nullptr);
+        Map map(bytes.data(), bytes.size(), "fuzz.map", shared.art.get());
         // Probe points one unit off a corner, wrapping rather than overflowing
         // at the ends of the coordinate range.
         auto nudge = [](int32_t v, uint32_t by) { return static_cast<int32_t>(static_cast<uint32_t>(v) + by); };
@@ -85,6 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             map.PointInSector(s, nudge(w.x, 1), nudge(map.sectors[s].floorZ, ~0u), nudge(w.y, 1));
             map.PointInSector(s, map.startX, map.startZ, map.startY);
         }
+        // One frame from the start, looking the way the input's first byte
+        // says; the traversal turns the sprites of every sector it reaches,
+        // and the rest are turned here.
+        SoftRender& render = shared.render;
+        float world[3];
+        MapToWorld(map.startX, map.startY, map.startZ, world);
+        render.SetPosX(world[0]);
+        render.SetPosY(world[1]);
+        render.SetPosZ(world[2]);
+        render.SetYaw(static_cast<float>(data[0]) * 0.0245f);
+        for (int p = 0; p < map.spriteCount; ++p) TurnSpriteToViewer(map, p, render.GetYaw());
+        const int start = map.startSector >= 0 && map.startSector < map.sectorCount ? map.startSector : -1;
+        render.BeginFrame();
+        render.DrawScene(&map, start);
+        render.EndFrame();
     } catch (const MessageError&) {
     }
     return 0;

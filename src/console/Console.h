@@ -9,6 +9,7 @@
 class GroupFile;
 class Art;
 class RenderFont;
+struct Poly;
 
 extern char** consoleLines;      // consoleRows rows of consoleColumns chars + NUL
 extern int consoleColumns;
@@ -28,6 +29,10 @@ extern int consoleMotion;
 extern int consoleState;
 extern int slideClock;
 extern RenderFont* consoleFont;
+// The panel's two polygons: the dimmed film still behind the rows and the
+// block cursor.
+extern Poly consoleBackground;
+extern Poly consoleCursor;
 
 // 1: console drawn inside the game window; 0: the separate console (terminal).
 extern int consoleInWindow;
@@ -52,3 +57,26 @@ const char* ConsoleTakeCommand();
 // Separate console: types the keys waiting at the terminal into the input
 // line; the back-quote brings the game window to the front. Once per frame.
 void ConsolePollInput(WindowHandle gameWindow);
+
+// The in-window panel. It starts hidden; StartClosing (end of start-up,
+// video restart) keeps it hidden with its open place at half the height.
+void ConsoleStartClosing();
+// The console key in the game window: reverses the slide, or starts one
+// from rest; in the separate console it brings the terminal to the front.
+void ConsoleToggle();
+// The same decision without the slide: the panel jumps.
+void ConsoleToggleNow();
+// Once a frame, in this order, at the end of every frame but a map load.
+void ConsoleSlide();
+void ConsoleDraw();
+// ConsoleSlide as of a given tick.
+void ConsoleSlideUntil(uint32_t now);
+// True while the panel is open or opening: the game window's keys then go
+// to the console only.
+bool ConsoleIsOpen();
+// The film behind the panel keeps a device copy: the shell releases it
+// before a renderer is destroyed and re-creates it on the next one, and
+// frees the film before the renderer and the art store go at exit.
+void ConsoleReleaseDeviceTexture();
+void ConsoleRecreateDeviceTexture();
+void ConsoleFreeResources();

@@ -23,7 +23,8 @@ void CopyCommand() {
         int from = r == inputStartRow ? 1 : 0;
         int to = r == inputRow ? inputColumn : consoleColumns;
         for (int c = from; c < to; ++c)
-            // Longer lines than the buffer holds are cut.
+            // The editor stops a line before it outgrows the buffer; the
+            // bound stays as a guard.
             if (length < sizeof commandBuffer - 1) commandBuffer[length++] = consoleLines[r][c];
     }
     commandBuffer[length] = '\0';
@@ -35,7 +36,11 @@ bool ConsoleKey(char c) {
     if (consoleInWindow && consoleOffset <= -screenHeight) return false;
     signed char s = static_cast<signed char>(c);
     if (s >= 32 && c != '`') {
-        // A line that would push the last output row off the top is full.
+        // The line is full when the command would no longer fit
+        // commandBuffer, or when one more character would push the last
+        // output row off the top of a small grid.
+        int length = (inputRow - inputStartRow) * consoleColumns + inputColumn - 1;
+        if (length >= static_cast<int>(sizeof commandBuffer) - 1) return true;
         if (inputColumn == consoleColumns - 1 && inputRow == consoleRows - 1 && inputStartRow <= 1) return true;
         consoleLines[inputRow][inputColumn++] = c;
         if (!consoleInWindow) ConsoleRedrawRows(inputRow, inputRow);
@@ -83,10 +88,18 @@ const char* ConsoleTakeCommand() {
 }
 
 void ConsolePollInput(WindowHandle gameWindow) {
+    // A command waiting to be taken would be overwritten by the next.
+    if (commandReady) return;
     char keys[32];
     int n = TerminalReadKeys(keys, sizeof keys);
     for (int i = 0; i < n; ++i) {
         if (keys[i] == '`') RaiseWindow(gameWindow);
         ConsoleKey(keys[i]);
+        // One command per poll: the keys after it wait for the next poll,
+        // once the shell has taken this one.
+        if (commandReady) {
+            TerminalUnreadKeys(keys + i + 1, n - i - 1);
+            return;
+        }
     }
 }

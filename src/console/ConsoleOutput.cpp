@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/ConsolePanel.h"
 #include "platform/Font.h"
 #include "platform/Terminal.h"
 #include "platform/Tick.h"
@@ -101,11 +102,22 @@ void ConsoleEndOutputLine() {
 void ConsolePrintf(const char* format, ...) {
     if (!format) return;
     char buffer[256];
-    va_list args;
+    va_list args, again;
     va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);  // cuts at 255 characters
+    va_copy(again, args);
+    int length = vsnprintf(buffer, sizeof buffer, format, args);  // cuts at 255 characters
     va_end(args);
+    // A message cut short still ends its row when the whole of it would
+    // have: the next message must not run on after the cut.
+    bool endsLine = false;
+    if (length >= static_cast<int>(sizeof buffer)) {
+        std::vector<char> whole(static_cast<size_t>(length) + 1);
+        vsnprintf(whole.data(), whole.size(), format, again);
+        endsLine = whole[static_cast<size_t>(length) - 1] == '\n';
+    }
+    va_end(again);
     ConsoleWrite(buffer);
+    if (endsLine) ConsoleWrite("\n");
 }
 
 void ConsoleWrite(const char* text) {
@@ -123,9 +135,9 @@ void ConsoleWrite(const char* text) {
 }
 
 void ConsoleSetup(GroupFile* archive, int width, int height, Art* art) {
-    (void)art;
     // With an archive the in-window drawing resources are made too: the
-    // font here, the panel's polygons by the console window.
+    // font here, the panel's polygons once the buffer exists (so that a
+    // missing film is reported where it can be read).
     if (archive) MakeConsoleFont();
     screenWidth = width;
     screenHeight = height;
@@ -145,11 +157,12 @@ void ConsoleSetup(GroupFile* archive, int width, int height, Art* art) {
             MakeBuffer(consoleColumns, consoleRows);
         commandReady = 0;
         ConsoleRedrawRows(0, kSeparateRows - 1);
-        return;
+    } else {
+        ResetPositions();
+        MakeBuffer(consoleColumns, consoleRows);
+        commandReady = 0;
     }
-    ResetPositions();
-    MakeBuffer(consoleColumns, consoleRows);
-    commandReady = 0;
+    if (archive) ConsoleMakePanel(archive, art);
 }
 
 void ConsoleResize(int width, int height) {

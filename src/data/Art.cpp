@@ -22,14 +22,17 @@ int PowerOfTwoAtLeast(int n) {
 
 int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
-bool IsArtFileName(const char* name) {
+}  // namespace
+
+bool Art::IsArtFileName(const char* name) {
     return strncmp(name, "tiles", 5) == 0 && strlen(name) >= 12 && strncmp(name + 8, ".art", 4) == 0;
 }
-}  // namespace
 
 void Art::LoadAllArt(GroupFile* archive) {
     if (!archive) return;
-    int count = archive->EntryCount();
+    // Room for the records ListEntries writes: one per distinct name, which
+    // a directory claiming many records under one name keeps small.
+    int count = archive->KeyCount();
     if (count <= 0) return;
     std::vector<char> records(static_cast<size_t>(count) * 13 + 1, '\0');
     int listed = archive->ListEntries(records.data());
@@ -95,11 +98,18 @@ void Art::LoadArtFile(GroupFile* archive, const char* name) {
         const int t = first + i;
         const int16_t w = ReadLEInt16(&tables[2 * i]);
         const int16_t h = ReadLEInt16(&tables[2 * n + 2 * i]);
-        // A tile an earlier file held now belongs to this one; drop what was
-        // made from the old pixels, device copies included.
+        // A tile an earlier file held now belongs to this one. What was made
+        // from the old pixels loses its device copies but stays, for the
+        // polygons that still point at it.
+        RetiredTile retired;
         for (int slot = 0; slot < kSlots; ++slot) {
-            if (textures[slot][t] && activeRender) activeRender->FreeTexture(textures[slot][t].get());
-            textures[slot][t].reset();
+            if (!textures[slot][t]) continue;
+            if (activeRender) activeRender->FreeTexture(textures[slot][t].get());
+            retired.textures.push_back(std::move(textures[slot][t]));
+        }
+        if (!retired.textures.empty()) {
+            retired.pixels = std::move(tilePixels[t]);
+            retiredTiles.push_back(std::move(retired));
         }
         tilePixels[t].reset();
         tileBorderMode[t] = 0;
@@ -177,41 +187,52 @@ void Art::GetTexture(int tile, int slot, int borderMode) {
     if (activeRender) activeRender->CreateTexture(made);
 }
 
+// Every texture of a tile shares the tile's pixels, so only tiles with
+// pixels are looked at: the walks below visit a few hundred tiles rather
+// than every slot of every tile.
+template <typename F>
+void Art::ForEachTexture(F&& f) {
+    for (int tile = 0; tile < kTiles; ++tile) {
+        if (!tilePixels[tile]) continue;
+        for (int slot = 0; slot < kSlots; ++slot)
+            if (textures[slot][tile]) f(textures[slot][tile].get(), tilePixels[tile].get());
+    }
+    for (RetiredTile& retired : retiredTiles)
+        for (auto& texture : retired.textures) f(texture.get(), retired.pixels.get());
+}
+
 void Art::RestoreAllTextures() {
     if (!activeRender) return;
-    for (auto& slot : textures)
-        for (auto& texture : slot)
-            if (texture) activeRender->RestoreTexture(texture.get());
+    ForEachTexture([](Texture* texture, uint8_t*) { activeRender->RestoreTexture(texture); });
 }
 
 void Art::ReleaseAllTextures() {
     if (!activeRender) return;
-    for (auto& slot : textures)
-        for (auto& texture : slot)
-            if (texture) activeRender->FreeTexture(texture.get());
+    ForEachTexture([](Texture* texture, uint8_t*) { activeRender->FreeTexture(texture); });
 }
 
+// A new renderer knows nothing of the old one's handles: every texture,
+// retired ones too, gets a device copy from its 8-bit image again.
 void Art::RecreateAllTextures() {
-    for (auto& slot : textures) {
-        for (int tile = 0; tile < kTiles; ++tile) {
-            Texture* texture = slot[tile].get();
-            if (!texture) continue;
-            texture->deviceHandle = tilePixels[tile].get();
-            if (activeRender) activeRender->CreateTexture(texture);
-        }
-    }
+    ForEachTexture([](Texture* texture, uint8_t* pixels) {
+        texture->deviceHandle = pixels;
+        if (activeRender) activeRender->CreateTexture(texture);
+    });
 }
 
 int Art::TextureCount() const {
     int count = 0;
-    for (int slot = 0; slot < kSlots; ++slot) count += TextureCountForPalette(slot);
+    for (int tile = 0; tile < kTiles; ++tile) {
+        if (!tilePixels[tile]) continue;
+        for (int slot = 0; slot < kSlots; ++slot) count += textures[slot][tile] != nullptr;
+    }
     return count;
 }
 
 int Art::TextureCountForPalette(int slot) const {
     if (slot < 0 || slot >= kSlots) return 0;
     int count = 0;
-    for (const auto& texture : textures[slot])
-        if (texture) ++count;
+    for (int tile = 0; tile < kTiles; ++tile)
+        if (tilePixels[tile] && textures[slot][tile]) ++count;
     return count;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/Texture.h"
 
@@ -36,6 +37,16 @@ public:
     // texture; every later texture of the tile shares that layout and says so.
     uint8_t tileBorderMode[kTiles] = {};
 
+    // A tile's textures from before a later art file took the tile over,
+    // with the 8-bit image they were made from. Polygons and overlays made
+    // earlier may still point at them, so they live as long as the store;
+    // their device copies go with renderer switches like every other.
+    struct RetiredTile {
+        std::unique_ptr<uint8_t[]> pixels;
+        std::vector<std::unique_ptr<Texture>> textures;
+    };
+    std::vector<RetiredTile> retiredTiles;
+
     // Largest texture side and texel count GetTexture makes; a bigger tile
     // is refused with a message rather than exhausting memory.
     static constexpr int kMaxTextureSide = 8192;
@@ -52,6 +63,9 @@ public:
     void FreePaletteSlot(int slot);
     void ResendPalettes();
 
+    // Whether LoadAllArt loads a listed entry of this name ("tiles", any
+    // three characters, ".art").
+    static bool IsArtFileName(const char* name);
     void LoadAllArt(GroupFile* archive);
     void LoadArtFile(GroupFile* archive, const char* name);  // throws MessageError
     void GetTexture(int tile, int slot, int borderMode);
@@ -66,4 +80,9 @@ public:
         if (slot < 0 || slot >= kSlots || tile < 0 || tile >= kTiles) return nullptr;
         return textures[slot][tile].get();
     }
+
+private:
+    // Calls f(texture, its 8-bit image) for every texture, retired ones last.
+    template <typename F>
+    void ForEachTexture(F&& f);
 };

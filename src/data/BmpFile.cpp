@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/ByteOrder.h"
+#include "data/RegularFile.h"
 
 namespace {
 constexpr int32_t kMaxSide = 16384;
@@ -18,7 +19,7 @@ struct FileCloser {
 // The whole file, or false when it cannot be read.
 bool ReadAll(const char* path, std::vector<uint8_t>& bytes) {
     if (!path) return false;
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> f(OpenRegularFile(path));
     if (!f) return false;
     uint8_t buffer[65536];
     size_t n;

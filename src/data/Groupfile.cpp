@@ -1,22 +1,13 @@
 #include "data/Groupfile.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstring>
 
 #include "common/ByteOrder.h"
+#include "data/RegularFile.h"
 
 namespace {
 const char kMagic[12] = {'V', 'a', 's', 't', 'r', 'e', 'l', 'o', 'm', 'i', 'n', 'k'};
-
-// Opens a regular file for binary reading (a folder of that name is no
-// entry and no archive).
-FILE* OpenLooseFile(const char* path) {
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    return fopen(path, "rb");
-}
 
 int64_t FileLength(FILE* f) {
     if (fseek(f, 0, SEEK_END) != 0) return -1;
@@ -39,7 +30,12 @@ std::string GroupFile::Key(const char* name, size_t maxLength) {
 }
 
 bool GroupFile::Open(const char* path) {
-    FILE* f = OpenLooseFile(path);
+    FILE* f = OpenRegularFile(path);
+    if (!f) return false;
+    return OpenStream(f);
+}
+
+bool GroupFile::OpenStream(FILE* f) {
     if (!f) return false;
     int64_t fileSize = FileLength(f);
 
@@ -64,17 +60,37 @@ bool GroupFile::Open(const char* path) {
     archive.entryCount = n;
     archive.fileSize = fileSize;
     int64_t position = 16 + 16 * static_cast<int64_t>(n);
-    std::vector<unsigned char> records(static_cast<size_t>(n) * 16);
-    if (n > 0 && fread(records.data(), 1, records.size(), f) != records.size()) return refuse();
-    for (int32_t i = 0; i < n; ++i) {
-        const unsigned char* r = records.data() + 16 * static_cast<size_t>(i);
-        int32_t size = ReadLEInt32(r + 12);
-        // Entries must lie inside the file (and inside the 32-bit offsets):
-        // a negative size or one running past the end means the directory
-        // is damaged.
-        if (size < 0 || position + size > fileSize || position + size > INT32_MAX) return refuse();
-        archive.directory[Key(reinterpret_cast<const char*>(r), 12)] = _File{size, static_cast<int32_t>(position)};
-        position += size;
+    // The directory is read a block at a time, so that memory follows the
+    // keys it holds rather than the size the file claims.
+    constexpr int32_t kBlockRecords = 4096;
+    std::vector<unsigned char> records(16 * static_cast<size_t>(kBlockRecords));
+    unsigned char lastName[12] = {};
+    _File* last = nullptr;
+    for (int32_t done = 0; done < n;) {
+        const int32_t count = n - done < kBlockRecords ? n - done : kBlockRecords;
+        if (fread(records.data(), 1, 16 * static_cast<size_t>(count), f) != 16 * static_cast<size_t>(count))
+            return refuse();
+        for (int32_t i = 0; i < count; ++i) {
+            const unsigned char* r = records.data() + 16 * static_cast<size_t>(i);
+            const int32_t size = ReadLEInt32(r + 12);
+            if (size < 0) return refuse();
+            // An entry cut short by the end of the file holds the bytes that
+            // are there; one wholly past the end holds none.
+            const int64_t present = position >= fileSize ? 0 : (fileSize - position < size ? fileSize - position : size);
+            const int64_t offset = position < fileSize ? position : fileSize;
+            if (offset + present > INT32_MAX) return refuse();
+            const _File file{static_cast<int32_t>(present), static_cast<int32_t>(offset)};
+            // A run of records under one name (a zeroed directory) costs one
+            // key, made once.
+            if (last && memcmp(lastName, r, 12) == 0) {
+                *last = file;
+            } else {
+                last = &(archive.directory[Key(reinterpret_cast<const char*>(r), 12)] = file);
+                memcpy(lastName, r, 12);
+            }
+            position += size;
+        }
+        done += count;
     }
     if (ferror(f)) return refuse();
     archive.stream = f;
@@ -88,7 +104,7 @@ int32_t GroupFile::EntrySize(const char* name) {
         auto it = a.directory.find(key);
         if (it != a.directory.end()) return it->second.size;
     }
-    FILE* f = OpenLooseFile(name);
+    FILE* f = OpenRegularFile(name);
     if (!f) return -1;
     int64_t length = FileLength(f);
     fclose(f);
@@ -116,7 +132,7 @@ bool GroupFile::ReadEntry(const char* name, void* buffer, int32_t length, int32_
         return true;
     }
     if (offset < 0) return false;
-    FILE* f = OpenLooseFile(name);
+    FILE* f = OpenRegularFile(name);
     if (!f) return false;
     if (fseek(f, offset, SEEK_SET) == 0 && length > 0) fread(buffer, 1, static_cast<size_t>(length), f);
     fclose(f);
@@ -132,6 +148,12 @@ bool GroupFile::ReadWholeEntry(const char* name, void* buffer) {
 int GroupFile::EntryCount() const {
     int64_t total = 0;
     for (const _GFile& a : archives) total += a.entryCount;
+    return static_cast<int>(total);
+}
+
+int GroupFile::KeyCount() const {
+    int64_t total = 0;
+    for (const _GFile& a : archives) total += static_cast<int64_t>(a.directory.size());
     return static_cast<int>(total);
 }
 

@@ -30,11 +30,17 @@ public:
     GroupFile& operator=(const GroupFile&) = delete;
 
     // Appends the archive at path. False, with the open archives kept, when
-    // the path cannot be opened as a file. False, with every archive closed,
-    // when it is not a whole archive: a wrong magic, a directory that cannot
-    // be read, a negative or too large count, a negative size, or an entry
-    // running past the end of the file.
+    // the path cannot be opened as a regular file. False, with every archive
+    // closed, when it is not an archive: a wrong magic, a directory that
+    // cannot be read or does not fit the file, a negative count or size, or
+    // entries past 2 GiB. An entry cut short by the end of the file keeps
+    // the bytes that are there as its size (none when it lies wholly past
+    // the end).
     bool Open(const char* path);
+    // The same for a stream already open for reading (a file, or bytes in
+    // memory through fmemopen); the archive takes it over, and closes it
+    // at once when it refuses it.
+    bool OpenStream(FILE* stream);
     int32_t EntrySize(const char* name);
     // Reads past the end of the file are short and still succeed (the bytes
     // not read stay as they were); a negative length or a position before
@@ -42,6 +48,9 @@ public:
     bool ReadEntry(const char* name, void* buffer, int32_t length, int32_t offset);
     bool ReadWholeEntry(const char* name, void* buffer);
     int EntryCount() const;
+    // Distinct keys over all archives: the records ListEntries writes (at
+    // most EntryCount; fewer when an archive repeats a name).
+    int KeyCount() const;
     // 13-byte records: key padded with NULs to 12 bytes, then a NUL.
     // Writes one per key; returns how many were written.
     int ListEntries(char* records);

@@ -5,6 +5,7 @@
 
 #include "map/Map.h"
 #include "map/MapFlags.h"
+#include "map/Tessellate.h"
 #include "map/TileTexture.h"
 
 namespace {
@@ -63,6 +64,9 @@ void BuildSurface(Map& map, int s, const Surface& surface, const std::vector<Out
     PolyList& list = map.solidPolys[s];
     for (const OutlineSet& set : cut) {
         for (const Outline& piece : set.pieces) {
+            // A loop cut short by a broken chain can leave a point or a
+            // segment, which encloses nothing.
+            if (piece.Count() < 3) continue;
             Poly poly;
             for (const OutlinePoint& p : piece.points) poly.AddVertex(vertexAt(p));
             poly.texture = tex.texture;
@@ -121,6 +125,17 @@ Outline LoopOutline(const Map& map, const std::vector<int32_t>& loop) {
     return outline;
 }
 
+OutlineSet CutLoop(const Outline& outline, int64_t* budget, bool* tooCostly) {
+    OutlineSet set;
+    set.pieces.push_back(outline);
+    const CutResult result = DecomposeOutline(set, budget);
+    if (tooCostly) *tooCostly = result == CutResult::BudgetRanOut;
+    // The fan cut stays wherever its pieces are sound; a loop it folds (or
+    // gave up on) is triangulated from the same points instead.
+    if (result == CutResult::BudgetRanOut || PiecesFold(set, outline)) return TessellateOutline(outline);
+    return set;
+}
+
 void BuildFloor(Map& map, int s, const std::vector<OutlineSet>& cut) {
     BuildSurface(map, s, FloorOf(map.sectors[s]), cut);
 }
@@ -136,15 +151,15 @@ void BuildSurfaces(Map& map, int s, int64_t* budget, std::vector<std::string>* w
     std::vector<OutlineSet> cut;
     cut.reserve(loops.size());
     for (const std::vector<int32_t>& loop : loops) {
-        OutlineSet set;
-        set.pieces.push_back(LoopOutline(map, loop));
-        if (DecomposeOutline(set, budget) == CutResult::BudgetRanOut && warnings) {
+        bool tooCostly = false;
+        cut.push_back(CutLoop(LoopOutline(map, loop), budget, &tooCostly));
+        if (tooCostly && warnings) {
             char text[160];
-            snprintf(text, sizeof text, "sector %d: the wall loop from wall %d (%zu points) is too costly to cut; drawn as one fan",
+            snprintf(text, sizeof text,
+                     "sector %d: the wall loop from wall %d (%zu points) is too costly to cut; triangulated instead",
                      s, loop.front(), loop.size());
             warnings->push_back(text);
         }
-        cut.push_back(std::move(set));
     }
     BuildFloor(map, s, cut);
     BuildCeiling(map, s, cut);

@@ -19,6 +19,11 @@ std::vector<std::vector<int32_t>> TraceLoops(const Map& map, int s, std::vector<
 // The outline of one loop: the start point of each of its walls.
 Outline LoopOutline(const Map& map, const std::vector<int32_t>& loop);
 
+// The pieces one loop's outline is drawn as: DecomposeOutline's fans when
+// none folds over, else the loop triangulated. *tooCostly (when given) says
+// whether *budget ran out on it.
+OutlineSet CutLoop(const Outline& outline, int64_t* budget = nullptr, bool* tooCostly = nullptr);
+
 // Appends the floor pieces (source -2), then the ceiling pieces (source -1),
 // of sector s to solidPolys[s]. `cut` holds each loop's outline already cut
 // by DecomposeOutline, in loop order; the same cut serves both surfaces.
@@ -26,6 +31,7 @@ void BuildFloor(Map& map, int s, const std::vector<OutlineSet>& cut);
 void BuildCeiling(Map& map, int s, const std::vector<OutlineSet>& cut);
 
 // Traces and cuts the loops of sector s and builds its floor and then its
-// ceiling. *budget bounds the cutting work of the whole map (see
-// DecomposeOutline); a loop left uncut is reported in *warnings.
+// ceiling. A loop whose cut folds over, or that the cutting budget of the
+// whole map (*budget, see DecomposeOutline) cannot pay for, is triangulated
+// instead; running out of budget is reported in *warnings.
 void BuildSurfaces(Map& map, int s, int64_t* budget, std::vector<std::string>* warnings);

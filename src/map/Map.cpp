@@ -96,13 +96,15 @@ void Map::Load(const uint8_t* bytes, size_t size, const char* name) {
     spritePolys.resize(static_cast<size_t>(spriteCount));
     for (int p = 0; p < spriteCount; ++p) BuildSpritePoly(*this, p);
 
-    // Sprites by sector, in sprite order (the loader checked every sector).
+    // Sprites by sector, in sprite order; a sprite in no sector is in no list.
     sectorSpriteFirst.assign(static_cast<size_t>(sectorCount) + 1, 0);
-    for (const Sprite& sprite : sprites) ++sectorSpriteFirst[static_cast<size_t>(sprite.sector) + 1];
+    for (const Sprite& sprite : sprites)
+        if (SpriteInSector(sprite)) ++sectorSpriteFirst[static_cast<size_t>(sprite.sector) + 1];
     for (int s = 0; s < sectorCount; ++s) sectorSpriteFirst[s + 1] += sectorSpriteFirst[s];
-    sectorSpriteIndex.assign(static_cast<size_t>(spriteCount), 0);
+    sectorSpriteIndex.assign(static_cast<size_t>(sectorSpriteFirst[sectorCount]), 0);
     std::vector<int32_t> fill(sectorSpriteFirst.begin(), sectorSpriteFirst.end() - 1);
-    for (int p = 0; p < spriteCount; ++p) sectorSpriteIndex[fill[sprites[p].sector]++] = p;
+    for (int p = 0; p < spriteCount; ++p)
+        if (SpriteInSector(sprites[p])) sectorSpriteIndex[fill[sprites[p].sector]++] = p;
 
     for (size_t i = 0; i < warnings.size() && i < kWarningsPrinted; ++i)
         ConsolePrintf("Map %s: %s\n", name, warnings[i].c_str());
@@ -111,7 +113,11 @@ void Map::Load(const uint8_t* bytes, size_t size, const char* name) {
     ConsolePrintf("Loaded map %s\n", name);
 }
 
+bool Map::SpriteInSector(const Sprite& sprite) const { return sprite.sector >= 0 && sprite.sector < sectorCount; }
+
 ReferenceWall Map::ReferenceWallOf(int s) const {
+    // A sector without walls has no first wall to take a direction from.
+    if (sectors[s].numWalls <= 0) return {};
     const Wall& w0 = walls[sectors[s].firstWall];
     const Wall& w1 = walls[w0.nextInLoop];
     ReferenceWall r;
@@ -136,6 +142,7 @@ float Map::CeilingZAt(int s, float x, float y) const {
 bool Map::PointInSector(int s, int32_t x, int32_t z, int32_t y) const {
     if (s < 0 || s >= sectorCount) return false;
     const Sector& sector = sectors[s];
+    if (sector.numWalls <= 0) return false;
     const int first = sector.firstWall;
     // The first loop, followed until it comes back to its first wall; a
     // chain that never does is taken for as many walls as a closed loop of
@@ -145,7 +152,10 @@ bool Map::PointInSector(int s, int32_t x, int32_t z, int32_t y) const {
     auto crossing = [&](const Wall& i, const Wall& j) {
         const int64_t yi = i.y, yj = j.y;
         if ((yj <= y && y < yi) || (yi <= y && y < yj)) {
-            const int64_t c = (static_cast<int64_t>(i.x) - j.x) * (y - yj) / (yi - yj) + j.x;
+            // Both factors span up to 2^32, so the product needs more than
+            // 64 bits near the ends of the coordinate range.
+            const __int128 product = static_cast<__int128>(static_cast<int64_t>(i.x) - j.x) * (y - yj);
+            const __int128 c = product / (yi - yj) + j.x;
             if (x < c) inside = !inside;
         }
     };

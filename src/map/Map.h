@@ -107,7 +107,7 @@ public:
     // Damage the loader repaired or worked around (one line each, no "\n").
     std::vector<std::string> warnings;
 
-    // Loads and converts the map entry; throws MessageError (console/MessageError.h)
+    // Loads and converts the map entry; throws MessageError (common/MessageError.h)
     // on failure, leaving nothing behind.
     Map(GroupFile* archive, const char* name, Art* art);
     // The same from the bytes of a map file already in memory.
@@ -120,6 +120,8 @@ public:
     float CeilingZAt(int sector, float x, float y) const;
     bool PointInSector(int sector, int32_t x, int32_t z, int32_t y) const;
     ReferenceWall ReferenceWallOf(int sector) const;
+    // Whether the sprite's sector exists (sprites of none get no polygon).
+    bool SpriteInSector(const Sprite& sprite) const;
 
 private:
     void Load(const uint8_t* bytes, size_t size, const char* name);

@@ -73,15 +73,29 @@ void CheckSectors(const MapFileRecords& m) {
     for (size_t s = 0; s < m.sectors.size(); ++s) {
         const Sector& sector = m.sectors[s];
         const int first = sector.firstWall, count = sector.numWalls;
-        // The first wall must exist even for a sector without walls: the
-        // height functions take their reference direction from it.
+        // A sector without walls may start just past the last wall; nothing
+        // of it is read then.
+        if (count == 0 && first == walls) continue;
+        // Otherwise the first wall must exist even for a sector without
+        // walls: the height functions take their reference direction from it.
         if (first < 0 || first >= walls || count < 0 || count > walls - first)
             Damaged("sector %d lists walls %d to %d, outside the map's walls", static_cast<int>(s), first,
                     first + count - 1);
     }
 }
 
-void CheckWalls(const MapFileRecords& m) {
+// The sector whose wall range holds each wall, -1 for walls of none.
+std::vector<int> WallOwners(const MapFileRecords& m) {
+    std::vector<int> owner(m.walls.size(), -1);
+    for (size_t s = 0; s < m.sectors.size(); ++s) {
+        const Sector& sector = m.sectors[s];
+        for (int w = sector.firstWall; w < sector.firstWall + sector.numWalls; ++w)
+            if (owner[static_cast<size_t>(w)] < 0) owner[static_cast<size_t>(w)] = static_cast<int>(s);
+    }
+    return owner;
+}
+
+void CheckWalls(MapFileRecords& m) {
     const int walls = static_cast<int>(m.walls.size());
     const int sectors = static_cast<int>(m.sectors.size());
     for (int w = 0; w < walls; ++w) {
@@ -92,17 +106,32 @@ void CheckWalls(const MapFileRecords& m) {
             Damaged("wall %d faces sector %d, which does not exist", w, wall.otherSector);
         if (wall.otherWall < -1 || wall.otherWall >= walls)
             Damaged("wall %d is paired with wall %d, which does not exist", w, wall.otherWall);
-        if (wall.otherSector != -1 && wall.otherWall == -1)
-            Damaged("wall %d faces sector %d but has no matching wall", w, wall.otherSector);
+    }
+    // A two-sided wall without a twin is drawn from its own points; a twin
+    // in another sector than the one the wall faces is used as it stands.
+    const std::vector<int> owner = WallOwners(m);
+    for (int w = 0; w < walls; ++w) {
+        const Wall& wall = m.walls[w];
+        if (wall.otherSector == -1 || wall.otherWall == -1) continue;
+        const int twinSector = owner[static_cast<size_t>(wall.otherWall)];
+        if (twinSector == wall.otherSector) continue;
+        char text[160];
+        snprintf(text, sizeof text, "wall %d faces sector %d but its matching wall %d lies in sector %d", w,
+                 wall.otherSector, wall.otherWall, twinSector);
+        m.warnings.push_back(text);
     }
 }
 
-void CheckSprites(const MapFileRecords& m) {
+void CheckSprites(MapFileRecords& m) {
     const int sectors = static_cast<int>(m.sectors.size());
     for (size_t p = 0; p < m.sprites.size(); ++p) {
         int sector = m.sprites[p].sector;
-        if (sector < 0 || sector >= sectors)
-            Damaged("sprite %d stands in sector %d, which does not exist", static_cast<int>(p), sector);
+        if (sector < 0 || sector >= sectors) {
+            char text[120];
+            snprintf(text, sizeof text, "sprite %d stands in sector %d, which does not exist; skipped",
+                     static_cast<int>(p), sector);
+            m.warnings.push_back(text);
+        }
     }
 }
 }  // namespace

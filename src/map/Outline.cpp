@@ -2,6 +2,33 @@
 
 #include <cmath>
 
+double SignedArea(const Outline& outline) {
+    const std::vector<OutlinePoint>& p = outline.points;
+    double area = 0;
+    for (int i = 0, n = outline.Count(); i < n; ++i) {
+        const OutlinePoint &a = p[i], &b = p[(i + 1) % n];
+        area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return area / 2;
+}
+
+bool PiecesFold(const OutlineSet& set, const Outline& loop) {
+    const double area = SignedArea(loop);
+    for (const Outline& piece : set.pieces) {
+        const std::vector<OutlinePoint>& p = piece.points;
+        for (int i = 1; i + 1 < piece.Count(); ++i) {
+            const double ux = static_cast<double>(p[i].x) - p[0].x, uy = static_cast<double>(p[i].y) - p[0].y;
+            const double vx = static_cast<double>(p[i + 1].x) - p[0].x, vy = static_cast<double>(p[i + 1].y) - p[0].y;
+            const double cross = ux * vy - uy * vx;
+            // Rounding of large coordinates must not make a sliver between
+            // points in a line count as wound either way.
+            if (std::fabs(cross) <= 1e-9 * std::hypot(ux, uy) * std::hypot(vx, vy)) continue;
+            if (area == 0 || (cross < 0) != (area < 0)) return true;
+        }
+    }
+    return false;
+}
+
 bool PointInOutline(const Outline& outline, float x, float y) {
     const std::vector<OutlinePoint>& p = outline.points;
     const int n = outline.Count();

@@ -21,6 +21,14 @@ struct OutlineSet {
     int32_t PieceCount() const { return static_cast<int32_t>(pieces.size()); }
 };
 
+// The outline's area, positive when it runs counter-clockwise in map x and y.
+double SignedArea(const Outline& outline);
+
+// True when a fan triangle of some piece is wound against the loop the
+// pieces were cut from (or, for a loop that encloses no area, has any area
+// at all): such a piece draws folded over.
+bool PiecesFold(const OutlineSet& set, const Outline& loop);
+
 // Even-odd test of a point against the outline, in single precision.
 bool PointInOutline(const Outline& outline, float x, float y);
 

@@ -35,7 +35,7 @@ void BuildSpritePoly(Map& map, int p) {
     PolyList& list = map.spritePolys[p];
     Clear(list);
     const Sprite& sprite = map.sprites[p];
-    if (!GetsPolygon(sprite)) return;
+    if (!GetsPolygon(sprite) || !map.SpriteInSector(sprite)) return;
 
     const TileTexture tex = LookUpTileTexture(map.art, sprite.tile);
     const uint32_t b = ShadeColour(sprite.shade) & 0x00FFFFFFu;

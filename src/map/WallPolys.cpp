@@ -26,9 +26,11 @@ MapPoint EndOf(const Map& map, int w) { return StartOf(map, map.walls[w].nextInL
 
 // The points of the twin wall that match w's start and end. The twin usually
 // runs the other way; when it starts where w starts, it runs the same way.
+// A two-sided wall without a twin is measured at its own points.
 std::pair<MapPoint, MapPoint> TwinPoints(const Map& map, int w) {
     const Wall& wall = map.walls[w];
     const int twin = wall.otherWall;
+    if (twin < 0) return {StartOf(map, w), EndOf(map, w)};
     const Wall& t = map.walls[twin];
     if (t.x == wall.x && t.y == wall.y) return {StartOf(map, twin), EndOf(map, twin)};
     return {EndOf(map, twin), StartOf(map, twin)};

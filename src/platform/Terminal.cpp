@@ -14,6 +14,7 @@ TerminalMode mode = TerminalMode::None;
 
 // Screen mode: a pad the size of the console grid, shown in the part of the
 // terminal that fits.
+SCREEN* cursesScreen = nullptr;
 WINDOW* pad = nullptr;
 int padColumns = 0, padRows = 0;
 int cursorColumn = 0, cursorRow = 0;
@@ -23,6 +24,7 @@ int lineInput = -1;
 FILE* lineOutput = nullptr;
 bool inputEnded = false;
 std::string partialLine;
+// Keys read from the terminal (either mode) and not yet handed out.
 std::deque<char> pendingKeys;
 
 void ShowPad() {
@@ -65,16 +67,31 @@ void ReadLineInput() {
     }
 }
 
-int ReadScreenKeys(char* keys, int max) {
-    int count = 0;
-    while (count < max) {
+void ReadScreenKeys(size_t wanted) {
+    while (pendingKeys.size() < wanted) {
         int c = wgetch(pad);
         if (c == ERR) break;
-        if (c == '\n' || c == '\r' || c == KEY_ENTER) keys[count++] = 13;
-        else if (c == KEY_BACKSPACE || c == 127 || c == 8) keys[count++] = 8;
-        else if (c >= 0 && c <= 255) keys[count++] = static_cast<char>(c);
+        if (c == '\n' || c == '\r' || c == KEY_ENTER) pendingKeys.push_back(13);
+        else if (c == KEY_BACKSPACE || c == 127 || c == 8) pendingKeys.push_back(8);
+        else if (c >= 0 && c <= 255) pendingKeys.push_back(static_cast<char>(c));
     }
-    return count;
+}
+
+// Whether the terminal newterm set up can place the cursor; one that cannot
+// (a dumb terminal, a printing one) gets the line mode.
+bool CanAddressCursor() {
+    const char* cup = tigetstr("cup");
+    return cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+}
+
+void EndScreen() {
+    if (pad) delwin(pad);
+    pad = nullptr;
+    if (cursesScreen) {
+        endwin();
+        delscreen(cursesScreen);
+    }
+    cursesScreen = nullptr;
 }
 }  // namespace
 
@@ -84,21 +101,20 @@ void TerminalOpen(const char* title, int columns, int rows) {
         TerminalOpenLines(STDIN_FILENO, stdout);
         return;
     }
-    printf("\033]0;%s\007", title);
-    fflush(stdout);
-    if (!initscr()) {
+    // newterm, unlike initscr, comes back (with null) from a terminal type
+    // it does not know, so the line mode can take over.
+    cursesScreen = newterm(nullptr, stdout, stdin);
+    if (cursesScreen && CanAddressCursor()) pad = newpad(rows, columns);
+    if (!pad) {
+        EndScreen();
         TerminalOpenLines(STDIN_FILENO, stdout);
         return;
     }
     cbreak();
     noecho();
     set_escdelay(25);
-    pad = newpad(rows, columns);
-    if (!pad) {
-        endwin();
-        TerminalOpenLines(STDIN_FILENO, stdout);
-        return;
-    }
+    printf("\033]0;%s\007", title);
+    fflush(stdout);
     padColumns = columns;
     padRows = rows;
     nodelay(pad, TRUE);
@@ -117,14 +133,11 @@ void TerminalOpenLines(int inputFd, FILE* output) {
 }
 
 void TerminalClose() {
-    if (mode == TerminalMode::Screen) {
-        delwin(pad);
-        pad = nullptr;
-        endwin();
-    }
+    if (mode == TerminalMode::Screen) EndScreen();
     if (mode == TerminalMode::Lines && lineOutput) fflush(lineOutput);
     lineInput = -1;
     lineOutput = nullptr;
+    pendingKeys.clear();
     mode = TerminalMode::None;
 }
 
@@ -153,15 +166,19 @@ void TerminalWriteLine(const char* text, int length) {
 }
 
 int TerminalReadKeys(char* keys, int max) {
-    if (mode == TerminalMode::Screen) return ReadScreenKeys(keys, max);
-    if (mode != TerminalMode::Lines) return 0;
-    ReadLineInput();
+    if (mode == TerminalMode::Screen) ReadScreenKeys(static_cast<size_t>(std::max(max, 0)));
+    else if (mode == TerminalMode::Lines) ReadLineInput();
+    else return 0;
     int count = 0;
     while (count < max && !pendingKeys.empty()) {
         keys[count++] = pendingKeys.front();
         pendingKeys.pop_front();
     }
     return count;
+}
+
+void TerminalUnreadKeys(const char* keys, int count) {
+    for (int i = count - 1; i >= 0; --i) pendingKeys.push_front(keys[i]);
 }
 
 void TerminalRaise() {

@@ -11,8 +11,10 @@
 
 enum class TerminalMode { None, Screen, Lines };
 
-// Picks the screen or the line mode for the process's standard streams. The
-// title is set with the xterm title sequence in the screen mode.
+// Picks the screen or the line mode for the process's standard streams: the
+// screen mode needs both to be terminals of a type the terminal database
+// knows and that can place the cursor. The title is set with the xterm
+// title sequence in the screen mode.
 void TerminalOpen(const char* title, int columns, int rows);
 // The line mode on other streams (tests drive it through a pipe).
 void TerminalOpenLines(int inputFd, FILE* output);
@@ -30,6 +32,9 @@ void TerminalWriteLine(const char* text, int length);
 // Key presses waiting, without blocking: up to max characters, 13 for
 // Enter, 8 for Backspace, 27 for Escape. Returns how many were stored.
 int TerminalReadKeys(char* keys, int max);
+// Puts keys back in front of those still waiting, in their order: the next
+// read returns them first.
+void TerminalUnreadKeys(const char* keys, int count);
 
 // Asks the terminal's window to come to the front (xterm window sequence).
 void TerminalRaise();

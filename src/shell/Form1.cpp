@@ -62,6 +62,9 @@ TForm1::TForm1(const StartupOptions& options)
 }
 
 TForm1::~TForm1() {
+    // The console's background film holds a palette slot of art and a
+    // device texture: it goes before either.
+    ConsoleFreeResources();
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -10,7 +10,10 @@
 #include "data/Groupfile.h"
 #include "kit/ArtWriter.h"
 #include "kit/GrpWriter.h"
+#include "map/Map.h"
+#include "render/soft/SoftRender.h"
 #include "support/ConsoleCapture.h"
+#include "support/MapFixtures.h"
 #include "support/RecordingRender.h"
 #include "support/TempDir.h"
 
@@ -322,4 +325,53 @@ TEST(Art, ALaterFileTakesOverATileAndDropsItsTextures) {
     EXPECT_EQ(f.art->texSizeX[0], 2);
     f.art->GetTexture(0, 0, 0);
     EXPECT_EQ(f.Index(0, 1, 1), 3);
+}
+
+// Polygons made before a later file takes their tile over keep a live
+// texture: the old record with its own picture, drawn as before, while new
+// requests get the new tile.
+TEST(Art, AMapConvertedBeforeATileIsTakenOverStillDraws) {
+    Fixture f({{"tiles000.art", WriteArtFile(0, {FiveByThree()})},
+               {"tiles001.art", WriteArtFile(0, {MakeTile(2, 2, [](int, int) { return 3; })})}});
+    SoftRender soft(nullptr, nullptr, 64, 48, 0);
+    activeRender = &soft;
+    f.art->ResendPalettes();
+    f.art->LoadArtFile(&f.grp, "tiles000.art");
+    KitMap file = RoomRow(1);
+    file.sectors[0].floorTile = file.sectors[0].ceilingTile = 0;
+    for (Wall& w : file.walls) w.tile = 0, w.repeatX = w.repeatY = 8;
+    auto map = LoadMap(file, f.art.get());
+    const Poly& floor = map->solidPolys[0].last->poly;
+    ASSERT_EQ(floor.texture, f.art->TextureAt(0, 0));
+
+    f.art->LoadArtFile(&f.grp, "tiles001.art");
+    f.art->GetTexture(0, 0, 0);
+    ASSERT_NE(f.art->TextureAt(0, 0), nullptr);
+    EXPECT_NE(floor.texture, f.art->TextureAt(0, 0));
+    EXPECT_EQ(f.art->TextureAt(0, 0)->width, 2);
+    // The old record still describes the 5 x 3 tile's 8 x 4 texture.
+    EXPECT_EQ(floor.texture->width, 8);
+    EXPECT_EQ(floor.texture->height, 4);
+    ASSERT_EQ(floor.texture->pixels.size(), 32u);
+    EXPECT_EQ(floor.texture->pixels[1], f.art->palettes[0][2]);  // texel (1, 0) is index 2
+
+    soft.SetPosX(8);
+    soft.SetPosY(4);
+    soft.SetPosZ(-8);
+    soft.BeginFrame();
+    EXPECT_EQ(soft.DrawScene(map.get(), 0), 1);
+    soft.EndFrame();
+    const Bitmap16* frame = soft.FrameSurface();
+    int drawn = 0;
+    for (int i = 0; i < frame->Width() * frame->Height(); ++i) drawn += frame->Pixels()[i] != 0;
+    EXPECT_GT(drawn, frame->Width() * frame->Height() / 2);
+
+    // A renderer switch gives the old record a device copy again.
+    f.art->ReleaseAllTextures();
+    RecordingRender next;
+    f.art->RecreateAllTextures();
+    int recreatedOld = 0;
+    for (const auto* call : next.Of("CreateTexture")) recreatedOld += call->object == floor.texture;
+    EXPECT_EQ(recreatedOld, 1);
+    activeRender = nullptr;
 }

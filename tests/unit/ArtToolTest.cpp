@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "kit/ArtWriter.h"
 #include "kit/GrpWriter.h"
 #include "platform/Png.h"
+#include "support/MapFixtures.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -123,5 +125,56 @@ TEST(ArtTool, RefusesBadRequests) {
         Result r = Tool("--grp " + f.grp + " " + args);
         EXPECT_NE(r.status, 0) << args;
         EXPECT_NE(r.out.find("zandrel-tool:"), std::string::npos) << args << ": " << r.out;
+    }
+}
+
+// What the loaders refuse is said on standard error, one message a line,
+// and a command whose result it spoils fails.
+TEST(ArtTool, LoaderRefusalsReachStandardErrorAndTheExitStatus) {
+    ArtTile b{2, 2, {4, 4, 4, 4}};
+    std::vector<uint8_t> cutArt = WriteArtFile(300, {b});
+    cutArt.resize(20);  // the size tables run past the end
+    std::vector<uint8_t> version2 = WriteArtFile(300, {b});
+    version2[0] = 2;
+    KitMap rooms = RoomRow(1);
+    rooms.startX = rooms.startY = 512;
+    rooms.startZ = -4096;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> palette, secondArt;
+        std::string command;  // OUT stands for an output file
+        bool fails;
+        std::vector<std::string> said, notSaid;
+    };
+    const std::vector<Case> cases = {
+        {"damaged art file", GamePalette(), cutArt, "art list", true,
+         {"Art file tiles001.art: size tables run past the end\n", "   10      3      2 tiles000.art\n"}, {}},
+        {"short palette, art list", std::vector<uint8_t>(100), WriteArtFile(300, {b}), "art list", true,
+         {"zandrel-tool: no palette: PALETTE.DAT is missing or too short\n"}, {"holds no art files"}},
+        {"short palette, render", std::vector<uint8_t>(100), WriteArtFile(300, {b}), "render rooms.map OUT", true,
+         {"zandrel-tool: no palette: PALETTE.DAT is missing or too short\n"}, {}},
+        {"old art version, render", GamePalette(), version2, "render rooms.map OUT --size 32x24", false,
+         {"zandrel-tool: art: Incorrect art version\n", "zandrel-tool: 1 of 2 art files not loaded\n"},
+         {"rooms.map: Incorrect"}},
+        {"old art version, export", GamePalette(), version2, "map export rooms.map OUT", false,
+         {"zandrel-tool: art: Incorrect art version\nzandrel-tool: 1 of 2 art files not loaded\n"}, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto bytes = WriteGrp({{"PALETTE.DAT", c.palette},
+                               {"TILES000.ART", WriteArtFile(10, {ArtTile{3, 2, {0, 40, 80, 120, 160, 255}}})},
+                               {"TILES001.ART", c.secondArt},
+                               {"ROOMS.MAP", WriteMap(rooms)}});
+        const std::string grp = dir.Write("t.grp", std::string(bytes.begin(), bytes.end()));
+        std::string command = c.command;
+        const std::string out = dir.File(command.rfind("map export", 0) == 0 ? "x.obj" : "x.png");
+        if (size_t at = command.find("OUT"); at != std::string::npos) command.replace(at, 3, out);
+        Result r = Tool("--grp " + grp + " " + command);
+        EXPECT_EQ(r.status != 0, c.fails) << c.what << ": " << r.out;
+        for (const std::string& text : c.said) EXPECT_NE(r.out.find(text), std::string::npos) << c.what << ": " << r.out;
+        for (const std::string& text : c.notSaid) EXPECT_EQ(r.out.find(text), std::string::npos) << c.what << ": " << r.out;
+        if (c.fails && c.command.find("OUT") != std::string::npos) {
+            EXPECT_FALSE(std::ifstream(out).good()) << c.what;
+        }
     }
 }

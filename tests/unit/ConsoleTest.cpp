@@ -160,15 +160,46 @@ TEST(Console, InputLineCompletesCommands) {
     EXPECT_FALSE(ConsoleKey('q'));
 }
 
-TEST(Console, InputLongerThanTheBufferIsCutAndNeverOverruns) {
+// The input line stops taking characters once the command would no longer
+// fit its buffer (1023 characters and the terminator), and on a grid too
+// small for that, before it pushes the last output row off the top.
+TEST(Console, InputLineStopsWhenTheCommandWouldNotFit) {
+    auto typed = [] {
+        int n = 0;
+        for (int r = 0; r < consoleRows; ++r)
+            for (int c = 0; c < consoleColumns; ++c) n += consoleLines[r][c] == 'k';
+        return n;
+    };
     InWindow(800, 600);
     consoleOffset = 0;
-    for (int i = 0; i < 96 * 48 * 2; ++i) ConsoleKey('k');
-    EXPECT_GE(inputStartRow, 1);
-    EXPECT_GE(outputRow, 0);
+    for (int i = 0; i < 96 * 48 * 2; ++i) EXPECT_TRUE(ConsoleKey('k'));
+    EXPECT_EQ(typed(), 1023);
+    ConsoleKey(8);
+    ConsoleKey('k');
+    EXPECT_EQ(typed(), 1023);
     ConsolePrintf("still prints\n");
     ConsoleKey(13);
     EXPECT_EQ(std::string(ConsoleTakeCommand()), std::string(1023, 'k'));
+
+    InWindow(320, 240);  // 36 x 18: the grid is the limit
+    consoleOffset = 0;
+    for (int i = 0; i < 2000; ++i) ConsoleKey('k');
+    EXPECT_EQ(inputStartRow, 1);
+    EXPECT_EQ(outputRow, 0);
+    ConsoleKey(13);
+    EXPECT_EQ(std::string(ConsoleTakeCommand()), std::string(static_cast<size_t>(typed()), 'k'));
+}
+
+TEST(Console, AMessageCutAt255CharactersStillEndsItsRow) {
+    InWindow(800, 600);  // 96 columns: 255 characters take three rows
+    ConsolePrintf("%s\n", std::string(300, 'z').c_str());
+    ConsolePrintf("next\n");
+    EXPECT_EQ(Row(45), Padded("next", 96));
+    EXPECT_EQ(Row(44), Padded(std::string(255 - 2 * 96, 'z'), 96));
+    // Cut with no line end of its own, it continues as before.
+    ConsolePrintf("%s", std::string(300, 'y').c_str());
+    ConsolePrintf("!\n");
+    EXPECT_EQ(Row(45), Padded(std::string(255 - 2 * 96, 'y') + "!", 96));
 }
 
 // The separate console's line mode: each completed row goes out as a line,
@@ -209,5 +240,29 @@ TEST(Console, LineModeWritesRowsAndTypesInputLines) {
     fclose(out);
     close(toConsole[0]);
     close(fromConsole[0]);
+    consoleInWindow = 1;
+}
+
+// Lines waiting together at one poll reach the shell one command per poll,
+// in order.
+TEST(Console, LineModeHandsOutOneCommandPerPoll) {
+    int toConsole[2];
+    ASSERT_EQ(pipe(toConsole), 0);
+    FILE* out = fopen("/dev/null", "w");
+    TerminalOpenLines(toConsole[0], out);
+    consoleInWindow = 0;
+    ConsoleSetup(nullptr, 0, 0, nullptr);
+    const std::string lines = "help\nmap e1l2.map\n" + std::string(40, 'x') + "\nlast\n";
+    ASSERT_EQ(write(toConsole[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    std::vector<std::string> commands;
+    for (int poll = 0; poll < 10; ++poll) {
+        ConsolePollInput(nullptr);
+        if (ConsoleCommandReady()) commands.push_back(ConsoleTakeCommand());
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{"help", "map e1l2.map", std::string(40, 'x'), "last"}));
+    TerminalClose();
+    fclose(out);
+    close(toConsole[0]);
+    close(toConsole[1]);
     consoleInWindow = 1;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <random>
 #include <string>
 
 #include "kit/DemoMaps.h"
@@ -30,15 +32,6 @@ OutlineSet Cut(const Points& points, CutResult* result = nullptr) {
     const CutResult r = DecomposeOutline(set);
     if (result) *result = r;
     return set;
-}
-
-double SignedArea(const Outline& o) {
-    double a = 0;
-    for (int i = 0, n = o.Count(); i < n; ++i) {
-        const OutlinePoint &p = o.points[i], &q = o.points[(i + 1) % n];
-        a += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
-    }
-    return a / 2;
 }
 
 // The area a fan from the first point covers, counting every triangle as
@@ -358,4 +351,171 @@ TEST(FloorPolys, PiecesCoverSimpleOutlinesOnTheirPlanes) {
     RecordProperty("demoSectorsChecked", demoChecked);
     if (BuildDemoMaps().empty()) GTEST_SKIP() << "no demo levels yet; checked our own outlines only";
     EXPECT_GT(demoChecked, 0);
+}
+
+namespace {
+using Loop = std::vector<std::pair<int32_t, int32_t>>;
+
+Loop Reversed(Loop loop) { return Loop(loop.rbegin(), loop.rend()); }
+
+// A star around (cx, cy): n points at jittered angles and random radii.
+Loop RandomStar(std::mt19937& rng, int32_t cx, int32_t cy, int32_t maxRadius) {
+    std::uniform_int_distribution<int> count(5, 40);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int n = count(rng);
+    Loop loop;
+    for (int i = 0; i < n; ++i) {
+        const double t = (i + 0.8 * unit(rng)) * 2 * std::numbers::pi / n;
+        const double r = maxRadius * (0.1 + 0.9 * unit(rng));
+        loop.push_back({cx + static_cast<int32_t>(std::lround(r * std::cos(t))),
+                        cy + static_cast<int32_t>(std::lround(r * std::sin(t)))});
+    }
+    return loop;
+}
+
+// A comb with random teeth along the top of a base.
+Loop RandomComb(std::mt19937& rng) {
+    std::uniform_int_distribution<int> teeth(2, 20), width(16, 300), height(300, 3000);
+    Loop top;
+    int32_t x = 0;
+    for (int t = 0, n = teeth(rng); t < n; ++t) {
+        const int32_t w = width(rng), gap = width(rng), h = height(rng);
+        top.push_back({x, 256 + h});
+        top.push_back({x + w, 256 + h});
+        top.push_back({x + w, 256});
+        top.push_back({x + w + gap, 256});
+        x += w + gap;
+    }
+    top.back().second = 256 + height(rng);
+    Loop loop = {{0, 0}};
+    loop.insert(loop.end(), top.begin(), top.end());
+    loop.push_back({x, 0});
+    return loop;
+}
+
+// A band wound in a spiral: out along the outer edge, back along the inner.
+Loop Spiral(double turns, int stepsPerTurn) {
+    const double spacing = 700, width = 300;
+    Loop outer, inner;
+    const int steps = static_cast<int>(turns * stepsPerTurn);
+    for (int i = 0; i <= steps; ++i) {
+        const double t = 2 * std::numbers::pi * i / stepsPerTurn, r = 400 + spacing * t / (2 * std::numbers::pi);
+        outer.push_back({static_cast<int32_t>(std::lround((r + width) * std::cos(t))),
+                         static_cast<int32_t>(std::lround((r + width) * std::sin(t)))});
+        inner.push_back({static_cast<int32_t>(std::lround(r * std::cos(t))),
+                         static_cast<int32_t>(std::lround(r * std::sin(t)))});
+    }
+    Loop loop = outer;
+    loop.insert(loop.end(), inner.rbegin(), inner.rend());
+    return loop;
+}
+
+Outline OutlineOfLoop(const Loop& loop) {
+    Outline o;
+    for (auto [x, y] : loop) o.points.push_back({static_cast<float>(x), static_cast<float>(y)});
+    return o;
+}
+
+// How one loop's pieces fail to draw it: triangles wound against the loop,
+// and the area they cover against the loop's own.
+struct Coverage {
+    int folded = 0;
+    double cover = 0, area = 0;
+};
+
+Coverage CoverageOf(const OutlineSet& set, const Outline& loop) {
+    Coverage c;
+    c.area = SignedArea(loop);
+    for (const Outline& piece : set.pieces) {
+        const auto& p = piece.points;
+        for (int i = 1; i + 1 < piece.Count(); ++i) {
+            const double cross = (static_cast<double>(p[i].x) - p[0].x) * (p[i + 1].y - p[0].y) -
+                                 (static_cast<double>(p[i + 1].x) - p[0].x) * (p[i].y - p[0].y);
+            if (cross * c.area < 0 && std::fabs(cross) > 1e-3) ++c.folded;
+            c.cover += std::fabs(cross) / 2;
+        }
+    }
+    c.area = std::fabs(c.area);
+    return c;
+}
+}  // namespace
+
+TEST(FloorPolys, PiecesNeverFoldAndCoverEveryLoop) {
+    std::mt19937 rng(20261221);
+    struct Shape {
+        std::string what;
+        std::vector<Loop> loops;  // the first is the outer boundary
+    };
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 150; ++i) {
+        const Loop star = RandomStar(rng, 8000, 8000, 6000);
+        shapes.push_back({"star " + std::to_string(i), {i % 3 ? Reversed(star) : star}});
+    }
+    for (int i = 0; i < 30; ++i) shapes.push_back({"comb " + std::to_string(i), {RandomComb(rng)}});
+    for (int turns : {1, 2, 3}) shapes.push_back({"spiral " + std::to_string(turns), {Spiral(turns, 24)}});
+    for (int i = 0; i < 30; ++i) {
+        // A room with pillars: the inner loops run the other way round.
+        Shape room{"room with holes " + std::to_string(i), {{{0, 0}, {16000, 0}, {16000, 16000}, {0, 16000}}}};
+        for (int h = 0; h < 3; ++h) room.loops.push_back(Reversed(RandomStar(rng, 3000 + 5000 * h, 8000, 2400)));
+        shapes.push_back(room);
+    }
+
+    int triangulated = 0;
+    for (const Shape& shape : shapes) {
+        KitMap file;
+        file.sectors.push_back(MakeSector(0, 0, -8192, 0));
+        for (const Loop& loop : shape.loops) AddLoop(file, loop);
+        file.sectors[0].numWalls = static_cast<int16_t>(file.walls.size());
+        file.sectors[0].floorFlags = 0x02;
+        file.sectors[0].floorSlope = 300;
+        file.sectors[0].floorZ = 2000;
+        auto map = LoadMap(file);
+        ASSERT_TRUE(map->warnings.empty()) << shape.what << ": " << map->warnings[0];
+
+        size_t pieces = 0;
+        for (const Loop& loop : shape.loops) {
+            const Outline outline = OutlineOfLoop(loop);
+            const OutlineSet set = CutLoop(outline);
+            const Coverage c = CoverageOf(set, outline);
+            EXPECT_EQ(c.folded, 0) << shape.what;
+            EXPECT_NEAR(c.cover, c.area, 1e-6 * c.area) << shape.what;
+            pieces += set.pieces.size();
+            OutlineSet fans;
+            fans.pieces.push_back(outline);
+            DecomposeOutline(fans);
+            triangulated += set.pieces.size() != fans.pieces.size();
+        }
+
+        // Every vertex of the floor lies on its plane: it rises 300/256 z
+        // units per map unit away from the first wall's line (along +y here,
+        // the first wall running along +x).
+        const auto floor = Pieces(*map, 0, -2);
+        EXPECT_EQ(floor.size(), pieces) << shape.what;
+        const Wall& w0 = map->walls[0];
+        const Wall& w1 = map->walls[w0.nextInLoop];
+        const double dx = w1.x - w0.x, dy = w1.y - w0.y, len = std::hypot(dx, dy);
+        for (const Poly* p : floor) {
+            ASSERT_GE(p->vertexCount, 3) << shape.what;
+            for (int k = 0; k < p->vertexCount; ++k) {
+                const double x = p->vertices[k].x * 64.0, y = -p->vertices[k].z * 64.0;
+                const double d = (-dy * (x - w0.x) + dx * (y - w0.y)) / len;
+                EXPECT_NEAR(-p->vertices[k].y * 1024.0, 2000 + 300 * d / 256, 0.5) << shape.what;
+            }
+        }
+    }
+    // The cut's own fans serve most shapes; the rest really were triangulated.
+    RecordProperty("loopsTriangulated", triangulated);
+    EXPECT_GT(triangulated, 0);
+}
+
+TEST(FloorPolys, ALoopTooCostlyToCutIsTriangulated) {
+    int64_t budget = 10;
+    bool tooCostly = false;
+    const Outline comb = OutlineOf(Comb(5));
+    const OutlineSet set = CutLoop(comb, &budget, &tooCostly);
+    EXPECT_TRUE(tooCostly);
+    const Coverage c = CoverageOf(set, comb);
+    EXPECT_EQ(c.folded, 0);
+    EXPECT_NEAR(c.cover, c.area, 1e-6 * c.area);
+    for (const Outline& piece : set.pieces) EXPECT_EQ(piece.Count(), 3);
 }

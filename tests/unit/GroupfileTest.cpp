@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "audio/Rtsfile.h"
 #include "data/Groupfile.h"
 #include "support/TempDir.h"
 
@@ -77,8 +80,6 @@ TEST(GroupFile, RefusesDamagedArchivesAndClosesEarlierOnes) {
         {"count larger than the file holds", Header(0x7fffffff) + Record("a", 0)},
         {"directory runs past the end", Header(2) + Record("a", 0)},
         {"negative size", Header(1) + Record("a", -5) + "xxxxx"},
-        {"entry runs past the end", Header(1) + Record("a", 10) + "short"},
-        {"later entry runs past the end", Header(2) + Record("a", 1) + Record("b", 0x7ffffff0) + "x"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -180,4 +181,84 @@ TEST(GroupFile, FallsBackToLooseFiles) {
     EXPECT_FALSE(g.ReadEntry("absent.map", buffer, 1, 0));
     GroupFile none;  // with no archive open every lookup is a loose file
     EXPECT_EQ(none.EntrySize("loose.map"), 10);
+}
+
+TEST(GroupFile, EntriesCutShortByTheEndOfTheFileHoldWhatIsThere) {
+    TempDir dir;
+    GroupFile g;
+    ASSERT_TRUE(g.Open(dir.Write("keep.grp", KeepArchive()).c_str()));
+    const std::string cut = Header(3) + Record("whole", 2) + Record("cut", 10) + Record("gone", 0x7ffffff0) + "ABshort";
+    ASSERT_TRUE(g.Open(dir.Write("cut.grp", cut).c_str()));
+    EXPECT_EQ(g.EntrySize("keep.dat"), 4);  // the archive before it stays open
+    EXPECT_EQ(g.EntryCount(), 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"whole", "AB"}, {"cut", "short"}, {"gone", ""}}) {
+        ASSERT_EQ(g.EntrySize(c.name), static_cast<int32_t>(c.bytes.size())) << c.name;
+        std::string buffer(c.bytes.size(), '-');
+        EXPECT_TRUE(g.ReadWholeEntry(c.name, buffer.data())) << c.name;
+        EXPECT_EQ(buffer, c.bytes) << c.name;
+    }
+}
+
+// Only regular files are archives or loose entries: a FIFO must not block
+// the search, a folder is not an archive.
+TEST(GroupFile, OpensOnlyRegularFiles) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("brom.rts").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.File("pipe.grp").c_str(), 0600), 0);
+    mkdir(dir.File("folder.rts").c_str(), 0755);
+    GroupFile g;
+    EXPECT_FALSE(g.Open(dir.File("pipe.grp").c_str()));
+    EXPECT_EQ(g.EntrySize(dir.File("pipe.grp").c_str()), -1);
+    char buffer[4];
+    EXPECT_FALSE(g.ReadEntry(dir.File("pipe.grp").c_str(), buffer, 4, 0));
+    for (const char* name : {"brom.rts", "folder.rts"}) {
+        RTSFile voices;
+        EXPECT_EQ(voices.Open(dir.File(name).c_str()), 0) << name;
+    }
+    dir.Write("real.rts", std::string(16, '\0'));
+    RTSFile voices;
+    EXPECT_EQ(voices.Open(dir.File("real.rts").c_str()), 1);
+}
+
+// A directory of millions of records under one name (a sparse file) costs
+// memory for its keys, not for the size it claims.
+TEST(GroupFile, DirectoryMemoryFollowsItsKeysNotTheFileSize) {
+    TempDir dir;
+    const std::string path = dir.File("sparse.grp");
+    constexpr int64_t kSize = int64_t{256} << 20;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << Header(static_cast<int32_t>((kSize - 16) / 16));
+    }
+    ASSERT_EQ(truncate(path.c_str(), kSize), 0);
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    GroupFile g;
+    ASSERT_TRUE(g.Open(path.c_str()));
+    EXPECT_EQ(g.EntryCount(), (kSize - 16) / 16);
+    EXPECT_EQ(g.KeyCount(), 1);
+    std::vector<char> records(13 * static_cast<size_t>(g.KeyCount()));
+    EXPECT_EQ(g.ListEntries(records.data()), 1);
+    EXPECT_EQ(g.EntrySize(""), 0);
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    // ru_maxrss is in KiB; a whole directory in memory would be 256 MiB.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
+}
+
+TEST(GroupFile, OpensAnArchiveHeldInMemory) {
+    std::string bytes = Header(2) + Record("one", 3) + Record("two", 2) + "abcde";
+    GroupFile g;
+    ASSERT_TRUE(g.OpenStream(fmemopen(bytes.data(), bytes.size(), "rb")));
+    char buffer[2];
+    ASSERT_TRUE(g.ReadEntry("TWO", buffer, 2, 0));
+    EXPECT_EQ(std::string(buffer, 2), "de");
+    std::string bad = "Vastrelomink";
+    EXPECT_FALSE(g.OpenStream(fmemopen(bad.data(), bad.size(), "rb")));
+    EXPECT_EQ(g.archives.size(), 0u);  // as a refused file does, it closed the others
+    EXPECT_FALSE(g.OpenStream(nullptr));
 }

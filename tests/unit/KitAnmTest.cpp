@@ -9,24 +9,11 @@
 #include "kit/AnmWriter.h"
 #include "kit/DemoAnims.h"
 #include "kit/KitRandom.h"
-#include "support/RunProgram.h"
+#include "support/FfmpegAnm.h"
 #include "support/TempDir.h"
 
 namespace {
 constexpr size_t kRgbFrame = static_cast<size_t>(kAnmFramePixels) * 3;
-
-// ffmpeg's frames as 24-bit RGB, back to back.
-std::vector<uint8_t> DecodeWithFfmpeg(const TempDir& dir, const std::vector<uint8_t>& anm) {
-    std::string in = dir.File("film.anm"), out = dir.File("film.rgb");
-    dir.Write("film.anm", std::string(anm.begin(), anm.end()));
-    int status = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", in, "-f", "rawvideo", "-pix_fmt", "rgb24",
-                             "-fps_mode", "passthrough", "-y", out},
-                            "/dev/null", dir.File("ffmpeg.log"));
-    EXPECT_EQ(status, 0) << std::string(ReadFileBytes(dir.File("ffmpeg.log")).data(),
-                                        ReadFileBytes(dir.File("ffmpeg.log")).data() +
-                                            ReadFileBytes(dir.File("ffmpeg.log")).size());
-    return ReadFileBytes(out);
-}
 
 // The index of the first frame that differs, or -1.
 int FirstDifferentFrame(const AnmFilm& film, const std::vector<uint8_t>& rgb) {
@@ -74,7 +61,7 @@ TEST(KitAnm, FixtureNeedsEveryOperationAndDecodesExactly) {
     EXPECT_GT(counts.longDump, 0);
     EXPECT_GT(counts.longRun, 0);
     TempDir dir;
-    std::vector<uint8_t> rgb = DecodeWithFfmpeg(dir, anm);
+    std::vector<uint8_t> rgb = DecodeAnmWithFfmpeg(dir, anm);
     ASSERT_EQ(rgb.size(), film.frames.size() * kRgbFrame);
     EXPECT_EQ(FirstDifferentFrame(film, rgb), -1);
 }
@@ -90,7 +77,7 @@ TEST(KitAnm, FfmpegDecodesEveryKitFilmFrameForFrame) {
         ASSERT_FALSE(entry.empty());
         ASSERT_TRUE(grp.ReadWholeEntry(f.entry.c_str(), entry.data()));
         TempDir dir;
-        std::vector<uint8_t> rgb = DecodeWithFfmpeg(dir, entry);
+        std::vector<uint8_t> rgb = DecodeAnmWithFfmpeg(dir, entry);
         ASSERT_EQ(rgb.size(), f.film.frames.size() * kRgbFrame);
         EXPECT_EQ(FirstDifferentFrame(f.film, rgb), -1);
     }

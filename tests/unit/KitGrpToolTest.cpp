@@ -1,5 +1,6 @@
 // zandrel-tool grp: list, extract and pack, run as a user runs them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -82,4 +83,40 @@ TEST(KitGrpTool, ExtractKeepsEntriesInsideTheOutputFolder) {
     EXPECT_EQ(Tool(dir, {"grp", "extract", grp, out}), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("escape")));
     EXPECT_EQ(ReadFileBytes(out + "/fine.dat"), std::vector<uint8_t>{3});
+}
+
+// Names with control characters are shown escaped and never become files.
+TEST(KitGrpTool, ControlCharactersInNamesAreEscapedAndNotExtracted) {
+    TempDir dir;
+    std::string grp = dir.File("odd.grp");
+    ASSERT_TRUE(WriteFileBytes(grp, WriteGrp({{"a\x1b[2Jb", {1}}, {"tab\tname", {2}}, {"ok.dat", {3}}})));
+    std::string listing;
+    ASSERT_EQ(Tool(dir, {"grp", "list", grp}, &listing), 0);
+    EXPECT_EQ(listing,
+              "a\\x1b[2jb             1\n"
+              "ok.dat                1\n"
+              "tab\\x09name           1\n");
+    std::string out = dir.File("out");
+    EXPECT_EQ(Tool(dir, {"grp", "extract", grp, out}), 1);
+    std::vector<std::string> made;
+    for (const auto& e : std::filesystem::directory_iterator(out)) made.push_back(e.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>{"ok.dat"});
+    const std::vector<uint8_t> err = ReadFileBytes(dir.File("err.txt"));
+    EXPECT_NE(Bytes(err).find("'a\\x1b[2jb'"), std::string::npos) << Bytes(err);
+}
+
+// A symbolic link already in the output folder is replaced, never written
+// through to the file it points at.
+TEST(KitGrpTool, ExtractDoesNotFollowLinksInTheOutputFolder) {
+    TempDir dir;
+    std::string grp = dir.File("a.grp");
+    ASSERT_TRUE(WriteFileBytes(grp, WriteGrp({{"fine.dat", {'n', 'e', 'w'}}})));
+    const std::string outside = dir.Write("outside.txt", "precious");
+    std::string out = dir.File("out");
+    std::filesystem::create_directory(out);
+    ASSERT_EQ(symlink(outside.c_str(), (out + "/fine.dat").c_str()), 0);
+    EXPECT_EQ(Tool(dir, {"grp", "extract", grp, out}), 0);
+    EXPECT_EQ(Bytes(ReadFileBytes(outside)), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(out + "/fine.dat"));
+    EXPECT_EQ(Bytes(ReadFileBytes(out + "/fine.dat")), "new");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -205,9 +206,6 @@ TEST(Map, RefusesFilesThatPointOutsideTheirArrays) {
         {"other sector past the end", [](KitMap& m) { m.walls[1].otherSector = 2; }, "wall 1 faces sector 2"},
         {"other sector below -1", [](KitMap& m) { m.walls[2].otherSector = -2; }, "wall 2 faces sector -2"},
         {"other wall past the end", [](KitMap& m) { m.walls[7].otherWall = 8; }, "wall 7 is paired with wall 8"},
-        {"two-sided without a twin", [](KitMap& m) { m.walls[7].otherWall = -1; }, "wall 7 faces sector 0"},
-        {"sprite in no sector", [](KitMap& m) { m.sprites[0].sector = -1; }, "sprite 0 stands in sector -1"},
-        {"sprite past the sectors", [](KitMap& m) { m.sprites[0].sector = 2; }, "sprite 0 stands in sector 2"},
         {"start sector past the end", [](KitMap& m) { m.startSector = 2; }, "start sector 2"},
     };
     for (const Case& c : cases) {
@@ -225,6 +223,81 @@ TEST(Map, RefusesFilesThatPointOutsideTheirArrays) {
     KitMap none = good;
     none.startSector = -1;  // no sector: the whole map is drawn
     EXPECT_EQ(LoadError(WriteMap(none)), "");
+}
+
+TEST(Map, LoadsOdditiesTheFormatAllows) {
+    // Room 1 is higher, so room 0's two-sided wall 1 gets a lower and an
+    // upper part.
+    KitMap good = RoomRow(2);
+    good.sectors[1].ceilingZ = -4096;
+    good.sectors[1].floorZ = -1024;
+    good.sprites.push_back(MakeSprite(10, 10, 0, 20, 1));
+    auto reference = LoadMap(good);
+    ASSERT_EQ(PolysOf(reference->spritePolys[0]).size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void(KitMap&)> change;
+        const char* warning;  // "" for none
+    };
+    const std::vector<Case> cases = {
+        {"sprite in no sector", [](KitMap& m) { m.sprites[0].sector = -1; }, "sprite 0 stands in sector -1"},
+        {"sprite past the sectors", [](KitMap& m) { m.sprites[0].sector = 2; }, "sprite 0 stands in sector 2"},
+        {"empty sector after the last wall",
+         [](KitMap& m) {
+             m.sectors.push_back(MakeSector(8, 0, -8192, 0));
+             m.sectors.back().floorFlags = 0x02;  // a slope with no wall to lean on
+             m.sectors.back().floorSlope = 300;
+         },
+         ""},
+        {"two-sided wall without a twin", [](KitMap& m) { m.walls[1].otherWall = -1; }, ""},
+        {"twin in another sector", [](KitMap& m) { m.walls[1].otherWall = 2; },
+         "wall 1 faces sector 1 but its matching wall 2 lies in sector 0"},
+    };
+    for (const Case& c : cases) {
+        KitMap changed = good;
+        c.change(changed);
+        std::unique_ptr<Map> map;
+        ConsoleCapture console;
+        ASSERT_NO_THROW(map = LoadMap(changed)) << c.what;
+        EXPECT_TRUE(console.Contains("Loaded map test.map")) << c.what;
+        if (*c.warning) {
+            ASSERT_EQ(map->warnings.size(), 1u) << c.what;
+            EXPECT_NE(map->warnings[0].find(c.warning), std::string::npos) << c.what << ": " << map->warnings[0];
+            EXPECT_TRUE(console.Contains(c.warning)) << c.what;
+        } else {
+            EXPECT_TRUE(map->warnings.empty()) << c.what;
+        }
+    }
+
+    // A sprite in no sector gets no polygon and stands in no sector's list.
+    KitMap lost = good;
+    lost.sprites[0].sector = 5;
+    auto lostMap = LoadMap(lost);
+    EXPECT_TRUE(lostMap->spritePolys[0].Empty());
+    EXPECT_TRUE(lostMap->sectorSpriteIndex.empty());
+    EXPECT_EQ(lostMap->sectorSpriteFirst, (std::vector<int32_t>{0, 0, 0}));
+
+    // The empty sector holds nothing and contains no point.
+    KitMap empty = good;
+    empty.sectors.push_back(MakeSector(8, 0, -8192, 0));
+    auto emptyMap = LoadMap(empty);
+    EXPECT_TRUE(emptyMap->solidPolys[2].Empty() && emptyMap->maskedPolys[2].Empty());
+    EXPECT_FALSE(emptyMap->PointInSector(2, 512, -10, 512));
+
+    // Without its twin the wall is measured at its own points: the same
+    // steps as with the twin, which runs the other way over the same points.
+    KitMap untwinned = good;
+    untwinned.walls[1].otherWall = -1;
+    auto untwinnedMap = LoadMap(untwinned);
+    const auto want = PolysOf(reference->solidPolys[0]), got = PolysOf(untwinnedMap->solidPolys[0]);
+    ASSERT_EQ(SourcesOf(untwinnedMap->solidPolys[0]), SourcesOf(reference->solidPolys[0]));
+    for (size_t i = 0; i < want.size(); ++i)
+        for (int k = 0; k < want[i]->vertexCount; ++k) {
+            EXPECT_FLOAT_EQ(got[i]->vertices[k].x, want[i]->vertices[k].x);
+            EXPECT_FLOAT_EQ(got[i]->vertices[k].y, want[i]->vertices[k].y);
+            EXPECT_FLOAT_EQ(got[i]->vertices[k].z, want[i]->vertices[k].z);
+        }
 }
 
 TEST(Map, RefusesEveryTruncationAndBadCount) {
@@ -269,10 +342,11 @@ TEST(Map, CutsOffLoopsThatDoNotCloseWithinTheirSector) {
         const char* what;
         int wall;
         int16_t next;
+        int floorPoints;  // pieces of fewer than three points are dropped
     };
     // Room 0's walls 0..3; wall 3 normally continues to wall 0.
-    for (Case c : {Case{"back to a wall of the loop", 3, 1}, {"into the next room", 3, 5},
-                   {"onto itself", 2, 2}}) {
+    for (Case c : {Case{"back to a wall of the loop", 3, 1, 4}, {"into the next room", 3, 5, 4},
+                   {"onto itself", 2, 2, 3}, {"two walls each way", 1, 1, 0}}) {
         KitMap file = RoomRow(2);
         file.walls[c.wall].nextInLoop = c.next;
         ConsoleCapture console;
@@ -281,11 +355,14 @@ TEST(Map, CutsOffLoopsThatDoNotCloseWithinTheirSector) {
         EXPECT_NE(map->warnings[0].find("does not close"), std::string::npos) << c.what;
         EXPECT_TRUE(console.Contains("does not close")) << c.what;
         EXPECT_TRUE(console.Contains("Loaded map test.map")) << c.what;
-        // Every wall of the sector is traced exactly once across the pieces.
         int floorPoints = 0;
-        for (const Poly* p : PolysOf(map->solidPolys[0]))
+        for (const Poly* p : PolysOf(map->solidPolys[0])) {
             if (p->source == -2) floorPoints += p->vertexCount;
-        EXPECT_GE(floorPoints, 4) << c.what;
+            if (p->source < 0) {
+                EXPECT_GE(p->vertexCount, 3) << c.what;
+            }
+        }
+        EXPECT_EQ(floorPoints, c.floorPoints) << c.what;
         // The point test still ends.
         map->PointInSector(0, 512, -10, 512);
         EXPECT_TRUE(map->PointInSector(1, 1500, -10, 512)) << c.what;
@@ -299,4 +376,21 @@ TEST(Map, IndexesSpritesBySectorInSpriteOrder) {
     EXPECT_EQ(map->sectorSpriteFirst, (std::vector<int32_t>{0, 1, 2, 5}));
     EXPECT_EQ(map->sectorSpriteIndex, (std::vector<int32_t>{1, 3, 0, 2, 4}));
     EXPECT_EQ(map->spritePolys.size(), 5u);
+}
+
+TEST(Map, PointInSectorIsExactAtTheEndsOfTheCoordinateRange) {
+    // A triangle over the whole coordinate range: its long edge spans 2^32
+    // in x, so the crossing product needs more than 64 bits.
+    constexpr int32_t lo = INT32_MIN, hi = INT32_MAX;
+    KitMap file;
+    file.sectors.push_back(MakeSector(0, 3, -8192, 0));
+    AddLoop(file, {{lo, lo}, {hi, hi}, {lo, hi}});
+    auto map = LoadMap(file);
+    struct Case {
+        int32_t x, y;
+        bool inside;
+    };
+    for (Case c : {Case{0, 1000, true}, {1000, 0, false}, {lo + 10, hi - 20, true}, {hi - 20, lo + 10, false},
+                   {-5, -4, true}, {-4, -5, false}, {lo, hi - 1, true}})
+        EXPECT_EQ(map->PointInSector(0, c.x, -10, c.y), c.inside) << c.x << "," << c.y;
 }

@@ -21,8 +21,9 @@ struct Result {
     std::string out;
 };
 
-Result Tool(const std::string& args) {
-    const std::string command = std::string(ZANDREL_TOOL_PATH) + " " + args + " 2>&1";
+// Standard output and error together, or standard output alone.
+Result Tool(const std::string& args, bool withErrors = true) {
+    const std::string command = std::string(ZANDREL_TOOL_PATH) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(command.c_str(), "r");
     Result r{-1, {}};
     if (!p) return r;
@@ -65,7 +66,9 @@ struct MapFixture {
                                                      {"DAMAGED.MAP", WriteMap(damaged)},
                                                      {"OPEN.MAP", WriteMap(open)}})));
     }
-    Result Run(const std::string& args) const { return Tool("--grp " + grp + " map " + args); }
+    Result Run(const std::string& args, bool withErrors = true) const {
+        return Tool("--grp " + grp + " map " + args, withErrors);
+    }
 };
 }  // namespace
 
@@ -91,10 +94,11 @@ TEST(MapTool, RefusedMapsExitWithTheLoadersMessage) {
     struct Case {
         std::string args, message;
     };
-    for (const Case& c : {Case{"info damaged.map", "Map file is damaged\ndamaged.map: wall 5 faces sector 9"},
-                          Case{"locate damaged.map 1 1 1", "Map file is damaged\n"},
-                          Case{"export damaged.map " + f.dir.File("x.obj"), "Map file is damaged\n"},
-                          Case{"info nowhere.map", "Map does not exist\n"}}) {
+    for (const Case& c : {Case{"info damaged.map", "Map damaged.map: wall 5 faces sector 9, which does not exist\n"
+                                                   "zandrel-tool: damaged.map: Map file is damaged\n"},
+                          Case{"locate damaged.map 1 1 1", "zandrel-tool: damaged.map: Map file is damaged\n"},
+                          Case{"export damaged.map " + f.dir.File("x.obj"), "damaged.map: Map file is damaged\n"},
+                          Case{"info nowhere.map", "zandrel-tool: nowhere.map: Map does not exist\n"}}) {
         Result r = f.Run(c.args);
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
@@ -110,7 +114,7 @@ TEST(MapTool, LocateFindsTheFirstSectorHoldingThePoint) {
     };
     for (Case c : {Case{"512 512 -100", "0\n"}, {"1500 10 -100", "1\n"}, {"1024 10 -100", "1\n"},
                    {"5000 10 -100", "-1\n"}, {"512 512 100", "-1\n"}}) {
-        Result r = f.Run(std::string("locate rooms.map ") + c.xyz);
+        Result r = f.Run(std::string("locate rooms.map ") + c.xyz, false);
         EXPECT_EQ(r.status, 0) << c.xyz;
         EXPECT_EQ(r.out, c.sector) << c.xyz;
     }

@@ -10,6 +10,7 @@
 
 #include "platform/Forms.h"
 #include "platform/WindowMessage.h"
+#include "support/LoopGuard.h"
 
 namespace {
 class QuietForm : public TForm {
@@ -85,14 +86,10 @@ TEST(WindowMessage, PostedFromAnotherThreadReachesTheWindowProcedure) {
     std::thread sender([] { EXPECT_TRUE(PostWindowMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 42)); });
     sender.join();
     // Bounded: the loop ends when the message arrives, or after a second.
-    SDL_TimerID guard = SDL_AddTimer(1000, [](uint32_t, void*) -> uint32_t {
-        SDL_Event quit = {};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-        return 0;
-    }, nullptr);
-    application.Run();
-    SDL_RemoveTimer(guard);
+    {
+        LoopGuard guard(1000);
+        application.Run();
+    }
 
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, MM_MCINOTIFY);

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "common/MessageError.h"
 #include "common/Numbers.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "platform/Png.h"
 #include "shell/GameData.h"
 #include "zandrel-tool/Tool.h"
+#include "zandrel-tool/ToolArt.h"
 
 namespace {
 
@@ -99,31 +99,15 @@ bool ParseTile(const std::string& text, int& tile) {
 }
 
 // Loads the palette asked for into its slot and indexes every art file.
-// Returns the slot, or -1 after printing why not.
-int PrepareArt(GroupFile* archive, Art& art, bool title) {
-    int slot = 0;
-    if (title) {
-        slot = 2;
-        uint8_t palette[768];
-        if (archive->EntrySize(kLookupEntry) < kLookupTitlePaletteOffset + 768 ||
-            !archive->ReadEntry(kLookupEntry, palette, 768, kLookupTitlePaletteOffset)) {
-            ToolFail(std::string("no title palette: ") + kLookupEntry + " is missing or too short");
-            return -1;
-        }
-        art.StorePalette(slot, palette);
-    } else {
-        if (archive->EntrySize(kPaletteEntry) < 768) {
-            ToolFail(std::string(kPaletteEntry) + " is missing or too short");
-            return -1;
-        }
-        art.LoadPalette(slot, archive, kPaletteEntry);
-    }
-    try {
-        art.LoadAllArt(archive);
-    } catch (const MessageError& e) {
-        // Art files before the refused one stay; say so and go on like start-up.
-        fprintf(stderr, "zandrel-tool: %s\n", e.what());
-    }
+// Returns the slot, or -1 after saying why not; *missing (when given) is
+// the number of art files that did not load.
+int PrepareArt(GroupFile* archive, Art& art, bool title, int* missing = nullptr) {
+    const int slot = title ? 2 : 0;
+    const bool loaded = title ? LoadToolPalette(archive, art, slot, kLookupEntry, kLookupTitlePaletteOffset)
+                              : LoadToolPalette(archive, art, slot, kPaletteEntry);
+    if (!loaded) return -1;
+    const int notLoaded = LoadToolArt(archive, art);
+    if (missing) *missing = notLoaded;
     return slot;
 }
 
@@ -135,15 +119,17 @@ const Texture* TileTexture(Art& art, int tile, int slot) {
 }
 
 int RunList(GroupFile* archive, Art& art) {
-    PrepareArt(archive, art, false);
-    if (art.artFileCount == 0) return ToolFail("the archive holds no art files");
+    int missing = 0;
+    if (PrepareArt(archive, art, false, &missing) < 0) return 1;
+    if (art.artFileCount == 0 && missing == 0) return ToolFail("the archive holds no art files");
     printf("tile  width height art file\n");
     for (int t = 0; t < Art::kTiles; ++t) {
         if (art.tileSizeX[t] == 0 && art.tileSizeY[t] == 0) continue;
         printf("%5d %6d %6d %s\n", t, art.tileSizeX[t], art.tileSizeY[t],
                art.artFileName[art.tileArtFile[t]].c_str());
     }
-    return 0;
+    // The listing lacks the tiles of the art files that did not load.
+    return missing > 0 ? 1 : 0;
 }
 
 int RunTile(GroupFile* archive, Art& art, const Options& o) {

@@ -1,7 +1,12 @@
 // grp list | extract | pack: look into group archives and make new ones.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,16 +37,69 @@ GroupFile* OpenArchive(ToolContext& context, const std::string& path, std::uniqu
 }
 
 std::vector<std::string> Keys(GroupFile& g) {
-    std::vector<char> records(static_cast<size_t>(g.EntryCount()) * 13 + 13);
+    std::vector<char> records(static_cast<size_t>(g.KeyCount()) * 13 + 13);
     int n = g.ListEntries(records.data());
     std::vector<std::string> keys;
     for (int i = 0; i < n; ++i) keys.emplace_back(records.data() + 13 * i);
     return keys;
 }
 
+// An entry name as it may be shown on a terminal: control characters,
+// bytes above 126 and the backslash escaped.
+std::string Printable(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20 || c > 0x7e) {
+            char hex[5];
+            snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 // A name that is safe as a file name in the output folder.
 bool SafeFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name)
+        if (c == '/' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+// Writes the bytes as a new file and renames it to folder/name. Nothing
+// already at that name is followed: a symbolic link there is replaced, not
+// written through.
+bool WriteExtracted(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+                    std::string* error) {
+    std::string temp = folder + "/.extract-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        *error = strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool written = done == bytes.size() && fchmod(fd, 0644) == 0;
+    const int writeErrno = errno;
+    if (close(fd) != 0 || !written) {
+        *error = strerror(written ? errno : writeErrno);
+        unlink(temp.c_str());
+        return false;
+    }
+    if (rename(temp.c_str(), (folder + "/" + name).c_str()) != 0) {
+        *error = strerror(errno);
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 int List(ToolContext& context, std::vector<std::string>& args) {
@@ -49,7 +107,8 @@ int List(ToolContext& context, std::vector<std::string>& args) {
     std::unique_ptr<GroupFile> own;
     GroupFile* g = OpenArchive(context, args.empty() ? "" : args[0], own);
     if (!g) return 1;
-    for (const std::string& key : Keys(*g)) printf("%-12s %10d\n", key.c_str(), g->EntrySize(key.c_str()));
+    for (const std::string& key : Keys(*g))
+        printf("%-12s %10d\n", Printable(key).c_str(), g->EntrySize(key.c_str()));
     return 0;
 }
 
@@ -71,14 +130,14 @@ int Extract(ToolContext& context, std::vector<std::string>& args) {
     int failures = 0;
     for (const std::string& key : Keys(*g)) {
         if (!SafeFileName(key)) {
-            fprintf(stderr, "zandrel-tool: skipping entry '%s': not a usable file name\n", key.c_str());
+            fprintf(stderr, "zandrel-tool: skipping entry '%s': not a usable file name\n", Printable(key).c_str());
             ++failures;
             continue;
         }
         std::vector<uint8_t> bytes(static_cast<size_t>(std::max(0, g->EntrySize(key.c_str()))));
-        std::string path = outDir + "/" + key;
-        if (!g->ReadWholeEntry(key.c_str(), bytes.data()) || !WriteFileBytes(path, bytes)) {
-            fprintf(stderr, "zandrel-tool: cannot extract %s\n", key.c_str());
+        std::string error = "the entry cannot be read";
+        if (!g->ReadWholeEntry(key.c_str(), bytes.data()) || !WriteExtracted(outDir, key, bytes, &error)) {
+            fprintf(stderr, "zandrel-tool: cannot extract %s: %s\n", Printable(key).c_str(), error.c_str());
             ++failures;
         }
     }

@@ -16,6 +16,7 @@
 #include "shell/GameData.h"
 #include "zandrel-tool/MapExport.h"
 #include "zandrel-tool/Tool.h"
+#include "zandrel-tool/ToolArt.h"
 
 namespace {
 const char* const kUsage =
@@ -23,14 +24,15 @@ const char* const kUsage =
     "  map export MAP OUT.obj     the converted polygons as OBJ + MTL with PNG textures beside it\n"
     "  map locate MAP X Y Z       the sector holding a map-unit point as the frame loop finds it, or -1";
 
-// Loads the map or prints the loader's message; null when refused.
+// Loads the map or says why not (a damaged map's fault is on the console
+// already); null when refused.
 std::unique_ptr<Map> LoadOrSay(GroupFile* archive, const std::string& name, Art* art) {
     try {
         return std::make_unique<Map>(archive, name.c_str(), art);
-    } catch (const MapDamagedError& e) {
-        fprintf(stderr, "%s%s: %s\n", e.what(), name.c_str(), e.detail().c_str());
     } catch (const MessageError& e) {
-        fputs(e.what(), stderr);
+        std::string text = e.what();
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        ToolFail(name + ": " + text);
     }
     return nullptr;
 }
@@ -93,12 +95,9 @@ int Locate(GroupFile* archive, const std::string& name, const std::vector<std::s
 
 int Export(GroupFile* archive, const std::string& name, const std::string& objPath) {
     auto art = std::make_unique<Art>();
-    try {
-        art->LoadPalette(0, archive, kPaletteEntry);
-        art->LoadAllArt(archive);
-    } catch (const MessageError& e) {
-        fprintf(stderr, "zandrel-tool: art: %s", e.what());
-    }
+    // Textures are written in the game palette: without one they would all be black.
+    if (!LoadToolPalette(archive, *art, 0, kPaletteEntry)) return 1;
+    LoadToolArt(archive, *art);
     auto map = LoadOrSay(archive, name, art.get());
     if (!map) return 1;
     MapExportResult result;

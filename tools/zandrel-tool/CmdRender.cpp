@@ -20,10 +20,14 @@
 #include "render/RenderFactory.h"
 #include "shell/GameData.h"
 #include "zandrel-tool/Tool.h"
+#include "zandrel-tool/ToolArt.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// Leaves the drawing once the reason has been said.
+struct ToolRefusal {};
 
 bool ParseInts(const std::string& text, char separator, int count, int* out) {
     size_t start = 0;
@@ -96,13 +100,14 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
     activeRender = render;
     auto art = std::make_unique<Art>();
     int status = 0;
+    // The palettes and art as the program loads them at start-up; without a
+    // palette every texel would come out black.
+    const bool palette = LoadToolPalette(archive, *art, 0, kPaletteEntry) &&
+                         LoadToolPalette(archive, *art, 1, kPaletteEntry);
+    if (palette) LoadToolArt(archive, *art);
     try {
-        // The palettes and art as the program loads them at start-up.
-        art->LoadPalette(0, archive, kPaletteEntry);
-        art->LoadPalette(1, archive, kPaletteEntry);
-        art->LoadAllArt(archive);
+        if (!palette) throw ToolRefusal();
         Map map(archive, plain[0].c_str(), art.get());
-        for (const std::string& w : map.warnings) fprintf(stderr, "zandrel-tool: map: %s\n", w.c_str());
         PlaceAtMapStart(*render, map);
         if (havePos) {
             float world[3];
@@ -142,6 +147,8 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
         std::string text = e.what();
         while (!text.empty() && text.back() == '\n') text.pop_back();
         status = ToolFail(plain[0] + ": " + text);
+    } catch (const ToolRefusal&) {
+        status = 1;  // already said why
     }
     // Textures go back to the renderer that made them, before it goes.
     art.reset();

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/Console.h"
 #include "data/Groupfile.h"
+#include "platform/Terminal.h"
 #include "shell/DataPaths.h"
 #include "zandrel-tool/Tool.h"
 
@@ -13,7 +15,7 @@ std::vector<ToolCommand>& Commands() {
 
 void PrintHelp() {
     printf("usage: zandrel-tool [--grp FILE] COMMAND ARGS...\n\n"
-           "A map or animation name is an entry of the archive, or a loose file\n"
+           "A map, animation, sound or music name is an entry of the archive, or a loose file\n"
            "when the archive has no such entry.\n\ncommands:\n");
     for (const ToolCommand& c : Commands()) printf("%s\n", c.usage);
 }
@@ -61,8 +63,17 @@ int main(int argc, char** argv) {
     }
     for (const ToolCommand& c : Commands()) {
         if (strcmp(c.name, argv[i]) == 0) {
+            // The loaders report through the console: its rows go to
+            // standard error, one line each, as the program's line mode
+            // writes them.
+            consoleInWindow = 0;
+            TerminalOpenLines(-1, stderr);
+            ConsoleSetup(nullptr, 0, 0, nullptr);
             std::vector<std::string> args(argv + i + 1, argv + argc);
-            return c.run(context, args);
+            const int status = c.run(context, args);
+            ConsoleEndOutputLine();
+            TerminalClose();
+            return status;
         }
     }
     return ToolFail(std::string("unknown command '") + argv[i] + "' (see --help)");

@@ -3,6 +3,7 @@
 // rounded when stored; every conversion to integer truncates.
 #include "render/soft/SoftRaster.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/Texture.h"
@@ -144,8 +145,8 @@ void BuildShadeTables(const uint16_t* colours, uint16_t* tables) {
 
 void RasterTriangle(const RasterTarget& target, int bandTop, int bandBottom, const RasterVertex& a,
                     const RasterVertex& b, const RasterVertex& c, const Texture* texture) {
-    if (!texture || !texture->deviceHandle || texture->width <= 0 || texture->height <= 0) return;
-    if (texture->palette < 0 || texture->palette >= 16) return;
+    if (texture && (!texture->deviceHandle || texture->width <= 0 || texture->height <= 0)) return;
+    if (texture && (texture->palette < 0 || texture->palette >= 16)) return;
     const RasterVertex* top = &a;
     const RasterVertex* mid = &b;
     const RasterVertex* bot = &c;
@@ -182,10 +183,22 @@ void RasterTriangle(const RasterTarget& target, int bandTop, int bandBottom, con
         if (!bent.SetUp(mid, bot)) return;
     }
 
-    const uint16_t* tables = target.shadeTables[texture->palette];
-    if (!tables) return;
-    Span span{static_cast<const uint8_t*>(texture->deviceHandle), texture->width - 1, texture->height - 1,
-              texture->width, tables + ((top->colour >> 3) & 31) * 256};
+    // An untextured triangle (the console's cursor) is one flat colour: the
+    // top vertex's, 0x80 per channel being full brightness as in the device
+    // renderers, drawn as a one-texel image.
+    static const uint8_t kFlatTexel = 0;
+    uint16_t flat = 0;
+    Span span;
+    if (texture) {
+        const uint16_t* tables = target.shadeTables[texture->palette];
+        if (!tables) return;
+        span = {static_cast<const uint8_t*>(texture->deviceHandle), texture->width - 1, texture->height - 1,
+                texture->width, tables + ((top->colour >> 3) & 31) * 256};
+    } else {
+        auto channel = [&](int shift) { return std::min<uint32_t>(31, ((top->colour >> shift) & 255) >> 2); };
+        flat = static_cast<uint16_t>(channel(16) << 11 | channel(8) << 6 | channel(0));
+        span = {&kFlatTexel, 0, 0, 1, &flat};
+    }
 
     const int last = bandBottom < height ? bandBottom : height;
     int y = top->sy;

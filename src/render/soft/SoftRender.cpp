@@ -182,8 +182,21 @@ void SoftRender::EndScene() {
 }
 void SoftRender::Begin2D() { BeginScene(); }
 void SoftRender::End2D() { EndScene(); }
-void SoftRender::BeginOverlay() {}
-void SoftRender::EndOverlay() {}
+// Overlay polygons (the console panel) are given in camera space, as for
+// the device renderers: the identity view stands in for the camera's until
+// EndOverlay.
+void SoftRender::BeginOverlay() {
+    if (overlay_) return;
+    memcpy(cameraView_, viewMatrix, sizeof viewMatrix);
+    for (int i = 0; i < 16; ++i) viewMatrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    overlay_ = true;
+}
+
+void SoftRender::EndOverlay() {
+    if (!overlay_) return;
+    memcpy(viewMatrix, cameraView_, sizeof viewMatrix);
+    overlay_ = false;
+}
 
 // Camera: stored as given; every change rebuilds the view.
 void SoftRender::SetPosX(float x) { posX = x; UpdateView(); }

@@ -136,4 +136,7 @@ private:
     std::unique_ptr<RasterTarget> target_;
     std::unique_ptr<SoftBands> bands_;
     int requestedThreads_ = 0;
+    // The camera's view while the overlay view (identity) is in place.
+    float cameraView_[16] = {};
+    bool overlay_ = false;
 };

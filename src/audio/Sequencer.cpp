@@ -1,0 +1,183 @@
+#include "audio/Sequencer.h"
+
+#include <SDL_mixer.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/MidiLength.h"
+#include "audio/MixerDevice.h"
+#include "platform/WindowMessage.h"
+
+namespace {
+struct Device {
+    std::string alias;
+    Mix_Music* music = nullptr;
+};
+Device device;
+
+// Set while a play with notify is outstanding; whoever clears it first
+// (the end of the piece on the audio thread, or a close or new play on
+// the main thread) decides whether the notification is posted.
+std::atomic<bool> notifyArmed{false};
+// The piece's length in output frames (0 when unknown), the frames mixed
+// while it played, and whether it has reached its end.
+std::atomic<uint64_t> endFrames{0};
+std::atomic<uint64_t> playedFrames{0};
+std::atomic<bool> ended{false};
+int frameBytes = 4;
+
+void OnMusicFinished() {
+    ended = true;
+    if (notifyArmed.exchange(false)) PostWindowMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 0);
+}
+
+// Runs on the audio thread after each buffer is mixed: the piece ends when
+// its last event has played, not when its last notes have died away.
+void CountPlayed(int, void*, int length, void*) {
+    if (ended || !Mix_PlayingMusic()) return;
+    uint64_t played = playedFrames += static_cast<uint64_t>(length / frameBytes);
+    uint64_t end = endFrames;
+    if (end > 0 && played >= end) OnMusicFinished();
+}
+
+// The file's playing time; -1 when it is no whole standard MIDI file.
+double PieceSeconds(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in.bad() ? -1 : MidiSeconds(bytes.data(), bytes.size());
+}
+
+void SetReply(char* reply, uint32_t length, const char* text) {
+    if (!reply || length == 0) return;
+    strncpy(reply, text, length - 1);
+    reply[length - 1] = '\0';
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool Exists(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void Halt() {
+    notifyArmed = false;
+    Mix_HaltMusic();
+}
+
+uint32_t Open(const std::string& command) {
+    // "open sequencer!FILE alias NAME"; FILE may hold spaces.
+    const std::string prefix = "open sequencer!", marker = " alias ";
+    size_t at = command.rfind(marker);
+    if (command.compare(0, prefix.size(), prefix) != 0 || at == std::string::npos || at < prefix.size())
+        return kSequencerUnknownCommand;
+    std::string file = command.substr(prefix.size(), at - prefix.size());
+    std::vector<std::string> alias = Words(command.substr(at + marker.size()));
+    if (alias.size() != 1) return kSequencerUnknownCommand;
+    if (device.music) return kSequencerAliasInUse;
+    // The synthesiser takes any bytes here and fails only when playing.
+    double seconds = PieceSeconds(file);
+    if (seconds < 0) return kSequencerCannotOpen;
+    if (OpenMixer() != MixerOpenResult::Opened) return kSequencerCannotOpen;
+    if (*SequencerSoundFonts()) Mix_SetSoundFonts(SequencerSoundFonts());
+    // MIDI only, whatever else the bytes might decode as.
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    Mix_Music* music = source ? Mix_LoadMUSType_RW(source, MUS_MID, 1) : nullptr;
+    if (!music) {
+        CloseMixer();
+        return kSequencerCannotOpen;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    frameBytes = std::max(1, channels * (SDL_AUDIO_BITSIZE(format) / 8));
+    endFrames = static_cast<uint64_t>(seconds * rate);
+    Mix_HookMusicFinished(OnMusicFinished);
+    Mix_RegisterEffect(MIX_CHANNEL_POST, CountPlayed, nullptr, nullptr);
+    device.alias = alias[0];
+    device.music = music;
+    return kSequencerOk;
+}
+
+void Close() {
+    Halt();
+    Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPlayed);
+    Mix_FreeMusic(device.music);
+    device = Device();
+    CloseMixer();
+}
+}  // namespace
+
+const char* SequencerSoundFonts() {
+    static std::string fonts;
+    const char* env = getenv("SDL_SOUNDFONTS");
+    if (env && *env) return env;
+    if (fonts.empty()) {
+        for (const char* candidate : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                      "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                      "/usr/share/soundfonts/default.sf2"}) {
+            if (Exists(candidate)) {
+                fonts = candidate;
+                break;
+            }
+        }
+    }
+    return fonts.c_str();
+}
+
+uint32_t SendSequencerCommand(const char* command, char* reply, uint32_t replyLength, WindowHandle callback) {
+    (void)callback;  // the program has one window; the pump delivers there
+    SetReply(reply, replyLength, "");
+    if (!command) return kSequencerUnknownCommand;
+    std::string text = command;
+    std::vector<std::string> words = Words(text);
+    if (words.empty()) return kSequencerUnknownCommand;
+    if (words[0] == "open") return Open(text);
+    if (words.size() < 2) return kSequencerUnknownCommand;
+    if (!device.music || words[1] != device.alias) return kSequencerNoSuchAlias;
+
+    if (words[0] == "close" && words.size() == 2) {
+        Close();
+        return kSequencerOk;
+    }
+    if (words[0] == "status" && words.size() == 3 && words[2] == "mode") {
+        SetReply(reply, replyLength, !ended && Mix_PlayingMusic() ? "playing" : "stopped");
+        return kSequencerOk;
+    }
+    if (words[0] == "play") {
+        bool notify = false;
+        for (size_t i = 2; i < words.size(); ++i) {
+            if (words[i] == "notify") {
+                notify = true;
+            } else if (words[i] == "from" && i + 1 < words.size() && words[i + 1] == "0") {
+                ++i;  // every play starts at the beginning
+            } else {
+                return kSequencerUnknownCommand;
+            }
+        }
+        Halt();
+        playedFrames = 0;
+        ended = false;
+        notifyArmed = notify;
+        if (Mix_PlayMusic(device.music, 0) != 0) {
+            notifyArmed = false;
+            return kSequencerCannotPlay;
+        }
+        return kSequencerOk;
+    }
+    return kSequencerUnknownCommand;
+}

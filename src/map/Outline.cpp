@@ -106,7 +106,8 @@ namespace {
 // first end then runs to the last.
 class Ring {
 public:
-    Ring(const Outline& outline, bool indexed) : points_(outline.points), count_(outline.Count()) {
+    Ring(std::vector<OutlinePoint>&& points, bool indexed)
+        : points_(std::move(points)), count_(static_cast<int>(points_.size())) {
         next_.resize(static_cast<size_t>(count_));
         for (int v = 0; v < count_; ++v) next_[static_cast<size_t>(v)] = (v + 1) % count_;
         if (!indexed) return;
@@ -211,7 +212,7 @@ CutResult DecomposeOutline(OutlineSet& set, int64_t* budget, DiagonalSearch sear
     if (set.pieces.empty() || set.pieces[0].Count() == 0) return CutResult::Fans;
     const bool indexed = search == DiagonalSearch::Indexed ||
                          (search == DiagonalSearch::Auto && set.pieces[0].Count() >= kIndexedFrom);
-    Ring ring(set.pieces[0], indexed);
+    Ring ring(std::move(set.pieces[0].points), indexed);  // piece 0 is made again at the end
     int a = 0;
     int tries = ring.Count();
     bool progress = true;

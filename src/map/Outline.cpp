@@ -127,9 +127,8 @@ public:
         const OutlinePoint mid = d.Midpoint();
         bool inside = false;
         if (index_) {
-            index_->EdgesForRay(mid.x, mid.y, [&](int e) {
-                if (Current(e) && RayCrosses(Point(index_->From(e)), Point(index_->To(e)), mid.x, mid.y))
-                    inside = !inside;
+            inside = index_->RayParity(mid.x, mid.y, [&](int e) {
+                return Current(e) && RayCrosses(Point(index_->From(e)), Point(index_->To(e)), mid.x, mid.y);
             });
         } else {
             ForEachEdge(a, [&](int v) {
@@ -150,6 +149,8 @@ public:
 
     // Takes the points after a up to (not including) last out of the ring.
     void CutBetween(int a, int last) {
+        if (index_)
+            for (int v = a; v != last; v = Next(v)) index_->RemoveEdge(edgeOf_[static_cast<size_t>(v)]);
         for (int v = Next(a); v != last; v = Next(v)) {
             if (index_) inRing_[static_cast<size_t>(v)] = 0;
             --count_;

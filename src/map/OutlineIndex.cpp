@@ -44,13 +44,55 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(po
     const double margin = reach * kMarginShare + 2;
     near_.Shape(x0, y0, x1, y1, std::max(cell, margin), margin);
     rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
+    rowEnds_.assign(static_cast<size_t>(rays_.rows), {});
+    rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);
+    rowTotals_.assign(static_cast<size_t>(rays_.rows), 0);
 }
+
+void OutlineIndex::CountAt(int row, int column, int sign) {
+    int* tree = &rowCounts_[static_cast<size_t>(row) * (rays_.columns + 1)];
+    for (int i = column + 1; i <= rays_.columns; i += i & -i) tree[i] += sign;
+    rowTotals_[static_cast<size_t>(row)] += sign;
+}
+
+int OutlineIndex::CountFrom(int row, int column) const {
+    const int* tree = &rowCounts_[static_cast<size_t>(row) * (rays_.columns + 1)];
+    int before = 0;
+    for (int i = std::min(column, rays_.columns); i > 0; i -= i & -i) before += tree[i];
+    return rowTotals_[static_cast<size_t>(row)] - before;
+}
+
+void OutlineIndex::RayRows(int e, int sign) {
+    const OutlinePoint& p = points_[static_cast<size_t>(From(e))];
+    const OutlinePoint& q = points_[static_cast<size_t>(To(e))];
+    const double px = p.x, py = p.y, qx = q.x, qy = q.y, m = rays_.margin;
+    const double lo = std::min(py, qy), hi = std::max(py, qy);
+    for (int r = rays_.Row(lo), last = rays_.Row(hi); r <= last; ++r) {
+        const double bandLo = rays_.y0 + r * rays_.cellH, bandHi = bandLo + rays_.cellH;
+        // Every height the row's rays can have lies within the edge's range.
+        if (!(lo < bandLo - m && hi > bandHi + m)) {
+            if (sign > 0) rowEnds_[static_cast<size_t>(r)].push_back(e);
+            continue;
+        }
+        const double ta = (bandLo - m - py) / (qy - py), tb = (bandHi + m - py) / (qy - py);
+        const double ua = px + (qx - px) * ta, ub = px + (qx - px) * tb;
+        const int c0 = rays_.Column(std::min(ua, ub) - m), c1 = rays_.Column(std::max(ua, ub) + m);
+        if (sign > 0)
+            for (int c = c0; c <= c1; ++c) rays_.cells[static_cast<size_t>(r * rays_.columns + c)].push_back(e);
+        CountAt(r, c0, sign);
+    }
+}
+
+void OutlineIndex::RemoveEdge(int e) { RayRows(e, -1); }
 
 void OutlineIndex::Clear() {
     edges_.clear();
     stamp_.clear();
     for (Grid* grid : {&near_, &rays_})
         for (std::vector<int>& cell : grid->cells) cell.clear();
+    for (std::vector<int>& ends : rowEnds_) ends.clear();
+    std::fill(rowCounts_.begin(), rowCounts_.end(), 0);
+    std::fill(rowTotals_.begin(), rowTotals_.end(), 0);
     byAngle_.clear();
     horizontal_.clear();
     vertical_.clear();
@@ -69,8 +111,8 @@ int OutlineIndex::AddEdge(int a, int b) {
     stamp_.push_back(0);
     const OutlinePoint& p = points_[static_cast<size_t>(a)];
     const OutlinePoint& q = points_[static_cast<size_t>(b)];
-    for (Grid* grid : {&near_, &rays_})
-        grid->CellsNear(p, q, [&](int cell) { grid->cells[static_cast<size_t>(cell)].push_back(e); });
+    near_.CellsNear(p, q, [&](int cell) { near_.cells[static_cast<size_t>(cell)].push_back(e); });
+    RayRows(e, 1);
     if (p.y == q.y)
         horizontal_.push_back(e);
     else if (p.x == q.x)

@@ -11,11 +11,13 @@
 // Lines nearly parallel may be computed to meet anywhere, so every edge
 // whose direction lies within a window of the diagonal's is tested as well,
 // except axis-aligned ones against an exactly parallel diagonal, whose
-// determinant comes out exactly zero. The midpoint's even-odd test needs
-// the edges a ray towards +x can meet; their computed crossing with the ray
-// never leaves the edge's own x range by more than rounding, so a second
-// grid with a margin of only that finds them: its row of the midpoint, at
-// and right of it.
+// determinant comes out exactly zero. The midpoint's even-odd test counts
+// the edges a ray towards +x meets. Their computed crossing with the ray
+// never leaves the edge's own x range by more than rounding, so in rows of
+// a second grid an edge that crosses the row from border to border and
+// lies wholly right of the point (beyond that rounding) certainly flips
+// it: those are counted per row by their first column, and only the edges
+// that end in the row or pass near the point are tested one by one.
 #pragma once
 
 #include <algorithm>
@@ -40,11 +42,14 @@ public:
     int From(int edge) const { return edges_[static_cast<size_t>(edge)].a; }
     int To(int edge) const { return edges_[static_cast<size_t>(edge)].b; }
 
-    // Calls visit(edge) once for every edge that may flip the even-odd test
-    // of (x, y) (and for others; edges no longer wanted are the caller's to
-    // skip).
-    template <class Visit>
-    void EdgesForRay(float x, float y, Visit&& visit);
+    // The even-odd test of (x, y) over the edges still in use: flips(edge)
+    // says whether one of them flips it (false for edges no longer in use).
+    // Edges that certainly flip it are only counted.
+    template <class Flips>
+    bool RayParity(float x, float y, Flips&& flips);
+    // Takes an edge out of the counts RayParity keeps; it must be called
+    // for every edge that goes out of use.
+    void RemoveEdge(int edge);
     // Calls visit(edge) once for every edge the crossing test of the
     // segment from point a to point b can find blocking (and for others).
     template <class Visit>
@@ -66,6 +71,13 @@ private:
         template <class Cell>
         void CellsNear(const OutlinePoint& p, const OutlinePoint& q, Cell&& cell) const;
     };
+    // Registers (sign 1) or unregisters (-1) an edge with the ray rows:
+    // in each row it crosses from border to border it is counted at its
+    // first column and listed in the cells of its columns; in rows it ends
+    // in it is listed whole.
+    void RayRows(int edge, int sign);
+    void CountAt(int row, int column, int sign);
+    int CountFrom(int row, int column) const;
     static double FoldedAngle(const OutlinePoint& p, const OutlinePoint& q);
     // How far the single-precision crossing of a segment running `along`
     // and `across` with an edge square to `across` may lie from the true one,
@@ -85,6 +97,9 @@ private:
     uint32_t query_ = 0;
     double reach_ = 0;  // largest coordinate magnitude
     Grid near_, rays_;
+    std::vector<std::vector<int>> rowEnds_;  // per ray row: edges that end in it
+    std::vector<int> rowCounts_;             // per ray row: Fenwick tree over first columns
+    std::vector<int> rowTotals_;
     std::multimap<double, int> byAngle_;  // edges neither exactly horizontal nor vertical
     std::vector<int> horizontal_, vertical_;
 };
@@ -110,13 +125,19 @@ void OutlineIndex::Grid::CellsNear(const OutlinePoint& p, const OutlinePoint& q,
     }
 }
 
-template <class Visit>
-void OutlineIndex::EdgesForRay(float x, float y, Visit&& visit) {
+template <class Flips>
+bool OutlineIndex::RayParity(float x, float y, Flips&& flips) {
     ++query_;
     const int r = rays_.Row(y);
-    for (int c = rays_.Column(x - rays_.margin); c < rays_.columns; ++c)
+    const int c0 = rays_.Column(x - rays_.margin), c1 = rays_.Column(x + rays_.margin);
+    // Crossing the row wholly right of x: they flip it.
+    bool parity = CountFrom(r, c1 + 1) & 1;
+    for (int e : rowEnds_[static_cast<size_t>(r)])
+        if (Fresh(e) && flips(e)) parity = !parity;
+    for (int c = c0; c <= c1; ++c)
         for (int e : rays_.cells[static_cast<size_t>(r * rays_.columns + c)])
-            if (Fresh(e)) visit(e);
+            if (Fresh(e) && flips(e)) parity = !parity;
+    return parity;
 }
 
 template <class Visit>

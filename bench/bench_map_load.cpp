@@ -26,6 +26,7 @@
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "kit/BenchMaps.h"
+#include "kit/LevelParts.h"
 #include "map/Map.h"
 #include "shell/GameData.h"
 
@@ -131,7 +132,9 @@ int main(int argc, char** argv) {
         }
     };
     for (const BenchMap& m : BuildBenchMaps()) convert(m.name, m.map);
-    for (int sectors : {125, 250, 500, 1000, 2000, 4000}) convert("corridor-" + std::to_string(sectors), BuildCorridor(sectors));
-    for (int points : {250, 500, 1000, 2000, 4000, 6000}) convert("star-" + std::to_string(points), BuildStarRoom(points));
+    for (int sectors : {125, 250, 500, 1000, 2000, 4000})
+        convert("corridor-" + std::to_string(sectors), BuildCorridorMap(sectors));
+    for (int points : {250, 500, 1000, 2000, 4000, 6000})
+        convert("star-" + std::to_string(points), BuildStarRoom(points));
     return 0;
 }

@@ -52,7 +52,9 @@ uint32_t TTimer::Remaining(uint32_t now) const {
     return elapsed >= Interval ? 0 : Interval - elapsed;
 }
 
-TForm::TForm(const char* caption, int clientWidth, int clientHeight, int left, int top) {
+TForm::TForm(const char* caption, int clientWidth, int clientHeight, int left, int top, bool withWindow)
+    : width_(clientWidth), height_(clientHeight) {
+    if (!withWindow) return;
     // OpenGL-capable from the start, so that every renderer can be made on it
     // in turn; a single fixed border (SDL windows are not resizable unless
     // asked). The visual, with its depth and stencil bits, is fixed here.
@@ -65,20 +67,32 @@ TForm::~TForm() {
 }
 
 int TForm::ClientWidth() const {
+    if (!window_) return width_;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return w;
 }
 
 int TForm::ClientHeight() const {
+    if (!window_) return height_;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return h;
 }
 
-void TForm::SetClientWidth(int width) { SDL_SetWindowSize(window_, width, ClientHeight()); }
+void TForm::SetClientWidth(int width) {
+    if (window_)
+        SDL_SetWindowSize(window_, width, ClientHeight());
+    else
+        width_ = width;
+}
 
-void TForm::SetClientHeight(int height) { SDL_SetWindowSize(window_, ClientWidth(), height); }
+void TForm::SetClientHeight(int height) {
+    if (window_)
+        SDL_SetWindowSize(window_, ClientWidth(), height);
+    else
+        height_ = height;
+}
 
 void TForm::Close() {
     if (closing_) return;

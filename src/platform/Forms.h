@@ -50,7 +50,9 @@ using MessageListener = std::function<void(const WindowMessage&)>;
 class TForm {
 public:
     // The window is made hidden; the application shows it when it runs.
-    TForm(const char* caption, int clientWidth, int clientHeight, int left, int top);
+    // Without a window (withWindow false) the form's state and handlers work
+    // alone, so that they can be driven without a display; Handle() is null.
+    TForm(const char* caption, int clientWidth, int clientHeight, int left, int top, bool withWindow = true);
     virtual ~TForm();
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
@@ -82,6 +84,7 @@ public:
 
 private:
     SDL_Window* window_ = nullptr;
+    int width_ = 0, height_ = 0;  // the client size of a form without a window
     bool closing_ = false;
     WindowProcedure windowProc_;
 };

@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include "common/Numbers.h"
+#include "platform/UserFolders.h"
 
 namespace {
 std::string Trim(const std::string& s) {
@@ -75,17 +76,7 @@ bool MakeFolders(const std::string& folder) {
 }
 }  // namespace
 
-std::string DefaultSettingsPath() {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && config[0] == '/') {
-        base = config;
-    } else {
-        const char* home = getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.config";
-    }
-    return base + "/zandrel/zandrel.ini";
-}
+std::string DefaultSettingsPath() { return UserFolder("XDG_CONFIG_HOME", ".config") + "/zandrel/zandrel.ini"; }
 
 bool SettingsStore::Load(const std::string& path) {
     path_ = path;

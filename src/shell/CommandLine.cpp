@@ -1,13 +1,15 @@
 #include "shell/CommandLine.h"
 
 const char* const kUsageText =
-    "usage: zandrel [--data DIR] [--config FILE] [-g]\n"
+    "usage: zandrel [--data DIR] [--config FILE] [--map ENTRY] [-g]\n"
     "  -g             show the console inside the game window (otherwise the\n"
     "                 terminal the program runs in is the console)\n"
     "  --data DIR     look for zvelta.grp and brom.rts in DIR for this run,\n"
     "                 without storing DIR in the settings\n"
     "  --config FILE  read and write the settings in FILE instead of\n"
     "                 $XDG_CONFIG_HOME/zandrel/zandrel.ini\n"
+    "  --map ENTRY    skip the intro and enter the level ENTRY (for example\n"
+    "                 e1l2.map) as the console command \"map ENTRY\" would\n"
     "  --help         show this text\n"
     "  --version      show the version\n";
 
@@ -18,6 +20,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         std::string* target = a == "--data" || a.rfind("--data=", 0) == 0       ? &c.dataDirectory
                               : a == "--config" || a.rfind("--config=", 0) == 0 ? &c.configPath
+                              : a == "--map" || a.rfind("--map=", 0) == 0       ? &c.startMap
                                                                                 : nullptr;
         if (target) {
             size_t eq = a.find('=');

@@ -9,6 +9,7 @@
 struct CommandLine {
     std::string dataDirectory;  // --data DIR: the game directory for this run only
     std::string configPath;     // --config FILE: the settings file
+    std::string startMap;       // --map ENTRY: enter that level once start-up is done
     bool help = false;
     bool version = false;
     std::string error;          // set when an option lacks its argument

@@ -1,14 +1,16 @@
 // The main form's construction (settings, archives) and closing (settings).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "audio/Music.h"
 #include "console/Console.h"
-#include "shell/ArchiveSearch.h"
-#include "shell/DataPaths.h"
 #include "shell/Main.h"
 
 InstanceHandle hInstance = nullptr;
 int currentSector = -1;
+int leftButtonHeld = 0;
+int rightButtonHeld = 0;
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -17,54 +19,42 @@ void ReadSettingsFile(SettingsStore& store, const std::string& path) {
 }
 }  // namespace
 
-TForm1::TForm1(const StartupOptions& options)
-    : TForm("Zandrel", 800, 600, 210, 100), Timer1([this] { Timer1Timer(); }, 1000) {
+TForm1::TForm1(ShellServices services)
+    : TForm("Zandrel", 800, 600, 210, 100, services.window),
+      Timer1([this] { Timer1Timer(); }, 1000),
+      services_(std::move(services)),
+      tick_(services_.tick) {
     Form1 = this;
     // In the separate console the messages below show at once.
     if (!consoleInWindow) ConsoleSetup(nullptr, 0, 0, nullptr);
 
-    // This platform's fixed place for the archives stands in for the
-    // stored directory's default too.
-    const std::string fixedDirectory = BundledDataDirectory();
-    gameDirectory = fixedDirectory;
-    strcpy(mapName, "E1L1.MAP");
+    gameDirectory = services_.defaultDirectory;
+    flickerRandom = [] { return rand() & 127; };
 
-    settingsPath = options.configPath.empty() ? DefaultSettingsPath() : options.configPath;
+    settingsPath = services_.settingsPath;
     SettingsStore settings;
     ReadSettingsFile(settings, settingsPath);
     ReadIntegerSettings(settings, IntegerSettingPlaces());
     settings.ReadString("directory", gameDirectory);
-    if (!options.dataDirectory.empty()) gameDirectory = options.dataDirectory;
+    if (!services_.dataDirectory.empty()) gameDirectory = services_.dataDirectory;
 
-    archive = std::make_unique<GroupFile>();
-    switch (FindGroupArchive(*archive, gameDirectory, fixedDirectory, PlatformArchiveDialogs(),
-                             !options.dataDirectory.empty())) {
-        case ArchiveSearchResult::Opened: break;
-        case ArchiveSearchResult::OpenedFromDialog: {
-            settings.WriteString("directory", gameDirectory);
-            std::string error;
-            if (!settings.Save(error)) ConsolePrintf("%.250s\n", error.c_str());
-            break;
-        }
-        case ArchiveSearchResult::Cancelled:
-            // No message box; a hint where no dialog could be shown at all.
-            fprintf(stderr, "zandrel: zvelta.grp not found; start in the game directory or use --data DIR\n");
-            throw StartupExit{1};
-        case ArchiveSearchResult::NotFound: throw StartupExit{1};
-    }
+    OpenedArchives opened = services_.openArchives(gameDirectory, settings);
+    archive = std::move(opened.archive);
     ConsolePrintf("Opened zvelta.grp\n");
-
-    voiceArchive = std::make_unique<RTSFile>();
-    if (FindVoiceArchive(*voiceArchive, gameDirectory, fixedDirectory))
-        ConsolePrintf("Opened brom.rts\n");
-    else
-        voiceArchive.reset();
+    voiceArchive = std::move(opened.voiceArchive);
+    if (voiceArchive) ConsolePrintf("Opened brom.rts\n");
 }
 
 TForm1::~TForm1() {
-    // The console's background film holds a palette slot of art and a
-    // device texture: it goes before either.
+    // Everything with a device texture goes before the renderer it lives in,
+    // the films also before the art store that holds their palettes.
+    consoleAnim.reset();
+    introAnim.reset();
     ConsoleFreeResources();
+    map.reset();
+    art.ReleaseAllTextures();
+    if (activeRender == renderer.get()) activeRender = nullptr;
+    renderer.reset();
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -80,8 +70,7 @@ IntegerSettings TForm1::IntegerSettingPlaces() {
 }
 
 void TForm1::FormClose() {
-    // The music is stopped here (and its temporary file deleted) once the
-    // music player exists.
+    StopMusic();
     SettingsStore settings;
     // Values this form does not write (the directory, anything else in the
     // file) are kept as the file holds them now.

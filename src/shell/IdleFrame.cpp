@@ -1,30 +1,39 @@
-// The frame loop, run whenever the application is idle.
-#include <SDL.h>
-
+// The frame loop, run whenever the application is idle, and the timer that
+// turns its frame count into frames per second.
+#include "audio/Music.h"
 #include "console/Console.h"
 #include "platform/Tick.h"
 #include "shell/Main.h"
 
-namespace {
-// Until a renderer draws the frames, the client area is cleared through
-// the window's own surface.
-void ClearWindow(WindowHandle window) {
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        SDL_UpdateWindowSurface(window);
-    }
-}
-}  // namespace
-
 void TForm1::IdleFrame(bool& done) {
-    done = false;
     if (minimized) {
         Sleep(10);
+        done = false;
         return;
     }
-    ClearWindow(Handle());
-    if (!consoleInWindow) ConsolePollInput(Handle());
+    activeRender->BeginFrame();
+    switch (mode) {
+        case ModeIntro: IntroFrame(); break;
+        case ModeTitle: TitleFrame(); break;
+        case ModePlay: PlayFrame(); break;
+        case ModeAnim: AnimFrame(); break;
+        case ModeLoadMap: LoadMapFrame(); break;
+        case ModeMenu: MenuFrame(); break;
+        default: break;
+    }
+    if (!consoleInWindow) {
+        ConsolePollInput(Handle());
+        if (ConsoleCommandReady()) {
+            // A line with an argument, or an empty one, leaves the frame
+            // here and the loop waits for the next message.
+            std::string line = ConsoleTakeCommand();
+            if (!RunConsoleLine(line.data())) return;
+        }
+    }
     ++frameCount;
-    // Without a renderer's presentation to pace it, the loop would spin.
-    Sleep(10);
+    if (showFps) DrawFpsLine();
+    activeRender->EndFrame();
+    if (screenshotPending) SaveScreenshot();
+    StartPendingMusic(Handle());
+    done = false;
 }

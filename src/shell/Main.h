@@ -2,45 +2,113 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "audio/Rtsfile.h"
+#include "audio/Sound.h"
+#include "data/Anm.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
+#include "input/CDirectInput.h"
 #include "map/Map.h"
 #include "platform/Forms.h"
 #include "platform/Handles.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowMessage.h"
+#include "render/Render.h"
 #include "shell/Settings.h"
+#include "shell/ShellServices.h"
+
+struct MenuItem;
 
 extern InstanceHandle hInstance;
 extern int currentSector;  // sector holding the viewpoint, -1 when none
+// Latches of mouse buttons 0 and 1 while steering.
+extern int leftButtonHeld;
+extern int rightButtonHeld;
 
 // What this platform adds to the command line for the form.
 struct StartupOptions {
     std::string configPath;     // the settings file ("" for the default one)
     std::string dataDirectory;  // stands in for the stored directory this run ("" for none)
+    std::string startMap;       // --map: entered once start-up is done ("" for the intro)
 };
 
-// Thrown by the constructor when start-up cannot go on; the program then
-// ends with this exit code.
-struct StartupExit {
-    int code;
+// Program modes.
+enum : uint8_t {
+    ModeIntro = 0,
+    ModeTitle = 1,
+    ModePlay = 2,
+    ModeAnim = 3,
+    ModeLoadMap = 4,
+    ModeMenu = 5,
 };
 
 class TForm1 : public TForm {
 public:
-    explicit TForm1(const StartupOptions& options);
+    // Reads the settings and opens the archives through the services.
+    explicit TForm1(ShellServices services);
     ~TForm1() override;
 
+    // The form's events.
     void FormCreate() override;
     void FormClose() override;
+    void FormActivate() override;
+    void FormDeactivate() override;
+    void FormClick() override;
+    void FormKeyDown(uint16_t& key, ShiftState shift) override;
+    void FormKeyPress(char& key) override;
+    void FormWindowProc(const WindowMessage& message);
     void Timer1Timer();
     void IdleFrame(bool& done);
 
+    // The frame function of each mode; each runs inside a begun frame.
+    void IntroFrame();
+    void TitleFrame();
+    void PlayFrame();
+    void AnimFrame();
+    void LoadMapFrame();
+
+    // Parts of the play frame.
+    void SteerViewpoint(int dx, int dy);
+    void FlickerLights(int random);
+    void TrackSector();
+    void RestoreSectorColours(int sector);
+    void MarkSector(int sector);
+
+    // Re-applies vidWidth, vidHeight and vidDepth, keeping the viewpoint.
+    void VideoRestart();
+    // The command interpreter: command is lowered in place; argument is null
+    // when the line had no blank after the command.
+    void ExecuteCommand(char* command, const char* argument);
+    // Splits a completed console line and runs it. Returns false when the
+    // line held nothing, or a command with an argument (the caller stops
+    // there); true for a command alone.
+    bool RunConsoleLine(char* line);
+    // A new game with skill 1 to 4 from the skill page.
+    void StartNewGame(int skill);
+    // The card shown while a map loads.
+    void DrawTitleCard();
+
     // The eight integer settings with their places.
     IntegerSettings IntegerSettingPlaces();
+    // The millisecond tick the form measures with.
+    uint32_t Now() const { return tick_(); }
+
+    // ---- Menus and status display: drawn by the menu code.
+    void MenuFrame();
+    void DrawMenu();
+    void MenuKey(uint16_t key);
+    void MenuTypeChar(char c);
+    void DrawStatistics(int sectorsDrawn);
+    void DrawStatusBar();
+    void DrawFpsLine();
+    void DrawBigTextCentred(int x, int y, uint32_t colour, const char* text);
+    MenuItem* MainMenuPage();
+    MenuItem* InGameMenuPage();
+    // ---- end of the menu code's part
 
     TTimer Timer1;
     uint8_t minimized = 0;
@@ -49,7 +117,13 @@ public:
     Art art;
     int32_t lookupPalette = -1;
     std::unique_ptr<Map> map;
+    std::unique_ptr<CDirectInput> mouse;
     int32_t mouseLook = 0;
+    std::unique_ptr<SoundEngine> sound;
+    SoundSample* voiceSounds[10] = {};
+    SoundSample* sounds[19] = {};  // owned by the sound loaders' cache
+    std::unique_ptr<ANMFile> consoleAnim;
+    std::unique_ptr<ANMFile> introAnim;
     int32_t frameCount = 0;
     int32_t fps = 0;
     int32_t showFps = 1;
@@ -63,24 +137,70 @@ public:
     int32_t menuCursor = 0;
     int32_t cursorFrame = 0;
     int32_t cursorStack[4] = {};
+    MenuItem* menu = nullptr;
+    MenuItem* menuStack[4] = {};
+    MenuItem* menuItem = nullptr;
     int32_t menuDepth = 0;
     int32_t episode = 1;
     char mapName[256] = {};
     // A path of this platform can be longer than 255 characters.
     std::string gameDirectory;
-    uint8_t mode = 0;
-    uint8_t previousMode = 0;
+    uint8_t mode = ModeIntro;
+    uint8_t previousMode = ModeIntro;
     uint8_t phase = 0;
 
-    // The values of the options menu's DRIVER, SOUND and MUSIC items, which
-    // the settings read and write; they move into the menu items when the
-    // menus exist.
-    int32_t driverValue = 2;  // 0 Direct3D, 1 OpenGL, 2 software
-    int32_t soundValue = 1;
-    int32_t musicValue = 1;
+    // The values of the options menu's items that start-up and the
+    // settings read and write; the menu pages show and change them.
+    int32_t driverValue = 2;      // DRIVER: 0 Direct3D, 1 OpenGL, 2 software
+    int32_t soundValue = 1;       // SOUND
+    int32_t musicValue = 1;       // MUSIC
+    int32_t resolutionValue = 0;  // RESOLUTION: an index into videoModes
+    int32_t windowedValue = 1;    // WINDOWED
+    int32_t bitDepthValue = 0;    // BIT DEPTH: 0 16 bits, 1 32 bits
+    int32_t bitDepthKind = 1;     // BIT DEPTH's item kind: 1 greyed, 5 selectable
+
+    // The renderer activeRender points at.
+    std::unique_ptr<Render> renderer;
+    // The level --map asks for: FormCreate ends with the console's "map".
+    std::string startMap;
+    // The light flicker's source of 0..127, one draw per frame.
+    std::function<int()> flickerRandom;
 
     // The settings file (this platform's registry key).
     std::string settingsPath;
+
+private:
+    // The form's use of its devices, each a no-op while the device is
+    // missing: the sound engine, the music, the mouse, the intro film and
+    // the console panel.
+    void PlaySlot(int slot, int group);
+    void PlayVoice(int index, int group);
+    void SelectFormMusic(const char* entry);  // throws MessageError
+    void StartFormMusic();
+    void StopFormMusic();
+    void ReadMouse(int32_t motion[4], int32_t buttons[8]);
+    void AcquireMouse();
+    void UnacquireMouse();
+    int NextIntroFrame();
+    int IntroFrameNumber() const;
+    void SeekIntroFrame(int frame);
+    void DrawIntroPicture(uint32_t colour);
+    void StartConsoleAnim(const char* entry);
+    void StopConsoleAnim();
+    void DrawConsole();
+    void TakeScreenshot();
+    void SaveScreenshot();
+    bool screenshotPending = false;
+    // Shows the window for a depth (0 windowed) and points the renderer at it.
+    void ShowForDepth(int depth);
+
+    // Makes the renderer of driverValue the active one, falling back to the
+    // software renderer (and driverValue 2) when it is not ready.
+    void CreateRenderer();
+    void LoadCommonTextures();
+
+    ShellServices services_;
+    TickSource tick_;
 };
 
 // The one main form.

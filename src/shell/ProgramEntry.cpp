@@ -11,6 +11,7 @@
 #include "platform/Terminal.h"
 #include "shell/CommandLine.h"
 #include "shell/Main.h"
+#include "shell/PlatformServices.h"
 
 int main(int argc, char** argv) {
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -43,13 +44,16 @@ int main(int argc, char** argv) {
     StartupOptions options;
     options.configPath = commandLine.configPath;
     options.dataDirectory = commandLine.dataDirectory;
+    options.startMap = commandLine.startMap;
     int exitCode = 0;
     {
         TApplication application;
         try {
             application.Initialize();
             application.SetTitle("Zandrel");
-            application.CreateForm(std::make_unique<TForm1>(options));
+            auto form = std::make_unique<TForm1>(PlatformShellServices(options));
+            form->startMap = options.startMap;
+            application.CreateForm(std::move(form));
             application.Run();
         } catch (const StartupExit& e) {
             exitCode = e.code;

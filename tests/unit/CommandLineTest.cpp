@@ -37,10 +37,12 @@ TEST(CommandLine, PlatformOptions) {
     EXPECT_EQ(a.configPath, "x.ini");
     EXPECT_TRUE(a.version);
     EXPECT_FALSE(a.help);
-    CommandLine b = ParseCommandLine({"--data=/d", "--config=c.ini", "--help"});
+    CommandLine b = ParseCommandLine({"--data=/d", "--config=c.ini", "--map", "E1L2.MAP", "-g", "--help"});
+    EXPECT_EQ(b.startMap, "E1L2.MAP");
+    EXPECT_EQ(b.rest, "-g");
     EXPECT_EQ(b.dataDirectory, "/d");
     EXPECT_EQ(b.configPath, "c.ini");
     EXPECT_TRUE(b.help);
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--data"}, {"-g", "--config"}, {"--data="}})
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--data"}, {"-g", "--config"}, {"--data="}, {"--map"}})
         EXPECT_FALSE(ParseCommandLine(bad).error.empty()) << bad.back();
 }

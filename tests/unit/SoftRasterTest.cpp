@@ -196,6 +196,17 @@ TEST(SoftRaster, DamagedCoordinatesNeitherCrashNorSpill) {
     }
 }
 
+TEST(SoftRaster, TruncationTowardZeroWithOutOfRangeAsInt32Min) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { double value; int32_t expected; } cases[] = {
+        {0.0, 0}, {-0.0, 0}, {0.999, 0}, {-0.999, 0}, {1.5, 1}, {-1.5, -1},
+        {2147483647.0, INT32_MAX}, {2147483647.999, INT32_MAX}, {2147483648.0, INT32_MIN},
+        {-2147483648.0, INT32_MIN}, {-2147483648.999, INT32_MIN}, {-2147483649.0, INT32_MIN},
+        {1e300, INT32_MIN}, {-1e300, INT32_MIN}, {inf, INT32_MIN}, {-inf, INT32_MIN}, {nan, INT32_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TruncToInt(c.value), c.expected) << c.value;
+}
+
 TEST(SoftRaster, TriangleSetUp) {
     TestTexture tex(8, 8, [](int, int) { return 4; });
     struct Case { RasterVertex a, b, c; bool draws; const char* what; } cases[] = {
@@ -279,15 +290,15 @@ TEST(SoftBands, BandedFramesEqualTheSinglePass) {
             r.EndScene();
             r.EndFrame();
         }
-        std::vector<uint32_t> out;
+        std::vector<uint64_t> out;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) out.push_back(PixelAt(r, x, y) | uint64_t{DepthAt(r, x, y)} << 16);
         return out;
     };
     for (auto [w, h] : {std::pair{320, 200}, std::pair{333, 97}}) {
-        std::vector<uint32_t> single = render(1, w, h);
+        std::vector<uint64_t> single = render(1, w, h);
         int drawn = 0;
-        for (uint32_t p : single) drawn += (p & 0xFFFF) != 0;
+        for (uint64_t p : single) drawn += (p & 0xFFFF) != 0;
         EXPECT_GT(drawn, w * h / 2);
         for (int threads : {2, 3, 8}) EXPECT_EQ(render(threads, w, h), single) << threads << " bands";
     }

@@ -9,9 +9,15 @@
 #include <string>
 
 #include "common/MessageError.h"
+#include "data/Art.h"
+#include "data/Groupfile.h"
+#include "map/Map.h"
 #include "platform/Font.h"
 #include "platform/Png.h"
+#include "render/MapStart.h"
 #include "render/dx/DirectDraw.h"
+#include "render/dx/FrontRenderer.h"
+#include "shell/GameData.h"
 #include "support/ConsoleCapture.h"
 #include "support/SoftFixture.h"
 #include "support/TempDir.h"
@@ -76,6 +82,85 @@ protected:
         return false;
     }
 };
+
+// GL_RENDERER of the context current on this thread, or empty.
+std::string CurrentGLRenderer() {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = SDL_GL_GetCurrentContext() && getString ? getString(0x1F01) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+// The window shows the back surface pixel for pixel: every screen pixel,
+// taken back to 5:6:5, is the frame's (a screenshot of the X display, retried
+// until the server has drawn the frame).
+int PixelsUnlike(const SoftRender& render, int wx, int wy) {
+    TempDir dir;
+    std::string path = dir.File("screen.png");
+    std::string command = "import -window root " + path + " 2>/dev/null";
+    const int w = render.viewportWidth, h = render.viewportHeight;
+    int unlike = w * h;
+    for (int attempt = 0; attempt < 30 && unlike > 0; ++attempt) {
+        SDL_PumpEvents();
+        SDL_Delay(50);
+        PngImage shot;
+        if (std::system(command.c_str()) != 0 || !ReadPng(path, &shot)) continue;
+        if (wx + w > shot.width || wy + h > shot.height) return w * h;
+        unlike = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &shot.pixels[(static_cast<size_t>(wy + y) * shot.width + wx + x) * shot.channels];
+                unlike += ((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3) != PixelAt(render, x, y);
+            }
+    }
+    return unlike;
+}
+
+TEST(FrontRenderer, SoftwareRasterisersAreKnownByName) {
+    struct Case { const char* name; bool software; } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true}, {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsSoftwareGLRenderer(c.name), c.software) << c.name;
+}
+
+TEST_F(SoftPresent, DemoFramesShowTheSamePixelsThroughEitherPath) {
+    GroupFile archive;
+    ASSERT_TRUE(archive.Open((std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp").c_str()));
+    std::string glRenderer;
+    // SDL's OpenGL renderer first, as hardware drivers keep it; then the path
+    // the stand-in chooses for itself.
+    for (bool forceGL : {true, false}) {
+        if (forceGL) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        Window w(0, 0, 640, 480);
+        ASSERT_NE(w.window, nullptr) << SDL_GetError();
+        SoftRender render(nullptr, w.window, 640, 480, 0);
+        if (forceGL) {
+            glRenderer = CurrentGLRenderer();
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        }
+        ASSERT_NE(render.directDraw, nullptr);
+        EXPECT_EQ(render.directDraw->PresentsInSoftware(), !forceGL && IsSoftwareGLRenderer(glRenderer))
+            << glRenderer;
+        activeRender = &render;
+        auto art = std::make_unique<Art>();
+        art->LoadPalette(0, &archive, kPaletteEntry);
+        art->LoadPalette(1, &archive, kPaletteEntry);
+        art->LoadAllArt(&archive);
+        Map map(&archive, "e3l1.map", art.get());
+        PlaceAtMapStart(render, map);
+        render.TurnYaw(0.7f);
+        render.BeginFrame();
+        render.DrawScene(&map, map.startSector);
+        render.EndFrame();
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(w.window, &wx, &wy);
+        EXPECT_EQ(PixelsUnlike(render, wx, wy), 0) << (forceGL ? "through OpenGL" : "chosen path");
+        art.reset();
+        activeRender = nullptr;
+    }
+}
 
 TEST_F(SoftPresent, DirectDrawModeWindowedWithTextBracketAndFullScreen) {
     ConsoleCapture console;

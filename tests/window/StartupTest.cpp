@@ -2,11 +2,7 @@
 // through a signal writes the settings.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,78 +10,28 @@
 #include <thread>
 #include <vector>
 
+#include "support/RunningProgram.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace {
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p)) out += buffer;
-        pclose(p);
-    }
-    return out;
-}
+std::string Shell(const std::string& command) { return ShellOutput(command); }
 
 std::string Archive() {
     return std::string("Vastrelomink", 12) + std::string("\x01\x00\x00\x00", 4) + std::string("probe\0\0\0\0\0\0\0", 12) +
            std::string("\x02\x00\x00\x00", 4) + "ok";
 }
 
+std::vector<std::string> Arguments(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {ZANDREL_PROGRAM_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
 // The program started with its standard input from a file and its output
 // into one (so that the console is in its line mode).
-struct Program {
-    pid_t pid = 0;
-    std::string outputPath;
-
+struct Program : RunningProgram {
     Program(const std::vector<std::string>& args, const std::string& input, const std::string& output)
-        : outputPath(output) {
-        std::vector<std::string> all = {ZANDREL_PROGRAM_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-
-    // The id of the program's window once it is mapped, "" after 15 s.
-    std::string FindWindow() const {
-        for (int i = 0; i < 150; ++i) {
-            std::string id = Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                 " --name '^Zandrel$' 2>/dev/null");
-            if (!id.empty()) return id.substr(0, id.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return "";
-    }
-
-    // The exit status after a signal, -1 when it did not end within 15 s.
-    int StopWith(int signal) {
-        kill(pid, signal);
-        for (int i = 0; i < 150; ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return -1;
-    }
-
-    ~Program() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+        : RunningProgram(Arguments(args), output, {"", input, {}}) {}
 };
 }  // namespace
 

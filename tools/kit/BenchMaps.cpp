@@ -5,23 +5,6 @@
 using namespace Level;
 namespace T = DemoTile;
 
-KitMap BuildCorridor(int sectors) {
-    constexpr int32_t kWidth = 1024, kLength = 512;
-    const DemoTile::Size walls[] = {T::BrickRed, T::Stone, T::Planks, T::Panel};
-    MapBuilder b;
-    for (int i = 0; i < sectors; ++i) {
-        // Runs from y = 0 towards -y; a sill every eighth sector gives the
-        // view lower and upper wall parts all along.
-        int32_t y1 = -i * kLength, y0 = y1 - kLength;
-        int32_t floorZ = i % 8 == 7 ? -512 : 0;
-        int8_t shade = static_cast<int8_t>((i * 7) % 24 - 4);
-        b.AddSector({RectLoop(0, y0, kWidth, y1)}, Floor(floorZ, i % 2 ? T::Tiles : T::Floorboards, shade),
-                    Ceiling(floorZ - kStorey / 2, T::Plaster, shade), Walls(walls[(i / 4) % 4], shade));
-    }
-    b.SetStart(kWidth / 2, -64, -kEye, 1536, 0);
-    return b.Build();
-}
-
 KitMap BuildSpriteRoom(int side) {
     constexpr int32_t kSpacing = 384, kMargin = 512;
     const DemoTile::Size sprites[] = {T::Lamp, T::Plant, T::Crate, T::Figure, T::Torch, T::Tree, T::Sign};
@@ -50,7 +33,7 @@ KitMap BuildStarRoom(int points) {
 }
 
 std::vector<BenchMap> BuildBenchMaps() {
-    return {{"corridor.map", BuildCorridor(1000), false},
+    return {{"corridor.map", BuildCorridorMap(1000), false},
             {"sprites.map", BuildSpriteRoom(20), true},
             {"star.map", BuildStarRoom(4000), true}};
 }

@@ -16,14 +16,12 @@ struct BenchMap {
     bool turns = true;
 };
 
-// A straight corridor of `sectors` sectors seen from one end along its length.
-KitMap BuildCorridor(int sectors);
 // A room of `side` x `side` sprites, seen from its middle.
 KitMap BuildSpriteRoom(int side);
 // A room whose outline has `points` points (a star of points / 2 tips), seen
 // from its middle.
 KitMap BuildStarRoom(int points);
 
-// corridor.map (1,000 sectors), sprites.map (400 sprites), star.map (a
-// 4,000-point outline).
+// corridor.map (BuildCorridorMap of 1,000 sectors), sprites.map (400
+// sprites), star.map (a 4,000-point outline).
 std::vector<BenchMap> BuildBenchMaps();

@@ -74,3 +74,4 @@ KitMap BuildFernTerraces();       // e2l1
 KitMap BuildAtriumOfPrisms();     // e3l1
 KitMap BuildBasaltGate();         // e4l1
 KitMap BuildStressMap();          // the benchmark map
+KitMap BuildCorridorMap(int sectors);  // a long view along a row of sectors

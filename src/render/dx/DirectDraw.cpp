@@ -5,6 +5,7 @@
 #include "console/Console.h"
 #include "render/dx/DisplayMode.h"
 #include "render/dx/DxState.h"
+#include "render/dx/FrontRenderer.h"
 
 namespace {
 void Fail(const char* text) {
@@ -70,17 +71,20 @@ bool CDirectDraw::SetUpDisplay(bool fromSetMode) {
 }
 
 bool CDirectDraw::CreateFront(bool fromSetMode) {
-    if (front_ && frontWindow_ == window) return true;
+    if ((front_ || windowImage_) && frontWindow_ == window) return true;
     // A renderer belongs to one window: a new window gets a new one.
     if (front_) SDL_DestroyRenderer(front_);
     frontWindow_ = window;
-    front_ = SDL_CreateRenderer(window, -1, 0);
-    if (front_) return true;
+    FrontRenderer front = CreateFrontRenderer(window);
+    front_ = front.renderer;
+    windowImage_ = front.windowImage;
+    if (front_ || windowImage_) return true;
     FailSurface(fromSetMode, "Could not obtain front buffer");
     return false;
 }
 
 bool CDirectDraw::CreateBack(bool fromSetMode) {
+    if (windowImage_) return true;
     backTexture_ = SDL_CreateTexture(front_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                      width, height);
     if (backTexture_) return true;
@@ -112,8 +116,13 @@ void CDirectDraw::SetMode(WindowHandle newWindow, int newWidth, int newHeight, i
 }
 
 void CDirectDraw::Present() {
-    if (!ready || !front_ || !backTexture_) return;
+    if (!ready) return;
     SDL_Rect source{sourceLeft, sourceTop, sourceRight - sourceLeft, sourceBottom - sourceTop};
+    if (windowImage_) {
+        ShowOnWindowImage(window, back_->Pixels(), back_->Width(), back_->Height(), back_->PitchBytes(), source);
+        return;
+    }
+    if (!front_ || !backTexture_) return;
     SDL_Rect place = source;  // 1:1 at the client area's top-left, never stretched
     auto show = [&]() {
         if (SDL_UpdateTexture(backTexture_, nullptr, back_->Pixels(), back_->PitchBytes()) != 0) return false;

@@ -40,6 +40,9 @@ public:
     int Width() const { return width; }
     int Height() const { return height; }
     int Depth() const { return depth; }
+    // Frames go straight into the window's image rather than through SDL's
+    // OpenGL renderer (chosen where that renderer's GL driver draws in software).
+    bool PresentsInSoftware() const { return windowImage_; }
 
 private:
     // Steps shared by construction and SetMode; return false after printing.
@@ -50,6 +53,7 @@ private:
 
     SDL_Renderer* front_ = nullptr;   // presents into frontWindow_
     WindowHandle frontWindow_ = nullptr;
+    bool windowImage_ = false;  // no SDL renderer: frames go to the window image
     SDL_Texture* backTexture_ = nullptr;
     std::unique_ptr<Bitmap16> back_;
 };

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "data/Texture.h"
 
@@ -12,49 +16,53 @@ namespace {
 
 constexpr double kDepthScale = 2147483648.0;  // 2^31
 
-struct Edge {
-    const RasterVertex* chain[3] = {};
-    int end = 0;          // index in chain of the current edge's lower vertex
-    float x = 0, uz = 0, vz = 0, iz = 0;
-    float xStep = 0, uzStep = 0, vzStep = 0, izStep = 0;
-    int remaining = 0;
+// Edge from vertex p to q of the setup; false when it has no rows.
+bool SetUpEdge(RasterEdge& e, const RasterVertex& p, const RasterVertex& q) {
+    int rows = q.sy - p.sy;
+    if (rows <= 0) return false;
+    float k = static_cast<float>(1.0 / rows);
+    e.xStep = static_cast<float>(static_cast<double>(q.sx - p.sx) * k);
+    e.uzStep = static_cast<float>(static_cast<double>(k) * (static_cast<double>(q.uOverZ) - p.uOverZ));
+    e.vzStep = static_cast<float>(static_cast<double>(k) * (static_cast<double>(q.vOverZ) - p.vOverZ));
+    e.izStep = static_cast<float>(static_cast<double>(k) * (static_cast<double>(q.invZ) - p.invZ));
+    e.x = static_cast<float>(p.sx);
+    e.uz = p.uOverZ;
+    e.vz = p.vOverZ;
+    e.iz = p.invZ;
+    e.remaining = rows;
+    return true;
+}
 
-    // Edge from p to q; false when it has no rows.
-    bool SetUp(const RasterVertex* p, const RasterVertex* q) {
-        int rows = q->sy - p->sy;
-        if (rows <= 0) return false;
-        float k = static_cast<float>(1.0 / rows);
-        xStep = static_cast<float>(static_cast<double>(q->sx - p->sx) * k);
-        uzStep = static_cast<float>(static_cast<double>(k) * (static_cast<double>(q->uOverZ) - p->uOverZ));
-        vzStep = static_cast<float>(static_cast<double>(k) * (static_cast<double>(q->vOverZ) - p->vOverZ));
-        izStep = static_cast<float>(static_cast<double>(k) * (static_cast<double>(q->invZ) - p->invZ));
-        x = static_cast<float>(p->sx);
-        uz = p->uOverZ;
-        vz = p->vOverZ;
-        iz = p->invZ;
-        remaining = rows;
-        return true;
-    }
-    // Moves to the chain's next edge; false when there is none or it is flat.
-    bool Next() {
-        if (end >= 2) return false;
-        ++end;
-        return SetUp(chain[end - 1], chain[end]);
-    }
-    void Step() {
-        x += xStep;
-        uz += uzStep;
-        vz += vzStep;
-        iz += izStep;
-    }
-    void Advance(int n) {
-        x = static_cast<float>(x + static_cast<double>(xStep) * n);
-        uz = static_cast<float>(uz + static_cast<double>(uzStep) * n);
-        vz = static_cast<float>(vz + static_cast<double>(vzStep) * n);
-        iz = static_cast<float>(iz + static_cast<double>(izStep) * n);
-        remaining -= n;
-    }
-};
+// Moves to the chain's next edge; false when there is none or it is flat.
+bool NextEdge(RasterEdge& e, const RasterVertex* v) {
+    if (e.end >= 2) return false;
+    ++e.end;
+    return SetUpEdge(e, v[e.chain[e.end - 1]], v[e.chain[e.end]]);
+}
+
+void Advance(RasterEdge& e, int n) {
+    e.x = static_cast<float>(e.x + static_cast<double>(e.xStep) * n);
+    e.uz = static_cast<float>(e.uz + static_cast<double>(e.uzStep) * n);
+    e.vz = static_cast<float>(e.vz + static_cast<double>(e.vzStep) * n);
+    e.iz = static_cast<float>(e.iz + static_cast<double>(e.izStep) * n);
+    e.remaining -= n;
+}
+
+// One row down on one side; false when its chain has ended.
+inline bool StepRow(RasterEdge& e, const RasterVertex* v) {
+    if (--e.remaining == 0) return NextEdge(e, v);
+    e.x += e.xStep;
+    e.uz += e.uzStep;
+    e.vz += e.vzStep;
+    e.iz += e.izStep;
+    return true;
+}
+
+inline bool StepBoth(RasterWalk& w, const RasterVertex* v) {
+    ++w.y;
+    if (!StepRow(w.left, v)) return false;
+    return StepRow(w.right, v);
+}
 
 // A depth value from 1/z * 2^31 (0 for anything that is not a number).
 inline uint32_t DepthValue(double scaled) {
@@ -62,21 +70,63 @@ inline uint32_t DepthValue(double scaled) {
     return scaled >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(scaled);
 }
 
-// 16.16 texel coordinate of a u/z (or v/z) at depth value z.
-inline int32_t Texel1616(float overZ, uint32_t z) {
-    float zf = static_cast<float>(z == 0 ? 1u : z);
-    return TruncToInt(static_cast<double>(overZ) * (kDepthScale / zf) * 65536.0);
+// 16.16 texel coordinates of u/z and v/z at depth value z.
+inline void Texel1616(float uz, float vz, uint32_t z, uint32_t* u, uint32_t* v) {
+    double scale = kDepthScale / static_cast<float>(z == 0 ? 1u : z);
+    *u = static_cast<uint32_t>(TruncToInt(static_cast<double>(uz) * scale * 65536.0));
+    *v = static_cast<uint32_t>(TruncToInt(static_cast<double>(vz) * scale * 65536.0));
 }
 
-struct Span {
-    const uint8_t* image;
-    int maskU, maskV;
-    int texWidth;
-    const uint16_t* shade;
+#if defined(__clang__)
+#define ZANDREL_UNROLL _Pragma("unroll")
+#elif defined(__GNUC__)
+#define ZANDREL_UNROLL _Pragma("GCC unroll 16")
+#else
+#define ZANDREL_UNROLL
+#endif
+
+// Texel addressing. The runs step v in a scaled form, v << scale (mod
+// 2^32), which steps exactly as v does; for a power-of-two width with
+// width x height <= 2^16 texels the row then lands in the bits that the
+// 16-bit shift of u leaves, so the row's multiply and its variable shift
+// both go.
+struct ShiftAddress {
+    int scale;
+    uint32_t vMask, uMask;  // vMask: the row mask shifted left by scale
+    uint32_t Scale(uint32_t v) const { return v << scale; }
+    uint32_t operator()(uint32_t u, uint32_t vScaled) const { return ((vScaled >> 16) & vMask) + ((u >> 16) & uMask); }
+};
+struct MultiplyAddress {
+    int vMask, uMask, width;
+    uint32_t Scale(uint32_t v) const { return v; }
+    int operator()(uint32_t u, uint32_t v) const {
+        return ((static_cast<int32_t>(v) >> 16) & vMask) * width + ((static_cast<int32_t>(u) >> 16) & uMask);
+    }
 };
 
-void DrawSpan(const Span& s, uint16_t* frame, uint32_t* depth, const Edge& left, const Edge& right,
-              int width) {
+// Plots `count` pixels (kCount of them when it is not 0, so that the run
+// of 16 unrolls) stepping u, v and z linearly.
+template <int kCount, class Address>
+inline void PlotRun(const uint8_t* image, const uint16_t* shade, const Address& at, uint16_t* out,
+                    uint32_t* zb, int count, uint32_t u, uint32_t v, uint32_t z, uint32_t su, uint32_t sv,
+                    uint32_t dz) {
+    const int n = kCount > 0 ? kCount : count;
+    ZANDREL_UNROLL
+    for (int i = 0; i < n; ++i) {
+        if (z >= zb[i]) {
+            uint8_t texel = image[at(u, v)];
+            if (texel != 255) {
+                out[i] = shade[texel];
+                zb[i] = z;
+            }
+        }
+        u += su, v += sv, z += dz;
+    }
+}
+
+template <class Address>
+void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t* depth, const RasterEdge& left,
+              const RasterEdge& right, int width) {
     int xl = TruncToInt(left.x), xr = TruncToInt(right.x);
     if (xl >= xr || xl >= width || xr < 0) return;
     int xs = xl > 0 ? xl : 0;
@@ -84,52 +134,87 @@ void DrawSpan(const Span& s, uint16_t* frame, uint32_t* depth, const Edge& left,
     float k = static_cast<float>(1.0 / (xr - xl));
     float du = static_cast<float>((static_cast<double>(right.uz) - left.uz) * k);
     float dv = static_cast<float>((static_cast<double>(right.vz) - left.vz) * k);
-    int32_t dz = TruncToInt((static_cast<double>(right.iz) - left.iz) * k * kDepthScale);
+    const uint32_t dz = static_cast<uint32_t>(TruncToInt((static_cast<double>(right.iz) - left.iz) * k * kDepthScale));
     uint32_t z = DepthValue(static_cast<double>(left.iz) * kDepthScale);
     int32_t skip = TruncToInt(xs - static_cast<double>(left.x));
     float uz = static_cast<float>(left.uz + static_cast<double>(skip) * du);
     float vz = static_cast<float>(left.vz + static_cast<double>(skip) * dv);
-    z += static_cast<uint32_t>(dz) * static_cast<uint32_t>(skip);
-    int32_t u = Texel1616(uz, z), v = Texel1616(vz, z);
+    z += dz * static_cast<uint32_t>(skip);
+    uint32_t u, v;
+    Texel1616(uz, vz, z, &u, &v);
     int m = xe - xs + 1;
     uint16_t* out = frame + xs;
     uint32_t* zb = depth + xs;
-    while (m > 0) {
-        int run = m >= 16 ? 16 : m;
-        uz = static_cast<float>(uz + static_cast<double>(run) * du);
-        vz = static_cast<float>(vz + static_cast<double>(run) * dv);
-        uint32_t zEnd = z + static_cast<uint32_t>(dz) * static_cast<uint32_t>(run);
-        int32_t uEnd = Texel1616(uz, zEnd), vEnd = Texel1616(vz, zEnd);
-        int32_t du16 = static_cast<int32_t>(static_cast<uint32_t>(uEnd) - static_cast<uint32_t>(u));
-        int32_t dv16 = static_cast<int32_t>(static_cast<uint32_t>(vEnd) - static_cast<uint32_t>(v));
-        int32_t su = run == 16 ? du16 >> 4 : du16 / run;
-        int32_t sv = run == 16 ? dv16 >> 4 : dv16 / run;
-        for (int i = 0; i < run; ++i) {
-            if (z >= *zb) {
-                uint8_t texel = s.image[((v >> 16) & s.maskV) * s.texWidth + ((u >> 16) & s.maskU)];
-                if (texel != 255) {
-                    *out = s.shade[texel];
-                    *zb = z;
-                }
-            }
-            ++out;
-            ++zb;
-            u = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(su));
-            v = static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(sv));
-            z += static_cast<uint32_t>(dz);
+    const uint8_t* image = s.image;
+    const uint16_t* shade = s.shade ? s.shade : &s.flat;
+    const double du16 = 16.0 * du, dv16 = 16.0 * dv;
+    while (m >= 16) {
+        uz = static_cast<float>(uz + du16);
+        vz = static_cast<float>(vz + dv16);
+        uint32_t zEnd = z + dz * 16u;
+        uint32_t uEnd, vEnd;
+        Texel1616(uz, vz, zEnd, &uEnd, &vEnd);
+        uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(uEnd - u) >> 4);
+        uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(vEnd - v) >> 4);
+        PlotRun<16>(image, shade, at, out, zb, 16, u, at.Scale(v), z, su, at.Scale(sv), dz);
+        out += 16, zb += 16, z = zEnd, m -= 16;
+        u = uEnd, v = vEnd;
+    }
+    if (m > 0) {
+        uz = static_cast<float>(uz + static_cast<double>(m) * du);
+        vz = static_cast<float>(vz + static_cast<double>(m) * dv);
+        uint32_t zEnd = z + dz * static_cast<uint32_t>(m);
+        uint32_t uEnd, vEnd;
+        Texel1616(uz, vz, zEnd, &uEnd, &vEnd);
+        uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(uEnd - u) / m);
+        uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(vEnd - v) / m);
+        PlotRun<0>(image, shade, at, out, zb, m, u, at.Scale(v), z, su, at.Scale(sv), dz);
+    }
+}
+
+template <class Address>
+void DrawRowsWith(const RasterTarget& target, const RasterSetup& s, const Address& at, RasterWalk* w, int last) {
+    if (last > target.height) last = target.height;
+    while (w->y < last) {
+        DrawSpan(s, at, target.rows[w->y], target.depth[w->y], w->left, w->right, target.width);
+        if (!StepBoth(*w, s.v)) {
+            w->y = last;
+            return;
         }
-        m -= run;
-        u = uEnd;
-        v = vEnd;
     }
 }
 
 }  // namespace
 
-int32_t TruncToInt(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
-    return static_cast<int32_t>(value);
+namespace {
+// Plain vector stores: cheaper than memset's string instructions, which
+// also make instruction counts meaningless.
+void ZeroBytes(void* start, size_t bytes) {
+#if defined(__SSE2__)
+    auto* p = static_cast<uint8_t*>(start);
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 16), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 32), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 48), zero);
+    }
+    if (i < bytes) std::memset(p + i, 0, bytes - i);
+#else
+    std::memset(start, 0, bytes);
+#endif
 }
+}  // namespace
+
+void ClearRows(const RasterTarget& target, int top, int bottom) {
+    for (int r = top; r < bottom; ++r) {
+        ZeroBytes(target.rows[r], static_cast<size_t>(target.width) * 2);
+        ZeroBytes(target.depth[r], static_cast<size_t>(target.width) * 4);
+    }
+}
+
+
 
 void BuildShadeTables(const uint16_t* colours, uint16_t* tables) {
     for (int j = 0; j < 32; ++j)
@@ -143,10 +228,10 @@ void BuildShadeTables(const uint16_t* colours, uint16_t* tables) {
         }
 }
 
-void RasterTriangle(const RasterTarget& target, int bandTop, int bandBottom, const RasterVertex& a,
-                    const RasterVertex& b, const RasterVertex& c, const Texture* texture) {
-    if (texture && (!texture->deviceHandle || texture->width <= 0 || texture->height <= 0)) return;
-    if (texture && (texture->palette < 0 || texture->palette >= 16)) return;
+bool SetUpTriangle(const RasterTarget& target, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                   const Texture* texture, RasterSetup* setup) {
+    if (texture && (!texture->deviceHandle || texture->width <= 0 || texture->height <= 0)) return false;
+    if (texture && (texture->palette < 0 || texture->palette >= 16)) return false;
     const RasterVertex* top = &a;
     const RasterVertex* mid = &b;
     const RasterVertex* bot = &c;
@@ -161,78 +246,104 @@ void RasterTriangle(const RasterTarget& target, int bandTop, int bandBottom, con
     order(top, bot);
     order(mid, bot);
     const int width = target.width, height = target.height;
-    if (top->sy == bot->sy || top->sy >= height || bot->sy < 0) return;
-    // Rows top.sy .. bot.sy - 1 are the most a triangle can draw.
-    if (top->sy >= bandBottom || bot->sy <= bandTop) return;
-    if (top->sx < 0 && mid->sx < 0 && bot->sx < 0) return;
-    if (top->sx >= width && mid->sx >= width && bot->sx >= width) return;
+    if (top->sy == bot->sy || top->sy >= height || bot->sy < 0) return false;
+    if (top->sx < 0 && mid->sx < 0 && bot->sx < 0) return false;
+    if (top->sx >= width && mid->sx >= width && bot->sx >= width) return false;
 
     float r = static_cast<float>(static_cast<double>(mid->sy - top->sy) / static_cast<double>(bot->sy - top->sy));
     int d = TruncToInt(static_cast<double>(bot->sx - top->sx) * r) + top->sx - mid->sx;
-    if (d == 0) return;
-    Edge left, right;
-    Edge& bent = d > 0 ? left : right;    // the side holding the middle vertex
-    Edge& straight = d > 0 ? right : left;
-    bent.chain[0] = top, bent.chain[1] = mid, bent.chain[2] = bot;
-    straight.chain[0] = nullptr, straight.chain[1] = top, straight.chain[2] = bot;
+    if (d == 0) return false;
+    setup->v[0] = *top, setup->v[1] = *mid, setup->v[2] = *bot;
+    const RasterVertex* v = setup->v;
+    RasterEdge& bent = d > 0 ? setup->left : setup->right;  // the side holding the middle vertex
+    RasterEdge& straight = d > 0 ? setup->right : setup->left;
+    bent.chain[0] = 0, bent.chain[1] = 1, bent.chain[2] = 2;
+    straight.chain[0] = 0, straight.chain[1] = 0, straight.chain[2] = 2;
     straight.end = 2;
-    if (!straight.SetUp(top, bot)) return;
+    if (!SetUpEdge(straight, v[0], v[2])) return false;
     bent.end = 1;
-    if (!bent.SetUp(top, mid)) {
+    if (!SetUpEdge(bent, v[0], v[1])) {
         bent.end = 2;
-        if (!bent.SetUp(mid, bot)) return;
+        if (!SetUpEdge(bent, v[1], v[2])) return false;
     }
+    if (!texture) {
+        // An untextured triangle (the console's cursor) is one flat colour:
+        // the top vertex's, 0x80 per channel being full brightness as in the
+        // device renderers, drawn as a one-texel image.
+        static const uint8_t kFlatTexel = 0;
+        auto channel = [&](int shift) { return std::min<uint32_t>(31, ((v[0].colour >> shift) & 255) >> 2); };
+        setup->flat = static_cast<uint16_t>(channel(16) << 11 | channel(8) << 6 | channel(0));
+        setup->image = &kFlatTexel;
+        setup->maskU = setup->maskV = 0;
+        setup->texWidth = 1;
+        setup->shiftU = 0;
+        setup->shade = nullptr;
+        return true;
+    }
+    const uint16_t* tables = target.shadeTables[texture->palette];
+    if (!tables) return false;
+    setup->image = static_cast<const uint8_t*>(texture->deviceHandle);
+    setup->maskU = texture->width - 1;
+    setup->maskV = texture->height - 1;
+    setup->texWidth = texture->width;
+    setup->shiftU = -1;
+    if ((texture->width & (texture->width - 1)) == 0) {
+        int shift = 0;
+        while ((1 << shift) < texture->width) ++shift;
+        if ((static_cast<int64_t>(setup->maskV) << shift) <= 0xFFFF) setup->shiftU = shift;
+    }
+    setup->shade = tables + ((v[0].colour >> 3) & 31) * 256;
+    return true;
+}
 
-    // An untextured triangle (the console's cursor) is one flat colour: the
-    // top vertex's, 0x80 per channel being full brightness as in the device
-    // renderers, drawn as a one-texel image.
-    static const uint8_t kFlatTexel = 0;
-    uint16_t flat = 0;
-    Span span;
-    if (texture) {
-        const uint16_t* tables = target.shadeTables[texture->palette];
-        if (!tables) return;
-        span = {static_cast<const uint8_t*>(texture->deviceHandle), texture->width - 1, texture->height - 1,
-                texture->width, tables + ((top->colour >> 3) & 31) * 256};
+bool StartWalk(const RasterSetup& s, RasterWalk* w) {
+    w->left = s.left;
+    w->right = s.right;
+    w->y = s.v[0].sy;
+    while (w->y < 0) {
+        // Whole blocks of rows above the screen are skipped at once.
+        bool rightFirst = w->right.remaining < w->left.remaining;
+        RasterEdge& out = rightFirst ? w->right : w->left;
+        RasterEdge& other = rightFirst ? w->left : w->right;
+        int n = out.remaining;
+        // An edge that ends exactly on row 0 is changed here too, so that
+        // it is not walked past its lower vertex.
+        if (-w->y >= n) {
+            Advance(other, n);
+            w->y += n;
+            if (!NextEdge(out, s.v)) return false;
+        } else {
+            Advance(w->left, -w->y);
+            Advance(w->right, -w->y);
+            w->y = 0;
+        }
+    }
+    return true;
+}
+
+bool WalkTo(const RasterSetup& s, RasterWalk* w, int row) {
+    while (w->y < row)
+        if (!StepBoth(*w, s.v)) return false;
+    return true;
+}
+
+void DrawRows(const RasterTarget& target, const RasterSetup& s, RasterWalk* w, int last) {
+    if (s.shiftU >= 0) {
+        DrawRowsWith(target, s,
+                     ShiftAddress{s.shiftU, static_cast<uint32_t>(s.maskV) << s.shiftU, static_cast<uint32_t>(s.maskU)},
+                     w, last);
     } else {
-        auto channel = [&](int shift) { return std::min<uint32_t>(31, ((top->colour >> shift) & 255) >> 2); };
-        flat = static_cast<uint16_t>(channel(16) << 11 | channel(8) << 6 | channel(0));
-        span = {&kFlatTexel, 0, 0, 1, &flat};
+        DrawRowsWith(target, s, MultiplyAddress{s.maskV, s.maskU, s.texWidth}, w, last);
     }
+}
 
-    const int last = bandBottom < height ? bandBottom : height;
-    int y = top->sy;
-    while (y < last) {
-        if (y < 0) {
-            // Whole blocks of rows above the screen are skipped at once.
-            bool rightFirst = right.remaining < left.remaining;
-            Edge& out = rightFirst ? right : left;
-            Edge& other = rightFirst ? left : right;
-            int n = out.remaining;
-            // An edge that ends exactly on row 0 is changed here too, so that
-            // it is not walked past its lower vertex.
-            if (-y >= n) {
-                other.Advance(n);
-                y += n;
-                if (!out.Next()) return;
-            } else {
-                left.Advance(-y);
-                right.Advance(-y);
-                y = 0;
-            }
-            continue;
-        }
-        if (y >= bandTop) DrawSpan(span, target.rows[y], target.depth[y], left, right, width);
-        ++y;
-        if (--left.remaining == 0) {
-            if (!left.Next()) return;
-        } else {
-            left.Step();
-        }
-        if (--right.remaining == 0) {
-            if (!right.Next()) return;
-        } else {
-            right.Step();
-        }
-    }
+void RasterTriangle(const RasterTarget& target, int bandTop, int bandBottom, const RasterVertex& a,
+                    const RasterVertex& b, const RasterVertex& c, const Texture* texture) {
+    RasterSetup setup;
+    if (!SetUpTriangle(target, a, b, c, texture, &setup)) return;
+    // Rows top.sy .. bot.sy - 1 are the most a triangle can draw.
+    if (setup.v[0].sy >= bandBottom || setup.v[2].sy <= bandTop) return;
+    RasterWalk walk;
+    if (!StartWalk(setup, &walk) || !WalkTo(setup, &walk, bandTop)) return;
+    DrawRows(target, setup, &walk, bandBottom);
 }

@@ -69,13 +69,13 @@ void SoftRender::AllocateBuffers() {
 void SoftRender::ChooseBands() {
     int count = requestedThreads_;
     if (count == 0) {
-        // Row bands draw the very same frame. They pay for their hand-over
-        // only on larger frames (bench_render on the demo levels: about 1.4
-        // times faster at 640x480 and 1.7 at 1280x1024 on a quiet machine,
-        // half the speed at 320x240), so small ones stay on one thread.
+        // Row bands draw the very same frame. With every triangle set up
+        // once and binned, they pay from 640x480 up (bench_soft: 1.4 to 2.6
+        // times one thread there with 8 bands, 2.4 to 5.5 at 1280x1024, on
+        // a busy machine); smaller frames stay on one thread.
         unsigned cores = std::thread::hardware_concurrency();
         bool large = static_cast<int64_t>(viewportWidth) * viewportHeight >= 640 * 480;
-        count = large ? static_cast<int>(cores < 1 ? 1 : cores > 4 ? 4 : cores) : 1;
+        count = large ? static_cast<int>(cores < 1 ? 1 : cores > 8 ? 8 : cores) : 1;
     }
     if (count != bands_->Threads()) {
         FlushTriangles();
@@ -149,11 +149,7 @@ void SoftRender::BeginFrame() {
         bands_->QueueClear();
         return;
     }
-    size_t rowBytes = static_cast<size_t>(viewportWidth) * 2;
-    for (int r = 0; r < viewportHeight; ++r) {
-        std::memset(rowPointers[r], 0, rowBytes);
-        std::memset(depthRows[r], 0, static_cast<size_t>(viewportWidth) * 4);
-    }
+    ClearRows(*target_, 0, viewportHeight);
 }
 
 void SoftRender::EndFrame() {

@@ -10,16 +10,11 @@
 #include "platform/Bitmap16.h"
 #include "render/FrameCapture.h"
 #include "render/Render.h"
+#include "render/soft/SoftProject.h"
 #include "render/soft/SoftRaster.h"
 
 class CDirectDraw;
 class SoftBands;
-
-// A polygon vertex in camera space, as DrawPoly clips and projects it.
-struct SoftCameraVertex {
-    float x, y, z, u, v;
-    uint32_t colour;
-};
 
 struct FontNode : RenderFont {
     FontHandle font = nullptr;
@@ -111,10 +106,10 @@ public:
     // picture back without a display.
     const Bitmap16* FrameSurface() const;
 
-    // Rasterise in this many row bands at once (1 = the single-threaded
-    // path; 0 = automatic, the default: one band per core, at most 4, for
-    // frames of 640x480 pixels and more, else one). Frames are identical
-    // for every count.
+    // Rasterise on this many threads in row bands (1 = the single-threaded
+    // path; 0 = automatic, the default: one per core, at most 8, for frames
+    // of 640x480 pixels and more, else one). Frames are identical for every
+    // count.
     void SetRasterThreads(int count);
     int RasterThreads() const;
 

@@ -1,0 +1,239 @@
+// The software renderer on fixed views (every demo level's start view, the
+// stress map's and a long view down a corridor of 1,000 sectors), all in
+// one run:
+//   raster   frames drawn without a window, one thread and N row bands, and
+//            the bands' speed-up against one thread;
+//   shown    frames as the program shows them: one thread drawing into a
+//            real window's DirectDraw stand-in, the drawing and the
+//            presentation timed apart, through the path the stand-in
+//            chooses and through SDL's OpenGL renderer, and presentation
+//            against drawing.
+//
+//   bench_soft [--grp FILE] [--frames N] [--sizes WxH,...] [--maps a.map,...] [--bands N] [--no-window]
+//   bench_soft --count MAP WxH FRAMES   (one thread, frames drawn in CountedFrame, for
+//       valgrind --tool=callgrind --toggle-collect='*CountedFrame*')
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/MessageError.h"
+#include "data/Art.h"
+#include "data/Groupfile.h"
+#include "kit/DemoMaps.h"
+#include "kit/LevelParts.h"
+#include "map/Map.h"
+#include "render/MapStart.h"
+#include "render/Render.h"
+#include "render/dx/DirectDraw.h"
+#include "render/soft/SoftRender.h"
+#include "shell/GameData.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(sep, start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+std::vector<KitEntry> Views() {
+    std::vector<KitEntry> maps = BuildDemoMaps();
+    maps.push_back({"corridor.map", WriteMap(BuildCorridorMap(1000))});
+    return maps;
+}
+
+// The art and map of one view, loaded for the renderer in activeRender.
+struct Scene {
+    std::unique_ptr<Art> art = std::make_unique<Art>();
+    std::unique_ptr<Map> map;
+    Scene(GroupFile& archive, const KitEntry& entry, Render& render) {
+        art->LoadPalette(0, &archive, kPaletteEntry);
+        art->LoadPalette(1, &archive, kPaletteEntry);
+        art->LoadAllArt(&archive);
+        map = std::make_unique<Map>(entry.bytes.data(), entry.bytes.size(), entry.name.c_str(), art.get());
+        PlaceAtMapStart(render, *map);
+    }
+};
+
+__attribute__((noinline)) void CountedFrame(SoftRender& render, Map& map) {
+    render.BeginFrame();
+    render.DrawScene(&map, map.startSector);
+    render.EndFrame();
+}
+
+struct Times {
+    double draw = 0, present = 0;
+};
+
+// Median times of `frames` frames of the start view (one more first, untimed).
+Times TimeFrames(SoftRender& render, Map& map, int frames) {
+    std::vector<double> draw, present;
+    for (int i = -1; i < frames; ++i) {
+        auto t0 = Clock::now();
+        render.BeginFrame();
+        render.DrawScene(&map, map.startSector);
+        render.EndScene();  // the bands finish here, not inside the presentation
+        auto t1 = Clock::now();
+        render.EndFrame();
+        auto t2 = Clock::now();
+        if (i < 0) continue;
+        draw.push_back(Ms(t0, t1));
+        present.push_back(Ms(t1, t2));
+    }
+    return {Median(draw), Median(present)};
+}
+
+struct Window {
+    SDL_Window* window = nullptr;
+    Window(int w, int h) {
+        window = SDL_CreateWindow("bench_soft", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    }
+    ~Window() {
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+int Count(GroupFile& archive, const std::string& mapName, int w, int h, int frames) {
+    for (const KitEntry& entry : Views()) {
+        if (entry.name != mapName) continue;
+        SoftRender render(nullptr, nullptr, w, h, 0);
+        render.SetRasterThreads(1);
+        activeRender = &render;
+        Scene scene(archive, entry, render);
+        for (int i = 0; i < frames; ++i) CountedFrame(render, *scene.map);
+        int32_t stats[3];
+        render.GetStats(stats);
+        std::printf("%s %dx%d: %d frames, %d polygons a frame\n", mapName.c_str(), w, h, frames, stats[0]);
+        activeRender = nullptr;
+        return 0;
+    }
+    std::fprintf(stderr, "bench_soft: no view %s\n", mapName.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string grp = std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp";
+    int frames = 30, bands = 8;
+    bool windowed = true;
+    std::vector<std::string> onlyMaps;
+    std::vector<std::pair<int, int>> sizes = {{640, 480}, {1280, 1024}};
+    auto parseSizes = [&](const std::string& list) {
+        sizes.clear();
+        for (const std::string& s : Split(list, ',')) {
+            int w = 0, h = 0;
+            if (std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) sizes.push_back({w, h});
+        }
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if (a == "--grp" && more) grp = argv[++i];
+        else if (a == "--frames" && more) frames = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--bands" && more) bands = std::max(2, std::atoi(argv[++i]));
+        else if (a == "--maps" && more) onlyMaps = Split(argv[++i], ',');
+        else if (a == "--sizes" && more) parseSizes(argv[++i]);
+        else if (a == "--no-window") windowed = false;
+        else if (a == "--count" && i + 3 < argc) {
+            GroupFile archive;
+            if (!archive.Open(grp.c_str())) return 1;
+            std::string map = argv[i + 1];
+            parseSizes(argv[i + 2]);
+            if (sizes.empty()) return 2;
+            return Count(archive, map, sizes[0].first, sizes[0].second, std::max(1, std::atoi(argv[i + 3])));
+        } else {
+            std::fprintf(stderr,
+                         "usage: bench_soft [--grp FILE] [--frames N] [--sizes WxH,...] [--maps a.map,...] "
+                         "[--bands N] [--no-window] | --count MAP WxH FRAMES\n");
+            return 2;
+        }
+    }
+    GroupFile archive;
+    if (!archive.Open(grp.c_str())) {
+        std::fprintf(stderr, "bench_soft: cannot open %s\n", grp.c_str());
+        return 1;
+    }
+    if (windowed && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bench_soft: no display (%s): shown frames left out\n", SDL_GetError());
+        windowed = false;
+    }
+    const char* callerDriver = std::getenv("SDL_RENDER_DRIVER");
+    if (windowed && callerDriver) std::printf("(SDL_RENDER_DRIVER=%s: both shown paths use it)\n", callerDriver);
+
+    std::printf("%-13s %-10s %9s %9s %7s %9s %9s %7s %9s %9s %7s\n", "view", "size", "soft ms", "bands ms", "speedup",
+                "draw ms", "present", "p/draw", "draw gl", "pres gl", "p/draw");
+    for (const KitEntry& entry : Views()) {
+        if (!onlyMaps.empty() && std::find(onlyMaps.begin(), onlyMaps.end(), entry.name) == onlyMaps.end()) continue;
+        for (auto [w, h] : sizes) {
+            double raster[2] = {};
+            int counts[2] = {1, bands};
+            try {
+                for (int k = 0; k < 2; ++k) {
+                    SoftRender render(nullptr, nullptr, w, h, 0);
+                    render.SetRasterThreads(counts[k]);
+                    activeRender = &render;
+                    Scene scene(archive, entry, render);
+                    raster[k] = TimeFrames(render, *scene.map, frames).draw;
+                    activeRender = nullptr;
+                }
+                std::printf("%-13s %-10s %9.3f %9.3f %6.2fx", entry.name.c_str(),
+                            (std::to_string(w) + "x" + std::to_string(h)).c_str(), raster[0], raster[1],
+                            raster[1] > 0 ? raster[0] / raster[1] : 0.0);
+                // Shown: the chosen path, then SDL's OpenGL renderer.
+                for (int path = 0; windowed && path < 2; ++path) {
+                    if (path == 1 && !callerDriver) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+                    Window window(w, h);
+                    Times t;
+                    bool software = false;
+                    if (window.window) {
+                        SoftRender render(nullptr, window.window, w, h, 0);
+                        render.SetRasterThreads(1);
+                        software = render.directDraw && render.directDraw->PresentsInSoftware();
+                        activeRender = &render;
+                        Scene scene(archive, entry, render);
+                        t = TimeFrames(render, *scene.map, frames);
+                        activeRender = nullptr;
+                    }
+                    if (path == 1 && !callerDriver) SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+                    std::printf(" %8.3f%s %9.3f %6.2fx", t.draw, path == 0 ? (software ? "s" : "g") : " ", t.present,
+                                t.draw > 0 ? t.present / t.draw : 0.0);
+                }
+                std::printf("\n");
+            } catch (const MessageError& e) {
+                std::fprintf(stderr, "bench_soft: %s: %s", entry.name.c_str(), e.what());
+            }
+            activeRender = nullptr;
+            std::fflush(stdout);
+        }
+    }
+    std::printf("\nsoft: one thread, no window; bands: %d row bands; speedup = soft / bands.\n"
+                "draw/present: one thread in a real window, through the chosen path (s: SDL's software\n"
+                "renderer, g: its OpenGL one), then through SDL's OpenGL renderer; p/draw = present / draw.\n",
+                bands);
+    if (windowed) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 0;
+}

@@ -1,0 +1,33 @@
+// The SDL renderer that shows finished 16-bit frames in a window. SDL's
+// first choice is its OpenGL renderer; where the GL driver behind it is
+// itself a software rasteriser, uploading a texture and drawing it costs
+// more than the frame, so frames are copied straight into the window's own
+// (shared-memory) image instead, as SDL's software renderer would put them
+// there, less its extra copies. Hardware drivers keep OpenGL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Handles.h"
+
+struct SDL_Renderer;
+struct SDL_Rect;
+
+struct FrontRenderer {
+    SDL_Renderer* renderer = nullptr;  // null with windowImage, or when none could be made
+    bool windowImage = false;          // present with ShowOnWindowImage instead
+};
+
+// A caller's SDL_RENDER_DRIVER is honoured as given; only SDL's own choice
+// is second-guessed.
+FrontRenderer CreateFrontRenderer(WindowHandle window);
+
+// True for the GL_RENDERER strings of Mesa's and other software rasterisers.
+bool IsSoftwareGLRenderer(const std::string& glRenderer);
+
+// Copies the source rectangle of a 16-bit 5:6:5 frame 1:1 to the client
+// area's top-left through the window's image, the rest of the client area
+// black, and shows it.
+bool ShowOnWindowImage(WindowHandle window, const uint16_t* pixels, int width, int height, int pitchBytes,
+                       const SDL_Rect& source);

@@ -1,0 +1,97 @@
+// Key routing: the console key, then the current mode; Alt and Ctrl with
+// F1..F10 play the voices and the preloaded sounds.
+#include "console/Console.h"
+#include "shell/Main.h"
+
+void TForm1::FormKeyDown(uint16_t& key, ShiftState shift) {
+    // The key that types the back-quote with no modifier on this layout.
+    if (key == static_cast<uint16_t>(VkKeyScanA('`'))) {
+        ConsoleToggle();
+        return;
+    }
+    if (!ConsoleIsOpen()) {
+        switch (mode) {
+            case ModeIntro:
+                phase = 1;
+                phaseTime = Now();
+                break;
+            case ModeTitle:
+                phase = 7;
+                phaseTime = Now();
+                break;
+            case ModeAnim: StopConsoleAnim(); break;
+            case ModeMenu: MenuKey(key); break;
+            case ModePlay:
+                if (phase == 8) {
+                    if (key == VK_ESCAPE) {
+                        PlaySlot(13, 0);
+                        phase = 9;
+                        menu = InGameMenuPage();
+                        menuCursor = 0;
+                        mouseLook = 0;
+                        menuDepth = 0;
+                        UnacquireMouse();
+                    }
+                } else if (phase == 9) {
+                    if (key == VK_ESCAPE && menuDepth == 0) {
+                        PlaySlot(14, 0);
+                        phase = 8;
+                        mouseLook = 1;
+                        AcquireMouse();
+                    } else {
+                        MenuKey(key);
+                    }
+                }
+                break;
+            default: break;
+        }
+    }
+    if (key >= VK_F1 && key <= VK_F10) {
+        if (shift.alt) {
+            PlayVoice(key - VK_F1, 1);
+            key = 0;
+        } else if (shift.ctrl) {
+            PlaySlot(key - VK_F1, 1);
+            key = 0;
+        }
+    }
+}
+
+void TForm1::FormKeyPress(char& key) {
+    const bool taken = consoleInWindow ? ConsoleKey(key) : false;
+    if (ConsoleCommandReady()) {
+        std::string line = ConsoleTakeCommand();
+        if (!RunConsoleLine(line.data())) return;
+    }
+    if (taken) return;
+    if (mode == ModeMenu || (mode == ModePlay && phase == 9)) MenuTypeChar(key);
+}
+
+bool TForm1::RunConsoleLine(char* line) {
+    char* command = line;
+    while (*command == ' ') ++command;
+    if (!*command) return false;
+    char* blank = command;
+    while (*blank && *blank != ' ') ++blank;
+    if (*blank) {
+        *blank = '\0';
+        const char* argument = blank + 1;
+        while (*argument == ' ') ++argument;
+        ExecuteCommand(command, argument);
+        return false;
+    }
+    ExecuteCommand(command, nullptr);
+    return true;
+}
+
+void TForm1::FormActivate() {
+    if (mouseLook) AcquireMouse();
+}
+
+void TForm1::FormClick() {
+    if (mouseLook) AcquireMouse();
+}
+
+void TForm1::FormDeactivate() {
+    if (mouseLook) UnacquireMouse();
+}

@@ -1,0 +1,90 @@
+// Entering a level: a new game from the menus or the console's "map", the
+// title card, the map load with its music and the start position.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "console/Console.h"
+#include "common/MessageError.h"
+#include "shell/GameData.h"
+#include "shell/LevelTable.h"
+#include "shell/Main.h"
+
+const LevelTableRow* LevelOf(const char* name) {
+    char lowered[sizeof LevelTableRow::mapName];
+    const size_t length = strlen(name);
+    if (length >= sizeof lowered) return nullptr;
+    for (size_t i = 0; i <= length; ++i) lowered[i] = static_cast<char>(tolower(static_cast<unsigned char>(name[i])));
+    for (const LevelTableRow* row = levelTable; row->mapName[0]; ++row)
+        if (!strncmp(lowered, row->mapName, sizeof row->mapName)) return row;
+    return nullptr;
+}
+
+std::string TitleCardText(const char* mapName) {
+    if (const LevelTableRow* row = LevelOf(mapName))
+        return std::string(row->title, strnlen(row->title, sizeof row->title));
+    return mapName;
+}
+
+void TForm1::StartNewGame(int skill) {
+    StopFormMusic();
+    phase = 11;
+    phaseTime = Now();
+    PlaySlot(14 + skill, 0);
+    snprintf(mapName, sizeof mapName, "E%dL1.MAP", episode);
+    menuDepth = 0;
+}
+
+void TForm1::DrawTitleCard() {
+    Render* r = activeRender;
+    SeekIntroFrame(30);
+    r->Begin2D();
+    DrawIntroPicture(0xff808080);
+    r->End2D();
+    r->Begin2D();
+    DrawBigTextCentred(160, 80, 0xffc0c0c0, "ENTERING");
+    DrawBigTextCentred(160, 100, 0xffc0c0c0, TitleCardText(mapName).c_str());
+    r->End2D();
+}
+
+void TForm1::LoadMapFrame() {
+    Render* r = activeRender;
+    StopFormMusic();
+    DrawTitleCard();
+    r->EndFrame();
+
+    std::unique_ptr<Map> loaded;
+    try {
+        loaded = std::make_unique<Map>(archive.get(), mapName, &art);
+    } catch (const std::exception& e) {
+        ConsolePrintf("%s", e.what());
+        mode = previousMode;
+        return;
+    }
+
+    if (const LevelTableRow* row = LevelOf(mapName)) {
+        // A level whose music is missing still loads, without music.
+        char music[sizeof row->music + 1];
+        snprintf(music, sizeof music, "%.*s", static_cast<int>(sizeof row->music), row->music);
+        try {
+            SelectFormMusic(music);
+        } catch (const std::exception& e) {
+            ConsolePrintf("%s", e.what());
+        }
+    }
+
+    map = std::move(loaded);
+    r->SetPosX(static_cast<float>(map->startX / 64.0));
+    r->SetPosY(static_cast<float>(-map->startZ / 1024.0));
+    r->SetPosZ(static_cast<float>(-map->startY / 64.0));
+    currentSector = map->startSector;
+
+    mode = ModePlay;
+    phase = 8;
+    mouseLook = 1;
+    AcquireMouse();
+
+    r->BeginFrame();
+    DrawTitleCard();
+}

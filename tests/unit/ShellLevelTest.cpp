@@ -1,0 +1,98 @@
+// Entering levels: the level table lookup, the map load with the title card,
+// the start position, the failure path and a new game's wait.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "shell/LevelTable.h"
+#include "support/ShellFixture.h"
+
+namespace {
+bool Printed(const ShellFixture& shell, const std::string& line) {
+    auto lines = shell.ConsoleLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+}  // namespace
+
+TEST(ShellLevel, TableLookupIgnoresCase) {
+    ASSERT_NE(LevelOf("E2L3.MAP"), nullptr);
+    EXPECT_STREQ(LevelOf("E2L3.MAP")->title, "ORCHARD OF BELLS");
+    EXPECT_STREQ(LevelOf("e4l11.map")->mapName, "e4l11.map");
+    EXPECT_EQ(LevelOf("e1l1"), nullptr);
+    EXPECT_EQ(LevelOf("custom.map"), nullptr);
+    EXPECT_EQ(LevelOf(""), nullptr);
+    EXPECT_EQ(LevelOf(std::string(300, 'e').c_str()), nullptr);
+    // The card names the level, or the entry as typed.
+    EXPECT_EQ(TitleCardText("E2L3.MAP"), "ORCHARD OF BELLS");
+    EXPECT_EQ(TitleCardText("custom.map"), "custom.map");
+}
+
+TEST(ShellLevel, MapCommandLoadsAtTheStartKeepingTheViewAngles) {
+    ShellFixture shell;
+    TForm1& f = *shell.form;
+    RecordingRender& r = *shell.render;
+    r.SetYaw(1.25f);
+    r.SetPitch(-0.5f);
+    f.mode = ModeMenu;
+    shell.TypeLine("map E1L2.MAP");
+    r.ClearLog();
+    shell.Frame();
+    ASSERT_NE(f.map, nullptr);
+    EXPECT_EQ(f.mode, ModePlay);
+    EXPECT_EQ(f.phase, 8);
+    EXPECT_EQ(f.mouseLook, 1);
+    EXPECT_EQ(currentSector, f.map->startSector);
+    EXPECT_FLOAT_EQ(r.pos[0], f.map->startX / 64.0f);
+    EXPECT_FLOAT_EQ(r.pos[1], -f.map->startZ / 1024.0f);
+    EXPECT_FLOAT_EQ(r.pos[2], -f.map->startY / 64.0f);
+    EXPECT_FLOAT_EQ(r.yaw, 1.25f);
+    EXPECT_FLOAT_EQ(r.pitch, -0.5f);
+    // The card is presented before the load and drawn again for the frame
+    // the loop presents.
+    EXPECT_EQ(r.Count("BeginFrame"), 2);
+    EXPECT_EQ(r.Count("EndFrame"), 2);
+    EXPECT_EQ(r.Count("Begin2D"), 4);
+}
+
+TEST(ShellLevel, AMissingMapReturnsToTheModeItWasTypedInKeepingTheOldMap) {
+    ShellFixture shell;
+    TForm1& f = *shell.form;
+    f.mode = ModeMenu;
+    shell.TypeLine("map e1l1.map");
+    shell.Frame();
+    ASSERT_EQ(f.mode, ModePlay);
+    const Map* before = f.map.get();
+
+    shell.TypeLine("map nowhere.map");
+    EXPECT_EQ(f.previousMode, ModePlay);
+    shell.Frame();
+    EXPECT_EQ(f.mode, ModePlay);
+    EXPECT_EQ(f.map.get(), before);
+    EXPECT_TRUE(Printed(shell, "Map does not exist"));
+
+    // A trailing blank gives an empty name, which fails the same way.
+    f.mode = ModeMenu;
+    shell.TypeLine("map ");
+    shell.Frame();
+    EXPECT_EQ(f.mode, ModeMenu);
+    EXPECT_EQ(f.map.get(), before);
+}
+
+TEST(ShellLevel, NewGameWaitsOnTheSkillPageWithLevelOneOfTheEpisode) {
+    ShellFixture shell;
+    TForm1& f = *shell.form;
+    f.mode = ModeMenu;
+    f.phase = 10;
+    f.episode = 2;
+    f.menuDepth = 2;
+    f.StartNewGame(3);
+    EXPECT_EQ(f.phase, 11);
+    EXPECT_EQ(f.phaseTime, shell.now);
+    EXPECT_STREQ(f.mapName, "E2L1.MAP");
+    EXPECT_EQ(f.menuDepth, 0);
+    EXPECT_EQ(f.mode, ModeMenu);  // the menu switches to the load 2.5 s later
+    ASSERT_EQ(shell.sound->plays.size(), 1u);
+    EXPECT_EQ(shell.sound->plays[0].sample, f.sounds[17]);  // the sample slot 17 shares with slot 1
+    EXPECT_EQ(shell.sound->plays[0].group, 0);
+}

@@ -1,0 +1,81 @@
+// FormCreate's steps and messages, the intro's sound cues and the F-keys'
+// sounds, on the recording renderer and sound engine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/Music.h"
+#include "support/ShellFixture.h"
+
+TEST(ShellStart, FormCreateTranscriptInTheSeparateConsole) {
+    ShellFixtureOptions options;
+    options.separateConsole = true;
+    options.settings = "sound=0\n";
+    ShellFixture shell(options);
+    const std::vector<std::string> expected = {
+        "Opened zvelta.grp",
+        "Renderer initialized",
+        "Default sounds cached",
+        "Textures cached",
+        "Intro animation loaded",
+        "Common textures loaded",
+    };
+    std::vector<std::string> lines = shell.ConsoleLines();
+    while (!lines.empty() && (lines.back().empty() || lines.back() == ">")) lines.pop_back();
+    // The mouse device reports last; without an event pump it stays off.
+    ASSERT_FALSE(lines.empty());
+    const std::string mouseLine = lines.back();
+    lines.pop_back();
+    EXPECT_EQ(lines, expected);
+    EXPECT_NE(mouseLine.find("DirectInput"), std::string::npos) << mouseLine;
+    EXPECT_EQ(shell.sound->log, (std::vector<std::string>{"SetMuted 1", "SetChannelGroup 0 1", "SetChannelGroup 1 2"}));
+    EXPECT_EQ(shell.form->mouseLook, 0);
+    for (int i = 0; i < 19; ++i) EXPECT_NE(shell.form->sounds[i], nullptr) << i;
+    // Slots 15 to 18 share the samples of slots 4, 7, 1 and 3.
+    EXPECT_EQ(shell.form->sounds[15], shell.form->sounds[4]);
+    EXPECT_EQ(shell.form->sounds[18], shell.form->sounds[3]);
+}
+
+TEST(ShellStart, RendererNotReadyFallsBackToSoftware) {
+    ShellFixtureOptions options;
+    options.settings = "renderer=1\n";
+    options.ready = 0;
+    ShellFixture shell(options);
+    EXPECT_EQ(shell.driversCreated, (std::vector<int>{1, 2}));
+    EXPECT_EQ(shell.form->driverValue, 2);
+    EXPECT_EQ(activeRender, shell.render);
+    shell.form->FormClose();
+    EXPECT_NE(shell.dir.Read("zandrel.ini").find("renderer=2\n"), std::string::npos);
+}
+
+TEST(ShellStart, IntroCuesPlayEvenWhenOneSlowFrameAdvancesManyFilmFrames) {
+    ShellFixture shell;
+    shell.Frame();                    // starts the film's clock
+    shell.Advance(2000);              // twenty film frames due at once
+    shell.Frame();
+    EXPECT_EQ(shell.SlotsPlayed(), (std::vector<int>{10, 11}));
+    EXPECT_EQ(shell.form->introAnim->currentFrame, 19);
+    EXPECT_EQ(shell.form->phaseTime, 100000u + 1900u);  // the clock keeps its remainder
+}
+
+TEST(ShellStart, FKeysPlayVoicesAndSoundsInGroupOne) {
+    ShellFixture shell;
+    uint16_t key = VK_F1 + 4;
+    shell.form->FormKeyDown(key, ShiftState{false, false, true});  // Ctrl+F5
+    key = VK_F1 + 4;
+    shell.form->FormKeyDown(key, ShiftState{false, true, false});  // Alt+F5, no voice archive
+    EXPECT_EQ(shell.SlotsPlayed(), std::vector<int>{4});
+    EXPECT_EQ(shell.sound->plays[0].group, 1);
+}
+
+TEST(ShellStart, TitleMusicIsSelectedAtTheEndOfTheIntro) {
+    ShellFixture shell;
+    shell.Frame();
+    shell.KeyDown(VK_SPACE);
+    shell.Advance(251);
+    shell.Frame();
+    EXPECT_EQ(shell.form->mode, ModeTitle);
+    EXPECT_STREQ(musicState.entryName, "GRABBAG.MID");
+    StopMusic();
+}

@@ -1,0 +1,242 @@
+// The running program on a real display: the intro, the title, the menu and
+// a level on screen, taken with the console's own "screenshot" and checked;
+// the console's line mode drives it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/Groupfile.h"
+#include "kit/MidiWriter.h"
+#include "platform/Png.h"
+#include "shell/GameData.h"
+#include "support/DiskAudio.h"
+#include "support/RunningProgram.h"
+#include "support/ShellFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+std::string Shell(const std::string& command) { return ShellOutput(command); }
+
+std::vector<std::string> Arguments(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {ZANDREL_PROGRAM_PATH, "--config", dir.File("zandrel.ini")};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+// The program with its console in the line mode (lines the test types are
+// typed into the console), run in dir so that loose files there stand in
+// for entries, its screenshots kept in dir.
+class Program : public RunningProgram {
+public:
+    Program(const TempDir& dir, const std::vector<std::string>& args)
+        : RunningProgram(Arguments(dir, args), dir.File("stdout.txt"),
+                         {dir.Path(), "", {"XDG_DATA_HOME=" + dir.File("share")}}) {}
+
+    // Types "screenshot" and reads the picture it wrote.
+    bool Screenshot(PngImage& image) {
+        const size_t from = Output().size();
+        Type("screenshot");
+        if (!WaitFor(".png\n", from)) return false;
+        // The console's 80 columns may wrap the path.
+        std::string out = Output();
+        size_t at = out.find("Wrote screenshot ", from) + 17;
+        std::string path;
+        for (size_t i = at; i < out.size() && path.find(".png") == std::string::npos; ++i)
+            if (out[i] != '\n') path += out[i];
+        return ReadPng(path, &image);
+    }
+    std::string Window() const { return FindWindow(); }
+};
+
+double MeanBrightness(const PngImage& image) {
+    double sum = 0;
+    const size_t n = image.pixels.size() / image.channels;
+    for (size_t i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c) sum += image.pixels[i * image.channels + c];
+    return n ? sum / (3.0 * n) : 0;
+}
+
+// The share of pixels whose colour lies near one of the palette's colours.
+double ShareInPalette(const PngImage& image, const std::vector<std::array<int, 3>>& palette) {
+    const size_t n = image.pixels.size() / image.channels;
+    size_t near = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = &image.pixels[i * image.channels];
+        for (const auto& c : palette) {
+            if (abs(p[0] - c[0]) <= 12 && abs(p[1] - c[1]) <= 12 && abs(p[2] - c[2]) <= 12) {
+                ++near;
+                break;
+            }
+        }
+    }
+    return n ? static_cast<double>(near) / n : 0;
+}
+
+// The title palette of the demo archive in 8-bit channels.
+std::vector<std::array<int, 3>> TitlePalette() {
+    GroupFile archive;
+    EXPECT_TRUE(archive.Open(DemoArchivePath().c_str()));
+    uint8_t bytes[768] = {};
+    EXPECT_TRUE(archive.ReadEntry(kLookupEntry, bytes, 768, kLookupTitlePaletteOffset));
+    std::vector<std::array<int, 3>> palette;
+    for (int i = 0; i < 255; ++i)
+        palette.push_back({bytes[3 * i] * 255 / 63, bytes[3 * i + 1] * 255 / 63, bytes[3 * i + 2] * 255 / 63});
+    return palette;
+}
+
+bool Differ(const PngImage& a, const PngImage& b) {
+    if (a.width != b.width || a.height != b.height) return true;
+    size_t different = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) different += a.pixels[i] != b.pixels[i];
+    return different > a.pixels.size() / 50;
+}
+}  // namespace
+
+TEST(ShellWindow, TitleThenMenuThenALevel) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+    TempDir dir;
+    Program program(dir, {});
+    const std::string window = program.Window();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    ASSERT_TRUE(program.WaitFor("DirectInput initialized\n")) << program.Output();
+    // Start-up's steps in their order, with what the renderer, the sound
+    // engine and the mouse device say between them.
+    const std::string transcript =
+        "Opened zvelta.grp\n"
+        "Opened brom.rts\n"
+        "Attempting to initialize DirectDraw...\n"
+        "Initialization OK, using DirectDraw\n"
+        "Renderer initialized\n"
+        "DirectSound initialization OK\n"
+        "Default sounds cached\n"
+        "Textures cached\n"
+        "Intro animation loaded\n"
+        "Common textures loaded\n"
+        "DirectInput initialized\n";
+    EXPECT_EQ(program.Output().substr(0, transcript.size()), transcript);
+
+    // The intro film runs first.
+    PngImage intro;
+    ASSERT_TRUE(program.Screenshot(intro)) << program.Output();
+    EXPECT_GT(MeanBrightness(intro), 10);
+
+    // Past the intro and the title's fade in, the title picture holds for
+    // 1.5 s: shown in the title palette's colours.
+    Shell("xdotool key --window " + window + " space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    PngImage title;
+    ASSERT_TRUE(program.Screenshot(title)) << program.Output();
+    EXPECT_EQ(title.width, 640);
+    EXPECT_EQ(title.height, 480);
+    EXPECT_GT(MeanBrightness(title), 20);
+    EXPECT_GT(ShareInPalette(title, TitlePalette()), 0.9);
+
+    // A key in the title skips to its fade out and the main menu.
+    Shell("xdotool key --window " + window + " space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    PngImage menu;
+    ASSERT_TRUE(program.Screenshot(menu)) << program.Output();
+    // The title is gone (the menu pages' own pictures are the menu tests').
+    EXPECT_TRUE(Differ(menu, title));
+
+    size_t from = program.Output().size();
+    program.Type("map e1l2.map");
+    ASSERT_TRUE(program.WaitFor("Loaded map e1l2.map", from)) << program.Output();
+    EXPECT_TRUE(program.WaitFor("Loaded music", from)) << program.Output();
+    PngImage level;
+    ASSERT_TRUE(program.Screenshot(level)) << program.Output();
+    EXPECT_GT(MeanBrightness(level), 20);
+    EXPECT_TRUE(Differ(level, title));
+    EXPECT_LT(ShareInPalette(level, TitlePalette()), 0.9);
+
+    EXPECT_EQ(program.StopWith(SIGTERM), 0);
+    EXPECT_NE(dir.Read("zandrel.ini").find("renderer=2\n"), std::string::npos);
+}
+
+TEST(ShellWindow, TheMouseTurnsAndWalksTheViewpoint) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+    TempDir dir;
+    Program program(dir, {"--map", "e1l2.map"});
+    const std::string window = program.Window();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    ASSERT_TRUE(program.WaitFor("Loaded map e1l2.map")) << program.Output();
+    Shell("xdotool windowfocus --sync " + window + " 2>/dev/null");
+    PngImage before, turned, walked;
+    ASSERT_TRUE(program.Screenshot(before)) << program.Output();
+    for (int i = 0; i < 20; ++i) Shell("xdotool mousemove_relative -- 10 0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(program.Screenshot(turned)) << program.Output();
+    EXPECT_TRUE(Differ(before, turned));
+    // Left button held: walking forward.
+    Shell("xdotool mousedown 1");
+    for (int i = 0; i < 10; ++i) Shell("xdotool mousemove_relative -- 0 -10");
+    Shell("xdotool mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(program.Screenshot(walked)) << program.Output();
+    EXPECT_TRUE(Differ(turned, walked));
+    EXPECT_EQ(program.StopWith(SIGTERM), 0);
+}
+
+// The intro's first cue plays through the real mixer, and the title music
+// follows it.
+TEST(ShellWindow, IntroCueAndTitleMusicReachTheAudioOutput) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+    DiskAudio audio;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    TempDir dir;
+    {
+        Program program(dir, {});
+        ASSERT_FALSE(program.Window().empty()) << program.Output();
+        ASSERT_TRUE(program.WaitFor("Common textures loaded")) << program.Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const std::string window = program.Window();
+        Shell("xdotool key --window " + window + " space");
+        EXPECT_TRUE(program.WaitFor("Started music GRABBAG.MID")) << program.Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(program.StopWith(SIGTERM), 0);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    // Frame 1's cue comes 0.2 s into the film; the music a moment after the
+    // key. Both leave sound in the output.
+    const double seconds = audio.Seconds();
+    ASSERT_GT(seconds, 1.5);
+    EXPECT_GT(audio.Rms(0.0, 0.9), 100.0);
+    EXPECT_GT(audio.Rms(seconds - 1.2, seconds), 100.0);
+}
+
+// The sequencer's end of a piece reaches the window procedure, which plays
+// the piece again: a one-second piece still sounds several seconds later.
+TEST(ShellWindow, MusicRepeatsAtItsEnd) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+    DiskAudio audio;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    TempDir dir;
+    MidiTrack track;
+    track.Tempo(0, 500000);
+    track.Program(0, 0, 0);
+    for (int i = 0; i < 4; ++i) track.Note(i * 120, 110, 0, 60 + 4 * i, 110);  // 4 eighths: 1 s
+    const std::vector<uint8_t> midi = WriteMidi({track}, 240);
+    dir.Write("short.mid", std::string(midi.begin(), midi.end()));
+    double started = 0;
+    {
+        Program program(dir, {"--map", "e1l1.map"});
+        ASSERT_FALSE(program.Window().empty()) << program.Output();
+        ASSERT_TRUE(program.WaitFor("Started music")) << program.Output();
+        const size_t from = program.Output().size();
+        program.Type("music short.mid");
+        ASSERT_TRUE(program.WaitFor("Started music short.mid", from)) << program.Output();
+        started = audio.Seconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        EXPECT_EQ(program.StopWith(SIGTERM), 0);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_GT(audio.Seconds(), started + 4.0);
+    EXPECT_GT(audio.Rms(started + 2.5, started + 4.0), 100.0);
+}

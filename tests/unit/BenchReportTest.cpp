@@ -32,6 +32,10 @@ TEST(BenchReport, TablesAndPlotsForEveryRendererAndMap) {
               "\nspeed against soft (soft median / backend median; above 1 is faster)\n"
               "e1l1.map 640x480         gl              2.00x\n");
     dir.Write("bench_other.txt", "e1l1.map     640x480    device              0.750    1333.3      115\n");
+    dir.Write("bench_soft.txt",
+              "view          size         soft ms  bands ms speedup   draw ms   present  p/draw   draw gl   pres gl\n"
+              "e1l1.map      640x480        1.200     0.500   2.40x    1.300s     0.700   0.54x    1.300      2.600   2.00x\n"
+              "\nsoft: one thread, no window; bands: 8 row bands; speedup = soft / bands.\n");
     dir.Write("bench_map_load.txt",
               "map              walls     bytes     read us     load us        walls/s load/read\n"
               "e1l1.map            69      4486         2.3        56.2        1227462     24.8\n"
@@ -48,7 +52,9 @@ TEST(BenchReport, TablesAndPlotsForEveryRendererAndMap) {
     EXPECT_NE(md.find("| e1l1.map | 69 | 0.056 |"), std::string::npos) << md;
     EXPECT_NE(md.find("| star-1000 | 1000 | 3.534 |"), std::string::npos) << md;
     EXPECT_EQ(md.find("| all |"), std::string::npos) << "the summary row is no map";
-    for (const char* png : {"frames-640x480.png", "frames-1280x1024.png", "conversion.png"}) {
+    // Drawn alone, then drawn and presented (draw + present).
+    EXPECT_NE(md.find("| e1l1.map | 640x480 | 1.20 | **0.50** | 2.00 | 3.90 |"), std::string::npos) << md;
+    for (const char* png : {"frames-640x480.png", "frames-1280x1024.png", "shown-640x480.png", "conversion.png"}) {
         EXPECT_NE(md.find(std::string("](") + png + ")"), std::string::npos) << png;
         PngImage image;
         ASSERT_TRUE(ReadPng(dir.File(png), &image)) << png;

@@ -53,4 +53,5 @@ enum class DiagonalSearch { Auto, EveryEdge, Indexed };
 // tested whichever search is used, and when it runs out the cutting stops
 // as it does when no start point works: piece 0 keeps its remaining points,
 // rotated to the last start, as one fan.
-CutResult DecomposeOutline(OutlineSet& set, int64_t* budget = nullptr, DiagonalSearch search = DiagonalSearch::Auto);
+CutResult DecomposeOutline(OutlineSet& set, int64_t* budget = nullptr,
+                            DiagonalSearch search = DiagonalSearch::Auto);

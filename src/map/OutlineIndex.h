@@ -6,8 +6,9 @@
 // line with each edge's line in single precision. Where the two lines meet
 // at an angle of more than about a degree the computed crossing lies within
 // a small distance of the true one (a 10,000th of the coordinates' largest
-// magnitude; the margin allows ten times that), so an edge can only block when it passes
-// within that margin of the diagonal: those are found in a grid of cells.
+// magnitude; the margin allows ten times that), so an edge can only block
+// when it passes within that margin of the diagonal: those are found in a
+// grid of cells.
 // Lines nearly parallel may be computed to meet anywhere, so every edge
 // whose direction lies within a window of the diagonal's is tested as well,
 // except axis-aligned ones against an exactly parallel diagonal, whose

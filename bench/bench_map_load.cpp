@@ -7,7 +7,11 @@
 // For each map: walls, the best time of several batches for reading the
 // bytes and for loading + converting (with the art store warm, as it is for
 // every map after the first in the program), walls converted per second and
-// the ratio load / read.
+// the ratio load / read. Then the maps off the demo path (a corridor of
+// 1,000 sectors, a room of 400 sprites, a 4,000-point outline) and two
+// series against wall count, converted from bytes already in memory:
+// corridors of growing length (many small sectors) and star-shaped rooms
+// of growing outline (one sector), so that the cost's growth shows.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +25,8 @@
 #include "common/Paths.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
+#include "kit/BenchMaps.h"
+#include "kit/LevelParts.h"
 #include "map/Map.h"
 #include "shell/GameData.h"
 
@@ -109,5 +115,26 @@ int main(int argc, char** argv) {
     }
     printf("%-14s %7.0f %9s %11.1f %11.1f %14.0f %8.1f\n", "all", totalWalls, "", totalRead * 1e6, totalLoad * 1e6,
            totalWalls / totalLoad, totalLoad / totalRead);
+
+    // Converted from bytes in memory: no reading to compare with.
+    printf("\n%-14s %7s %9s %11s %14s\n", "map", "walls", "bytes", "load us", "walls/s");
+    auto convert = [&](const std::string& name, const KitMap& kit) {
+        const std::vector<uint8_t> bytes = WriteMap(kit);
+        try {
+            Map warm(bytes.data(), bytes.size(), name.c_str(), art.get());  // makes the textures once
+            const double load = BestPerCall([&] { Map map(bytes.data(), bytes.size(), name.c_str(), art.get()); },
+                                            seconds, 3);
+            printf("%-14s %7zu %9zu %11.1f %14.0f\n", name.c_str(), kit.walls.size(), bytes.size(), load * 1e6,
+                   kit.walls.size() / load);
+            fflush(stdout);
+        } catch (const MessageError& e) {
+            printf("%-14s refused: %s", name.c_str(), e.what());
+        }
+    };
+    for (const BenchMap& m : BuildBenchMaps()) convert(m.name, m.map);
+    for (int sectors : {125, 250, 500, 1000, 2000, 4000})
+        convert("corridor-" + std::to_string(sectors), BuildCorridorMap(sectors));
+    for (int points : {250, 500, 1000, 2000, 4000, 6000})
+        convert("star-" + std::to_string(points), BuildStarRoom(points));
     return 0;
 }

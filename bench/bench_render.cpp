@@ -24,6 +24,7 @@
 #include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
+#include "kit/BenchMaps.h"
 #include "kit/DemoMaps.h"
 #include "map/Map.h"
 #include "render/OffscreenRender.h"
@@ -121,7 +122,9 @@ struct Pose {
 
 // The fixed path: from the map's start, one full turn of the yaw with the
 // pitch swinging up and down twice, drifting forward and back a little.
-std::vector<Pose> FlyThrough(const Map& map, int frames) {
+// Without turns the yaw only sways by a tenth of a radian about the start
+// angle, for a view along a corridor.
+std::vector<Pose> FlyThrough(const Map& map, int frames, bool turns) {
     std::vector<Pose> path;
     float world[3];
     MapToWorld(map.startX, map.startY, map.startZ, world);
@@ -129,7 +132,7 @@ std::vector<Pose> FlyThrough(const Map& map, int frames) {
     const float startYaw = YawOfMapAngle(map.startAngle);
     for (int i = 0; i < frames; ++i) {
         double t = static_cast<double>(i) / frames;
-        float yaw = static_cast<float>(startYaw + 2 * kPi * t);
+        float yaw = static_cast<float>(startYaw + (turns ? 2 * kPi * t : 0.1 * std::sin(2 * kPi * t)));
         float pitch = static_cast<float>(0.3 * std::sin(4 * kPi * t));
         float d = static_cast<float>(2.0 * std::sin(2 * kPi * t));
         path.push_back({x - d * std::sin(startYaw), y, z + d * std::cos(startYaw), pitch, yaw});
@@ -195,6 +198,12 @@ int main(int argc, char** argv) {
     // The maps come straight from the demo kit, so the stress map is there
     // even when the archive was packed without it.
     std::vector<KitEntry> maps = BuildDemoMaps();
+    // Then the views off the demo path; the corridor is looked along.
+    std::vector<std::string> lookAlong;
+    for (const BenchMap& m : BuildBenchMaps()) {
+        maps.push_back({m.name, WriteMap(m.map)});
+        if (!m.turns) lookAlong.push_back(m.name);
+    }
     std::map<std::string, std::map<std::string, double>> medians;  // row -> backend -> ms
     std::vector<std::string> rows;
     std::printf("%-12s %-10s %-14s %10s %9s %8s\n", "map", "size", "renderer", "median ms", "fps", "polys");
@@ -216,7 +225,8 @@ int main(int argc, char** argv) {
                     art->LoadPalette(1, &archive, kPaletteEntry);
                     art->LoadAllArt(&archive);
                     Map map(entry.bytes.data(), entry.bytes.size(), entry.name.c_str(), art.get());
-                    std::vector<Pose> path = FlyThrough(map, frames);
+                    const bool turns = std::find(lookAlong.begin(), lookAlong.end(), entry.name) == lookAlong.end();
+                    std::vector<Pose> path = FlyThrough(map, frames, turns);
                     // One frame untimed, so first-use costs stay out.
                     for (int i = -1; i < frames; ++i) {
                         const Pose& p = path[std::max(i, 0)];

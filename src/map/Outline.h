@@ -42,8 +42,16 @@ enum class CutResult {
     BudgetRanOut,  // the work budget ran out first; likewise
 };
 
-// Cuts piece 0 of a set holding just that piece. The cut is cubic in the
-// point count at worst; *budget (when given) counts edge tests down, and when
-// it runs out the cutting stops as it does when no start point works:
-// piece 0 keeps its remaining points, rotated to the last start, as one fan.
-CutResult DecomposeOutline(OutlineSet& set, int64_t* budget = nullptr);
+// How the diagonal tests of DecomposeOutline find the edges that decide
+// them: every edge of the piece, or an index of the edges by place and
+// direction (the same answers at a cost that grows slowly with the point
+// count). Auto indexes long outlines only.
+enum class DiagonalSearch { Auto, EveryEdge, Indexed };
+
+// Cuts piece 0 of a set holding just that piece. *budget (when given)
+// counts edge tests down, two per point of the piece for every diagonal
+// tested whichever search is used, and when it runs out the cutting stops
+// as it does when no start point works: piece 0 keeps its remaining points,
+// rotated to the last start, as one fan.
+CutResult DecomposeOutline(OutlineSet& set, int64_t* budget = nullptr,
+                            DiagonalSearch search = DiagonalSearch::Auto);

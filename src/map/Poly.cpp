@@ -41,11 +41,14 @@ void CopyPlainFields(const Poly& from, Poly& to) {
     to.sourceSector = from.sourceSector;
 }
 
-// Fresh arrays of capacity slots with all capacity slots copied.
-void CopyVertexArrays(const Poly& from, Poly& to) {
+// Arrays of capacity slots with all capacity slots copied; `to` keeps its
+// own arrays when they have that many slots (toSlots).
+void CopyVertexArrays(const Poly& from, Poly& to, int32_t toSlots) {
     int32_t slots = std::max(from.capacity, 0);
-    to.vertices = std::make_unique<PolyVertex[]>(slots);
-    to.builtColours = std::make_unique<uint32_t[]>(slots);
+    if (slots != toSlots || !to.vertices || !to.builtColours) {
+        to.vertices = std::make_unique<PolyVertex[]>(slots);
+        to.builtColours = std::make_unique<uint32_t[]>(slots);
+    }
     if (from.vertices) std::copy_n(from.vertices.get(), slots, to.vertices.get());
     if (from.builtColours) std::copy_n(from.builtColours.get(), slots, to.builtColours.get());
 }
@@ -53,8 +56,9 @@ void CopyVertexArrays(const Poly& from, Poly& to) {
 
 Poly Poly::Copy() const {
     Poly copy;
+    const int32_t slots = copy.capacity;
     CopyPlainFields(*this, copy);
-    CopyVertexArrays(*this, copy);
+    CopyVertexArrays(*this, copy, slots);
     copy.subPolyCount = 0;
     if (subPolys && subPolyCount > 0) {
         copy.subPolys = std::make_unique<Poly[]>(subPolyCount);
@@ -90,8 +94,9 @@ void ComputeAxis(Poly& poly) {
 void Append(PolyList& list, Poly& poly) {
     ComputeAxis(poly);
     auto elem = std::make_unique<PolyListElem>();
+    const int32_t slots = elem->poly.capacity;  // a new polygon's arrays serve when the sizes agree
     CopyPlainFields(poly, elem->poly);
-    CopyVertexArrays(poly, elem->poly);
+    CopyVertexArrays(poly, elem->poly, slots);
     // The list's copy takes over the sub-polygons.
     elem->poly.subPolys = std::move(poly.subPolys);
     elem->poly.subPolyCount = poly.subPolyCount;

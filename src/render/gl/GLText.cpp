@@ -53,13 +53,13 @@ void OpenGLRender::SelectFont(RenderFont* font) { currentFont = static_cast<GLFo
 
 void OpenGLRender::BeginText() {
     if (!ready) return;
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
+    glState.Enable(GLStateCache::Texture2D, false);
+    glState.Enable(GLStateCache::DepthTest, false);
 }
 
 void OpenGLRender::EndText() {
     if (!ready) return;
-    glEnable(GL_DEPTH_TEST);
+    glState.Enable(GLStateCache::DepthTest, true);
 }
 
 void OpenGLRender::DrawText(int x, int y, uint32_t colour, const char* text) {

@@ -92,17 +92,17 @@ void OpenGLRender::SetUpTextureEnvironment() {
 }
 
 bool OpenGLRender::BindPolyTexture(const Poly& poly) {
-    // The mode is set with every polygon so that combineTextures may be
-    // switched off between frames (tests use the copy path that way).
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, combineTextures ? GL_COMBINE : GL_MODULATE);
+    // The mode is asked for with every polygon so that combineTextures may
+    // be switched off between frames (tests use the copy path that way).
+    glState.TexEnvMode(combineTextures ? GL_COMBINE : GL_MODULATE);
     if (combineTextures) {
-        glBindTexture(GL_TEXTURE_2D, NormalName(poly.texture));
+        glState.BindTexture(NormalName(poly.texture));
         return false;
     }
     // Vertex colours up to 0x80 are doubled onto the normal texture; one
     // brighter channel anywhere selects the overbright copy, colours as stored.
     bool bright = AnyChannelAbove0x80(poly);
-    glBindTexture(GL_TEXTURE_2D, bright ? OverbrightName(poly.texture) : NormalName(poly.texture));
+    glState.BindTexture(bright ? OverbrightName(poly.texture) : NormalName(poly.texture));
     return !bright;
 }
 
@@ -147,6 +147,7 @@ void OpenGLRender::CreateTexture(Texture* texture) {
         return;
     }
     texture->deviceHandle = UploadTexture(texture->width, texture->height, rgba, !combineTextures);
+    glState.ForgetTexture();
 }
 
 // Animation frames: only the normal copy follows the new texels (with
@@ -157,6 +158,7 @@ void OpenGLRender::UpdateTexture(Texture* texture) {
     if (rgba.empty()) return;
     glBindTexture(GL_TEXTURE_2D, NormalName(texture));
     BuildMipmaps(texture->width, texture->height, rgba);
+    glState.ForgetTexture();
 }
 
 // Texture objects survive a resolution change here.
@@ -166,6 +168,7 @@ void OpenGLRender::FreeTexture(Texture* texture) {
     if (!ready || !texture || !texture->deviceHandle) return;
     GLuint names[2] = {NormalName(texture), OverbrightName(texture)};
     glDeleteTextures(2, names);
+    glState.ForgetTexture();  // a bound name deleted leaves 0 bound, and names come back
     texture->deviceHandle = nullptr;
 }
 
@@ -194,6 +197,7 @@ Texture* OpenGLRender::LoadTextureFileAlpha(const char* fileName, const char* al
     texture->width = image.width;
     texture->height = image.height;
     texture->deviceHandle = UploadTexture(image.width, image.height, image.rgba, !combineTextures);
+    glState.ForgetTexture();
     fileTextures.push_back(std::move(texture));
     return fileTextures.back().get();
 }

@@ -32,9 +32,9 @@ OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int h
     }
     ConsolePrintf("Initialization OK, using OpenGL\n");
 
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
+    glState.Enable(GLStateCache::DepthTest, true);
+    glState.Enable(GLStateCache::CullFace, true);
+    glState.Enable(GLStateCache::Blend, true);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_LIGHTING);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -121,6 +121,7 @@ void OpenGLRender::BeginFrame() {
     // Mask every floating-point trap for the frame; the driver may raise any.
     if (!frameOpen) savedTraps = fegetexcept();
     glContext->MakeCurrent();  // another renderer's context may have been current
+    glState.ForgetAll();       // and whoever used this one may have left it changed
     fedisableexcept(FE_ALL_EXCEPT);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     polysDrawn = listEntriesDrawn = reservedCounter = 0;
@@ -145,26 +146,21 @@ void OpenGLRender::EndScene() { sceneOpen = 0; }
 void OpenGLRender::DrawPoly(Poly* poly) {
     if (!frameOpen || !sceneOpen || !poly) return;
     if (poly->flags & PolyHidden) return;
-    if (poly->flags & PolyNoDepth)
-        glDisable(GL_DEPTH_TEST);
-    else
-        glEnable(GL_DEPTH_TEST);
+    // Each polygon sets the depth test, texturing and culling it needs; the
+    // cache passes on only what differs from the polygon before, so the
+    // depth test a depth-less polygon turned off stays off until a polygon
+    // with depth comes.
+    glState.Enable(GLStateCache::DepthTest, !(poly->flags & PolyNoDepth));
 
     // Untextured polygons show their vertex colours doubled.
     bool doubled = true;
-    if (poly->texture && !(poly->flags & PolyUntextured)) {
-        glEnable(GL_TEXTURE_2D);
-        doubled = BindPolyTexture(*poly);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
+    const bool textured = poly->texture && !(poly->flags & PolyUntextured);
+    glState.Enable(GLStateCache::Texture2D, textured);
+    if (textured) doubled = BindPolyTexture(*poly);
 
-    if (poly->flags & PolyTwoSided) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace((poly->flags & PolyCullReverse) ? GL_BACK : GL_FRONT);
-    }
+    const bool twoSided = (poly->flags & PolyTwoSided) != 0;
+    glState.Enable(GLStateCache::CullFace, !twoSided);
+    if (!twoSided) glState.CullFaceMode((poly->flags & PolyCullReverse) ? GL_BACK : GL_FRONT);
     ++polysDrawn;
 
     const bool sprite = (poly->flags & PolySprite) != 0;
@@ -185,7 +181,6 @@ void OpenGLRender::DrawPoly(Poly* poly) {
             glVertex3f(v.x, v.y, v.z);
     }
     glEnd();
-    glEnable(GL_DEPTH_TEST);
 }
 
 void OpenGLRender::DrawPolyList(PolyList* list) {

@@ -12,6 +12,7 @@
 #include "platform/GLContext.h"
 #include "render/FrameCapture.h"
 #include "render/Render.h"
+#include "render/gl/GLState.h"
 
 // A registered font: 256 bitmap display lists from listBase on.
 struct GLFontEntry : RenderFont {
@@ -37,6 +38,10 @@ public:
     // in one step. False selects the doubled texture copies instead; it must
     // be set before the textures are made.
     bool combineTextures = false;
+    // The enables, cull face, texture binding and texture mode as last set;
+    // polygons change only what differs (glState.skipUnchanged = false sends
+    // everything each time, for comparison).
+    GLStateCache glState;
 
     OpenGLRender(InstanceHandle instance, WindowHandle window, int width, int height, int depth);
     ~OpenGLRender() override;

@@ -1,0 +1,123 @@
+#include "map/OutlineIndex.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+// The crossing grid's margin as a share of the largest coordinate
+// magnitude: single-precision crossings of lines meeting at more than the
+// direction window's angle land within about a 10,000th of it; this is ten
+// times that.
+constexpr double kMarginShare = 1.0 / 1024;
+// The ray grid's margin: a few roundings of the largest magnitude.
+constexpr double kRoundingShare = 1e-5;
+}  // namespace
+
+void OutlineIndex::Grid::Shape(double left, double top, double right, double bottom, double cell,
+                               double reach) {
+    x0 = left, y0 = top, margin = reach;
+    columns = std::clamp(static_cast<int>((right - left) / cell) + 1, 1, 1024);
+    rows = std::clamp(static_cast<int>((bottom - top) / cell) + 1, 1, 1024);
+    cellW = std::max((right - left) / columns, 1e-3);
+    cellH = std::max((bottom - top) / rows, 1e-3);
+    cells.assign(static_cast<size_t>(columns) * rows, {});
+}
+
+int OutlineIndex::Grid::Column(double x) const {
+    return static_cast<int>(std::clamp(std::floor((x - x0) / cellW), 0.0, double(columns - 1)));
+}
+
+int OutlineIndex::Grid::Row(double y) const {
+    return static_cast<int>(std::clamp(std::floor((y - y0) / cellH), 0.0, double(rows - 1)));
+}
+
+OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(points) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, reach = 0;
+    if (!points.empty()) x0 = x1 = points[0].x, y0 = y1 = points[0].y;
+    for (const OutlinePoint& p : points) {
+        x0 = std::min<double>(x0, p.x), x1 = std::max<double>(x1, p.x);
+        y0 = std::min<double>(y0, p.y), y1 = std::max<double>(y1, p.y);
+        reach = std::max({reach, std::fabs(double(p.x)), std::fabs(double(p.y))});
+    }
+    // Square cells, about one per point.
+    const double cell = std::max(std::sqrt((x1 - x0) * (y1 - y0) / std::max<size_t>(points.size(), 1)),
+                                 std::max(x1 - x0, y1 - y0) / 1024);
+    reach_ = reach;
+    const double margin = reach * kMarginShare + 2;
+    near_.Shape(x0, y0, x1, y1, std::max(cell, margin), margin);
+    rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
+    rowEnds_.assign(static_cast<size_t>(rays_.rows), {});
+    rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);
+    rowTotals_.assign(static_cast<size_t>(rays_.rows), 0);
+}
+
+void OutlineIndex::CountAt(int row, int column, int sign) {
+    int* tree = &rowCounts_[static_cast<size_t>(row) * (rays_.columns + 1)];
+    for (int i = column + 1; i <= rays_.columns; i += i & -i) tree[i] += sign;
+    rowTotals_[static_cast<size_t>(row)] += sign;
+}
+
+int OutlineIndex::CountFrom(int row, int column) const {
+    const int* tree = &rowCounts_[static_cast<size_t>(row) * (rays_.columns + 1)];
+    int before = 0;
+    for (int i = std::min(column, rays_.columns); i > 0; i -= i & -i) before += tree[i];
+    return rowTotals_[static_cast<size_t>(row)] - before;
+}
+
+void OutlineIndex::RayRows(int e, int sign) {
+    const OutlinePoint& p = points_[static_cast<size_t>(From(e))];
+    const OutlinePoint& q = points_[static_cast<size_t>(To(e))];
+    const double px = p.x, py = p.y, qx = q.x, qy = q.y, m = rays_.margin;
+    const double lo = std::min(py, qy), hi = std::max(py, qy);
+    for (int r = rays_.Row(lo), last = rays_.Row(hi); r <= last; ++r) {
+        const double bandLo = rays_.y0 + r * rays_.cellH, bandHi = bandLo + rays_.cellH;
+        // Every height the row's rays can have lies within the edge's range.
+        if (!(lo < bandLo - m && hi > bandHi + m)) {
+            if (sign > 0) rowEnds_[static_cast<size_t>(r)].push_back(e);
+            continue;
+        }
+        const double ta = (bandLo - m - py) / (qy - py), tb = (bandHi + m - py) / (qy - py);
+        const double ua = px + (qx - px) * ta, ub = px + (qx - px) * tb;
+        const int c0 = rays_.Column(std::min(ua, ub) - m), c1 = rays_.Column(std::max(ua, ub) + m);
+        if (sign > 0)
+            for (int c = c0; c <= c1; ++c) rays_.cells[static_cast<size_t>(r * rays_.columns + c)].push_back(e);
+        CountAt(r, c0, sign);
+    }
+}
+
+void OutlineIndex::RemoveEdge(int e) { RayRows(e, -1); }
+
+void OutlineIndex::Clear() {
+    edges_.clear();
+    stamp_.clear();
+    for (Grid* grid : {&near_, &rays_})
+        for (std::vector<int>& cell : grid->cells) cell.clear();
+    for (std::vector<int>& ends : rowEnds_) ends.clear();
+    std::fill(rowCounts_.begin(), rowCounts_.end(), 0);
+    std::fill(rowTotals_.begin(), rowTotals_.end(), 0);
+    byAngle_.clear();
+    horizontal_.clear();
+    vertical_.clear();
+}
+
+double OutlineIndex::FoldedAngle(const OutlinePoint& p, const OutlinePoint& q) {
+    double angle = std::atan2(double(q.y) - p.y, double(q.x) - p.x);
+    if (angle < 0) angle += kPi;
+    if (angle >= kPi) angle -= kPi;
+    return angle;
+}
+
+int OutlineIndex::AddEdge(int a, int b) {
+    const int e = static_cast<int>(edges_.size());
+    edges_.push_back({a, b});
+    stamp_.push_back(0);
+    const OutlinePoint& p = points_[static_cast<size_t>(a)];
+    const OutlinePoint& q = points_[static_cast<size_t>(b)];
+    near_.CellsNear(p, q, [&](int cell) { near_.cells[static_cast<size_t>(cell)].push_back(e); });
+    RayRows(e, 1);
+    if (p.y == q.y)
+        horizontal_.push_back(e);
+    else if (p.x == q.x)
+        vertical_.push_back(e);
+    else
+        byAngle_.emplace(FoldedAngle(p, q), e);
+    return e;
+}

@@ -1,0 +1,177 @@
+// The edges of an outline being cut, found by place and by direction, so
+// that a diagonal test visits the edges near the diagonal instead of all of
+// them and still answers exactly as the test over every edge does.
+//
+// Why the answers stay exact. The crossing test intersects the diagonal's
+// line with each edge's line in single precision. Where the two lines meet
+// at an angle of more than about a degree the computed crossing lies within
+// a small distance of the true one (a 10,000th of the coordinates' largest
+// magnitude; the margin allows ten times that), so an edge can only block
+// when it passes within that margin of the diagonal: those are found in a
+// grid of cells.
+// Lines nearly parallel may be computed to meet anywhere, so every edge
+// whose direction lies within a window of the diagonal's is tested as well,
+// except axis-aligned ones against an exactly parallel diagonal, whose
+// determinant comes out exactly zero. The midpoint's even-odd test counts
+// the edges a ray towards +x meets. Their computed crossing with the ray
+// never leaves the edge's own x range by more than rounding, so in rows of
+// a second grid an edge that crosses the row from border to border and
+// lies wholly right of the point (beyond that rounding) certainly flips
+// it: those are counted per row by their first column, and only the edges
+// that end in the row or pass near the point are tested one by one.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "map/Outline.h"
+
+class OutlineIndex {
+public:
+    // Indexes edges between the points `points` (kept by reference); edges
+    // are added with AddEdge.
+    explicit OutlineIndex(const std::vector<OutlinePoint>& points);
+
+    // Adds the edge from point a to point b and returns its number.
+    int AddEdge(int a, int b);
+    // Forgets every edge; numbers start from 0 again.
+    void Clear();
+    int EdgeCount() const { return static_cast<int>(edges_.size()); }
+    int From(int edge) const { return edges_[static_cast<size_t>(edge)].a; }
+    int To(int edge) const { return edges_[static_cast<size_t>(edge)].b; }
+
+    // The even-odd test of (x, y) over the edges still in use: flips(edge)
+    // says whether one of them flips it (false for edges no longer in use).
+    // Edges that certainly flip it are only counted.
+    template <class Flips>
+    bool RayParity(float x, float y, Flips&& flips);
+    // Takes an edge out of the counts RayParity keeps; it must be called
+    // for every edge that goes out of use.
+    void RemoveEdge(int edge);
+    // Calls visit(edge) once for every edge the crossing test of the
+    // segment from point a to point b can find blocking (and for others).
+    template <class Visit>
+    void EdgesNearSegment(int a, int b, Visit&& visit);
+
+private:
+    struct Edge {
+        int a, b;
+    };
+    // Edges by the cells within `margin` of them, rows of columns.
+    struct Grid {
+        double x0 = 0, y0 = 0, cellW = 1, cellH = 1, margin = 0;
+        int columns = 1, rows = 1;
+        std::vector<std::vector<int>> cells;
+        void Shape(double x0, double y0, double x1, double y1, double cell, double margin);
+        int Column(double x) const;
+        int Row(double y) const;
+        // Cells within the margin of the segment p-q, row by row.
+        template <class Cell>
+        void CellsNear(const OutlinePoint& p, const OutlinePoint& q, Cell&& cell) const;
+    };
+    // Registers (sign 1) or unregisters (-1) an edge with the ray rows:
+    // in each row it crosses from border to border it is counted at its
+    // first column and listed in the cells of its columns; in rows it ends
+    // in it is listed whole.
+    void RayRows(int edge, int sign);
+    void CountAt(int row, int column, int sign);
+    int CountFrom(int row, int column) const;
+    static double FoldedAngle(const OutlinePoint& p, const OutlinePoint& q);
+    // How far the single-precision crossing of a segment running `along`
+    // and `across` with an edge square to `across` may lie from the true one,
+    // along the segment (a generous bound on the roundings).
+    double ErrorAlong(double along, double across) const {
+        return 16 * 0x1p-24 * reach_ * (std::fabs(along) / std::fabs(across) + 1) + 1;
+    }
+    bool Fresh(int edge) {
+        if (stamp_[static_cast<size_t>(edge)] == query_) return false;
+        stamp_[static_cast<size_t>(edge)] = query_;
+        return true;
+    }
+
+    const std::vector<OutlinePoint>& points_;
+    std::vector<Edge> edges_;
+    std::vector<uint32_t> stamp_;  // query that last visited the edge
+    uint32_t query_ = 0;
+    double reach_ = 0;  // largest coordinate magnitude
+    Grid near_, rays_;
+    std::vector<std::vector<int>> rowEnds_;  // per ray row: edges that end in it
+    std::vector<int> rowCounts_;             // per ray row: Fenwick tree over first columns
+    std::vector<int> rowTotals_;
+    std::multimap<double, int> byAngle_;  // edges neither exactly horizontal nor vertical
+    std::vector<int> horizontal_, vertical_;
+};
+
+template <class Cell>
+void OutlineIndex::Grid::CellsNear(const OutlinePoint& p, const OutlinePoint& q, Cell&& cell) const {
+    const double px = p.x, py = p.y, qx = q.x, qy = q.y;
+    const double lo = std::min(py, qy) - margin, hi = std::max(py, qy) + margin;
+    const int r0 = Row(lo), r1 = Row(hi);
+    for (int r = r0; r <= r1; ++r) {
+        // The part of the segment within the margin of this row's band.
+        const double bandLo = std::max(lo, y0 + r * cellH - margin);
+        const double bandHi = std::min(hi, y0 + (r + 1) * cellH + margin);
+        double xa = std::min(px, qx), xb = std::max(px, qx);
+        if (qy != py) {
+            const double ta = std::clamp((bandLo - py) / (qy - py), 0.0, 1.0);
+            const double tb = std::clamp((bandHi - py) / (qy - py), 0.0, 1.0);
+            const double ua = px + (qx - px) * ta, ub = px + (qx - px) * tb;
+            xa = std::min(ua, ub), xb = std::max(ua, ub);
+        }
+        const int c0 = Column(xa - margin), c1 = Column(xb + margin);
+        for (int c = c0; c <= c1; ++c) cell(r * columns + c);
+    }
+}
+
+template <class Flips>
+bool OutlineIndex::RayParity(float x, float y, Flips&& flips) {
+    ++query_;
+    const int r = rays_.Row(y);
+    const int c0 = rays_.Column(x - rays_.margin), c1 = rays_.Column(x + rays_.margin);
+    // Crossing the row wholly right of x: they flip it.
+    bool parity = CountFrom(r, c1 + 1) & 1;
+    for (int e : rowEnds_[static_cast<size_t>(r)])
+        if (Fresh(e) && flips(e)) parity = !parity;
+    for (int c = c0; c <= c1; ++c)
+        for (int e : rays_.cells[static_cast<size_t>(r * rays_.columns + c)])
+            if (Fresh(e) && flips(e)) parity = !parity;
+    return parity;
+}
+
+template <class Visit>
+void OutlineIndex::EdgesNearSegment(int a, int b, Visit&& visit) {
+    ++query_;
+    const OutlinePoint& p = points_[static_cast<size_t>(a)];
+    const OutlinePoint& q = points_[static_cast<size_t>(b)];
+    near_.CellsNear(p, q, [&](int cell) {
+        for (int e : near_.cells[static_cast<size_t>(cell)])
+            if (Fresh(e)) visit(e);
+    });
+    // Nearly parallel edges, wherever they lie.
+    constexpr double kWindow = 0.02, kPi = 3.14159265358979323846;
+    const double angle = FoldedAngle(p, q);
+    auto range = [&](double from, double to) {
+        for (auto it = byAngle_.lower_bound(from); it != byAngle_.end() && it->first <= to; ++it)
+            if (Fresh(it->second)) visit(it->second);
+    };
+    range(angle - kWindow, angle + kWindow);
+    if (angle - kWindow < 0) range(angle - kWindow + kPi, kPi);
+    if (angle + kWindow > kPi) range(0, angle + kWindow - kPi);
+    // Axis-aligned edges meet an exactly parallel segment with a zero
+    // determinant. Against a segment near their direction the crossing's
+    // other coordinate comes out exact but for rounding, and the one along
+    // the segment within ErrorAlong of the true one: within the margin the
+    // grid has found them already, else all are tested.
+    const bool near0 = angle < kWindow || angle > kPi - kWindow;
+    const bool near90 = std::fabs(angle - kPi / 2) < kWindow;
+    const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
+    if (near0 && dy != 0 && ErrorAlong(dx, dy) > near_.margin)
+        for (int e : horizontal_)
+            if (Fresh(e)) visit(e);
+    if (near90 && dx != 0 && ErrorAlong(dy, dx) > near_.margin)
+        for (int e : vertical_)
+            if (Fresh(e)) visit(e);
+}

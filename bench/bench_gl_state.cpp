@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
@@ -53,10 +54,6 @@ __attribute__((noinline)) std::vector<double> CountedFrames(OpenGLRender& gl, Ma
     return DrawFrames(gl, map, frames);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
@@ -138,24 +139,6 @@ std::vector<Pose> FlyThrough(const Map& map, int frames, bool turns) {
         path.push_back({x - d * std::sin(startYaw), y, z + d * std::cos(startYaw), pitch, yaw});
     }
     return path;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(sep, start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
 }
 
 }  // namespace

@@ -108,8 +108,10 @@ void Map::Load(const uint8_t* bytes, size_t size, const char* name) {
 
     for (size_t i = 0; i < warnings.size() && i < kWarningsPrinted; ++i)
         ConsolePrintf("Map %s: %s\n", name, warnings[i].c_str());
-    if (warnings.size() > kWarningsPrinted)
-        ConsolePrintf("Map %s: %zu more warnings\n", name, warnings.size() - kWarningsPrinted);
+    if (warnings.size() > kWarningsPrinted) {
+        const size_t more = warnings.size() - kWarningsPrinted;
+        ConsolePrintf("Map %s: %zu more warning%s\n", name, more, more == 1 ? "" : "s");
+    }
     ConsolePrintf("Loaded map %s\n", name);
 }
 

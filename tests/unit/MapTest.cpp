@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -393,4 +394,17 @@ TEST(Map, PointInSectorIsExactAtTheEndsOfTheCoordinateRange) {
     for (Case c : {Case{0, 1000, true}, {1000, 0, false}, {lo + 10, hi - 20, true}, {hi - 20, lo + 10, false},
                    {-5, -4, true}, {-4, -5, false}, {lo, hi - 1, true}})
         EXPECT_EQ(map->PointInSector(0, c.x, -10, c.y), c.inside) << c.x << "," << c.y;
+}
+
+TEST(Map, CountsTheWarningsItDoesNotPrint) {
+    // Every sprite in no sector is one warning; eight are printed.
+    for (auto [sprites, line] : {std::pair{9, "Map test.map: 1 more warning"}, {10, "Map test.map: 2 more warnings"}}) {
+        KitMap file = RoomRow(2);
+        for (int i = 0; i < sprites; ++i) file.sprites.push_back(MakeSprite(10, 10, 0, 20, -1));
+        ConsoleCapture console;
+        auto map = LoadMap(file);
+        ASSERT_EQ(map->warnings.size(), static_cast<size_t>(sprites));
+        const std::vector<std::string> lines = console.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << console.Text();
+    }
 }

@@ -9,13 +9,20 @@ namespace {
 // Values the program cannot start with: a window side no window can have
 // (the window code would fail on it at every start), a renderer or a depth
 // that does not exist.
+bool UsableSide(int32_t value) { return value >= 1 && value <= 8192; }
+bool UsableDepth(int32_t value) { return value == 0 || value == 16 || value == 32; }
+
 bool Usable(const char* name, int32_t value) {
-    if (strcasecmp(name, "vid_width") == 0 || strcasecmp(name, "vid_height") == 0) return value >= 1 && value <= 8192;
+    if (strcasecmp(name, "vid_width") == 0 || strcasecmp(name, "vid_height") == 0) return UsableSide(value);
     if (strcasecmp(name, "renderer") == 0) return value >= 0 && value <= 2;
-    if (strcasecmp(name, "vid_depth") == 0) return value == 0 || value == 16 || value == 32;
+    if (strcasecmp(name, "vid_depth") == 0) return UsableDepth(value);
     return true;
 }
 }  // namespace
+
+bool UsableVideoMode(int32_t width, int32_t height, int32_t depth) {
+    return UsableSide(width) && UsableSide(height) && UsableDepth(depth);
+}
 
 IntegerSettings IntegerSettingValues::Places() {
     return {{{"vid_width", &v[0]},

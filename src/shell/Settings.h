@@ -29,4 +29,6 @@ struct IntegerSettingValues {
 // renderer outside 0 to 2, a depth other than 0, 16 and 32), keeps its
 // place's value and the console says so.
 void ReadIntegerSettings(const SettingsStore& store, const IntegerSettings& settings);
+// Whether a window of this size and depth can be asked for at all.
+bool UsableVideoMode(int32_t width, int32_t height, int32_t depth);
 void WriteIntegerSettings(SettingsStore& store, const IntegerSettings& settings);

@@ -4,6 +4,7 @@
 #include "console/Console.h"
 #include "platform/Terminal.h"
 #include "shell/Main.h"
+#include "shell/Settings.h"
 #include "shell/VideoModes.h"
 #include "shell/Viewpoint.h"
 
@@ -23,6 +24,13 @@ void TForm1::ShowForDepth(int depth) {
 }
 
 void TForm1::VideoRestart() {
+    // "vid_width 100000" would reach the window system cut to 16 bits and
+    // be reported as a success: a size no window can have is refused here,
+    // as a renderer refuses a mode it cannot show.
+    if (!UsableVideoMode(vidWidth, vidHeight, vidDepth)) {
+        ConsolePrintf("Could not change video settings\n");
+        return;
+    }
     Render* r = activeRender;
     const Viewpoint view = SaveViewpoint(r);
     const int savedWidth = screenWidth, savedHeight = screenHeight, savedDepth = currentDepth;

@@ -83,3 +83,22 @@ TEST(ShellVideo, MinimisedLoopDrawsNothing) {
     EXPECT_TRUE(shell.render->calls.empty());
     EXPECT_EQ(shell.form->frameCount, 0);
 }
+
+TEST(ShellVideo, ASizeNoWindowCanHaveIsRefusedBeforeTheRenderer) {
+    struct Case {
+        int32_t width, height, depth;
+    };
+    for (const Case& c : {Case{100000, 480, 0}, Case{640, 0, 0}, Case{-5, 480, 0}, Case{640, 480, 24}}) {
+        ShellFixture shell;
+        TForm1& f = *shell.form;
+        f.vidWidth = c.width;
+        f.vidHeight = c.height;
+        f.vidDepth = c.depth;
+        f.VideoRestart();
+        EXPECT_TRUE(shell.render->Log("ChangeResolution").empty()) << c.width << "x" << c.height << "x" << c.depth;
+        const std::vector<std::string> lines = shell.ConsoleLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not change video settings"), lines.end());
+        EXPECT_EQ(screenWidth, 640);
+        EXPECT_EQ(f.ClientWidth(), 640);
+    }
+}

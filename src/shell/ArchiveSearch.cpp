@@ -32,7 +32,7 @@ ArchiveSearchResult FindGroupArchive(GroupFile& archive, std::string& gameDirect
     auto open = [&archive](const char* path) { return archive.Open(path); };
     if (OpenEither("", true, kGroupArchiveName, open)) return ArchiveSearchResult::Opened;
     if (OpenEither(gameDirectory, false, kGroupArchiveName, open)) return ArchiveSearchResult::Opened;
-    if (namedForThisRun) ConsolePrintf("No zvelta.grp in %.200s, looking further\n", gameDirectory.c_str());
+    if (namedForThisRun) ConsolePrintf("No readable zvelta.grp in %.200s, looking further\n", gameDirectory.c_str());
     if (OpenEither(fixedDirectory, false, kGroupArchiveName, open)) return ArchiveSearchResult::Opened;
 
     std::string chosen;

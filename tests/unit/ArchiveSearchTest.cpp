@@ -182,7 +182,7 @@ TEST(ArchiveSearch, DataFolderWithoutTheArchiveIsNamed) {
         EXPECT_EQ(FindGroupArchive(g, game, p.fixed.Path(), Dialogs(calls, false), named), ArchiveSearchResult::Opened);
         EXPECT_EQ(FoundAt(g), "fixed");
         if (named)
-            EXPECT_EQ(console.Lines(), std::vector<std::string>{"No zvelta.grp in " + p.game.Path() + ", looking further"});
+            EXPECT_EQ(console.Lines(), std::vector<std::string>{"No readable zvelta.grp in " + p.game.Path() + ", looking further"});
         else
             EXPECT_TRUE(console.Lines().empty());
     }

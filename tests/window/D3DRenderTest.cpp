@@ -19,8 +19,6 @@
 #include "render/FrameCapture.h"
 #include "render/d3d/D3DRender.h"
 #include "render/dx/Direct3D.h"
-#include "render/dx/DirectDraw.h"
-#include "render/dx/DxSurface.h"
 #include "support/BmpBytes.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
@@ -424,62 +422,6 @@ TEST_F(D3DRenderTest, TextIsDrawnInItsCell) {
     EXPECT_GT(inside, 20);
     EXPECT_EQ(outside, 0);
     EXPECT_LT(Channel(f, x + 2, y + 4, 2), 100);  // no blue in yellow text
-}
-
-// A window of the back buffer's size gets its frames drawn straight into it:
-// they come out exactly as those drawn through the back buffer (textures,
-// blending, depth, text). A source rectangle changed during such a frame
-// sends the frame back into the back buffer, to be shown from there.
-TEST_F(D3DRenderTest, FramesDrawnIntoTheWindowEqualThoseCopiedThere) {
-    FontHandle font = CreatePlatformFont("Courier New", 16);
-    ASSERT_NE(font, nullptr);
-    render->SelectFont(render->AddFont(font));
-    Texture* texture = Upload(MakeTexture(32, 32, 7));
-    Poly back = Square(-0.9f, -0.9f, 0.6f, 0.6f, 0xFF9080A0, texture);
-    Poly front = Square(-0.4f, -0.5f, 0.9f, 0.8f, 0x80FFC040, texture);
-    front.vertices[0].z = front.vertices[1].z = 0.8f;  // tilted through the other square
-    Poly flat = Square(-0.2f, -1.0f, 0.2f, 1.0f, 0xFF20E020, nullptr);
-    CDirectDraw& draw = *render->directDraw;
-    struct Shown {
-        RgbFrame frame;
-        bool inWindow = false;
-    };
-    auto show = [&](bool intoWindow, int sourceRightDuringFrame, bool scene = true) {
-        draw.drawIntoWindow7 = intoWindow;
-        Shown out;
-        render->CaptureNextFrame();
-        render->BeginFrame();
-        out.inWindow = draw.BackSurface7()->inWindow;
-        render->BeginOverlay();
-        render->BeginScene();
-        for (Poly* p : {&back, &front, &flat})
-            if (scene) render->DrawPoly(p);
-        render->BeginText();
-        render->DrawText(6, 40, 0x00FFFFFF, "Wq");
-        render->EndText();
-        render->EndScene();
-        render->EndOverlay();
-        draw.sourceRight = sourceRightDuringFrame;
-        render->EndFrame();
-        draw.sourceRight = kSide;
-        EXPECT_TRUE(render->TakeCapturedFrame(out.frame));
-        return out;
-    };
-    const Shown copied = show(false, kSide);
-    const Shown direct = show(true, kSide);
-    EXPECT_FALSE(copied.inWindow);
-    EXPECT_TRUE(direct.inWindow);
-    ASSERT_EQ(copied.frame.width, kSide);
-    ASSERT_EQ(direct.frame.width, kSide);
-    EXPECT_TRUE(direct.frame.rgb == copied.frame.rgb) << "drawing into the window changed the frame";
-
-    show(false, kSide, false);  // the back buffer without the polygons
-    const Shown half = show(true, kSide / 2);
-    EXPECT_TRUE(half.inWindow);
-    EXPECT_FALSE(draw.BackSurface7()->inWindow);
-    RgbFrame kept;
-    ASSERT_TRUE(draw.ReadBackSurface7(kept.rgb));
-    EXPECT_TRUE(kept.rgb == copied.frame.rgb) << "the frame did not go back into the back buffer";
 }
 
 }  // namespace

@@ -74,7 +74,6 @@ CDirect3D::CDirect3D(CDirectDraw* ownerDraw, DxSurface* target) : owner(ownerDra
         return;
     }
     device = std::move(made);
-    windowAlike_ = SameFormats(0, renderTarget->framebuffer);
 
     DxPipelineState& s = device->State();
     Flatten(identity, s.view);
@@ -201,7 +200,7 @@ void CDirect3D::SetTexture(int stage, CTexture* texture) {
 
 void CDirect3D::Flush() {
     if (!ready_ || !MakeCurrent()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, renderTarget->DrawFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, renderTarget->framebuffer);
     device->Flush();
 }
 
@@ -215,10 +214,7 @@ void CDirect3D::BeginFrame() {
                                   GL_RENDERBUFFER, zBuffer);
         renderTarget->depthStencil = zBuffer;
     }
-    // Where the window shows the whole target 1:1 and stores pixels alike,
-    // the frame is drawn straight into it and Present has nothing to copy.
-    renderTarget->inWindow = windowAlike_ && owner->ShowsWhole7();
-    glBindFramebuffer(GL_FRAMEBUFFER, renderTarget->DrawFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, renderTarget->framebuffer);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -77,6 +77,4 @@ private:
     std::unique_ptr<DxTextContext> text_;
     bool ready_ = false;
     bool fpuMasked_ = false;
-    // The window's framebuffer stores pixels and depths as the target does.
-    bool windowAlike_ = false;
 };

@@ -4,9 +4,7 @@
 // its back surface is a system-memory 16-bit bitmap uploaded at Present.
 // The version-7 side, which the 3D device layer draws through, is an OpenGL
 // 3.3 core context on the window: its back buffer is an off-screen render
-// target of the requested size, copied 1:1 into the window at Present;
-// where the window is exactly that size and stores pixels alike, frames are
-// drawn straight into the window instead and there is nothing to copy.
+// target of the requested size, copied 1:1 into the window at Present.
 #pragma once
 
 #include <cstdint>
@@ -61,11 +59,6 @@ public:
     // Frames go straight into the window's image rather than through SDL's
     // OpenGL renderer (chosen where that renderer's GL driver draws in software).
     bool PresentsInSoftware() const { return windowImage_; }
-    // Version 7: a frame may be drawn straight into the window when the
-    // window shows the whole back buffer 1:1 (false: always through the
-    // back buffer, for comparing the two).
-    bool drawIntoWindow7 = true;
-    bool ShowsWhole7() const;
 
 private:
     // Steps shared by construction and SetMode; return false after printing.

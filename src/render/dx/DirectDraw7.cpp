@@ -54,26 +54,8 @@ bool CDirectDraw::CreateBack7(bool fromSetMode) {
     return true;
 }
 
-bool CDirectDraw::ShowsWhole7() const {
-    if (!drawIntoWindow7 || !dd7 || !back7) return false;
-    int windowWidth = 0, windowHeight = 0;
-    dd7->DrawableSize(windowWidth, windowHeight);
-    return windowWidth == back7->width && windowHeight == back7->height && sourceLeft == 0 && sourceTop == 0 &&
-           sourceRight == back7->width && sourceBottom == back7->height;
-}
-
 void CDirectDraw::Present7() {
     if (!back7 || !MakeCurrent7()) return;
-    if (back7->inWindow) {
-        if (ShowsWhole7()) return dd7->Swap();
-        // The window or the source rectangle changed during the frame: the
-        // frame goes back into the target and is shown from there.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back7->framebuffer);
-        glBlitFramebuffer(0, 0, back7->width, back7->height, 0, 0, back7->width, back7->height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        back7->inWindow = false;
-    }
     int windowWidth = 0, windowHeight = 0;
     dd7->DrawableSize(windowWidth, windowHeight);
     // The source rectangle in the target's rows (GL counts them bottom up),
@@ -106,11 +88,10 @@ bool CDirectDraw::ReadBackSurface7(std::vector<uint8_t>& rgb) {
     if (!back7 || !MakeCurrent7()) return false;
     const int w = back7->width, h = back7->height;
     std::vector<uint8_t> bottomUp(size_t(w) * h * 3);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, back7->DrawFramebuffer());
-    if (back7->inWindow) glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, back7->framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, back7->DrawFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, back7->framebuffer);
     rgb.resize(bottomUp.size());
     const size_t row = size_t(w) * 3;
     for (int y = 0; y < h; ++y) std::copy_n(&bottomUp[size_t(h - 1 - y) * row], row, &rgb[size_t(y) * row]);

@@ -11,12 +11,6 @@ struct DxSurface {
     uint32_t depthStencil = 0;  // attached depth buffer (owned by the device), 0 until attached
     int width = 0, height = 0;
     int bitsPerPixel = 32;
-    // This frame is drawn straight into the window's framebuffer, which
-    // then stands in for the target (same size and formats).
-    bool inWindow = false;
-
-    // The framebuffer the frame is drawn into and read from.
-    uint32_t DrawFramebuffer() const { return inWindow ? 0 : framebuffer; }
 
     // Off-screen target of that size in a 16- or 32-bit colour format;
     // false when the driver refuses it.
@@ -26,8 +20,3 @@ struct DxSurface {
     // Frees the target's own objects.
     void Release();
 };
-
-// Whether two framebuffers store a pixel and a depth value alike (colour
-// channel, depth and stencil sizes), so that a frame drawn into either comes
-// out the same. 0 is the window's.
-bool SameFormats(uint32_t framebuffer, uint32_t other);

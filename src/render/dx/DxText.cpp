@@ -126,7 +126,7 @@ void DxTextContext::TextOut(int x, int y, const char* text, int length) {
         for (const auto& c : corners) quads.insert(quads.end(), c, c + 4);
     }
     if (quads.empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, target_->DrawFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->framebuffer);
     glViewport(0, 0, target_->width, target_->height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -1,5 +1,7 @@
 #include "support/AnmFixture.h"
 
+#include <algorithm>
+
 void PutU16(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     bytes[at] = static_cast<uint8_t>(value);
     bytes[at + 1] = static_cast<uint8_t>(value >> 8);
@@ -11,8 +13,11 @@ void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 }
 
 std::vector<uint8_t> AnmRecord(const std::vector<uint8_t>& delta) {
-    std::vector<uint8_t> r = {0x42, 0, 0, 0};
-    r.insert(r.end(), delta.begin(), delta.end());
+    // Sized once: GCC 12 warns wrongly about inserting after a short
+    // initialiser list.
+    std::vector<uint8_t> r(4 + delta.size(), 0);
+    r[0] = 0x42;
+    std::copy(delta.begin(), delta.end(), r.begin() + 4);
     return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include "console/Console.h"
 #include "common/MessageError.h"
+#include "render/MapStart.h"
 #include "shell/GameData.h"
 #include "shell/LevelTable.h"
 #include "shell/Main.h"
@@ -75,9 +76,7 @@ void TForm1::LoadMapFrame() {
     }
 
     map = std::move(loaded);
-    r->SetPosX(static_cast<float>(map->startX / 64.0));
-    r->SetPosY(static_cast<float>(-map->startZ / 1024.0));
-    r->SetPosZ(static_cast<float>(-map->startY / 64.0));
+    MoveToMapStart(*r, *map);
     currentSector = map->startSector;
 
     mode = ModePlay;

@@ -1,5 +1,5 @@
-// The frame loop, run whenever the application is idle, and the timer that
-// turns its frame count into frames per second.
+// The frame loop, run whenever the application is idle (the timer that turns
+// its frame count into frames per second is in Form1.cpp).
 #include "audio/Music.h"
 #include "console/Console.h"
 #include "platform/Tick.h"

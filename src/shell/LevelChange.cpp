@@ -1,23 +1,22 @@
 // Entering a level: a new game from the menus or the console's "map", the
 // title card, the map load with its music and the start position.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
 #include "console/Console.h"
 #include "common/MessageError.h"
+#include "common/Text.h"
+#include "render/MapStart.h"
 #include "shell/GameData.h"
 #include "shell/LevelTable.h"
 #include "shell/Main.h"
 
 const LevelTableRow* LevelOf(const char* name) {
-    char lowered[sizeof LevelTableRow::mapName];
-    const size_t length = strlen(name);
-    if (length >= sizeof lowered) return nullptr;
-    for (size_t i = 0; i <= length; ++i) lowered[i] = static_cast<char>(tolower(static_cast<unsigned char>(name[i])));
+    const std::string lowered = LowerCase(name);
+    if (lowered.size() >= sizeof LevelTableRow::mapName) return nullptr;
     for (const LevelTableRow* row = levelTable; row->mapName[0]; ++row)
-        if (!strncmp(lowered, row->mapName, sizeof row->mapName)) return row;
+        if (!strncmp(lowered.c_str(), row->mapName, sizeof row->mapName)) return row;
     return nullptr;
 }
 
@@ -75,9 +74,7 @@ void TForm1::LoadMapFrame() {
     }
 
     map = std::move(loaded);
-    r->SetPosX(static_cast<float>(map->startX / 64.0));
-    r->SetPosY(static_cast<float>(-map->startZ / 1024.0));
-    r->SetPosZ(static_cast<float>(-map->startY / 64.0));
+    MoveToMapStart(*r, *map);
     currentSector = map->startSector;
 
     mode = ModePlay;

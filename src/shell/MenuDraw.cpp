@@ -45,7 +45,7 @@ void TForm1::DrawMenu() {
     // A chosen new game holds the cursor still until its level loads.
     const uint32_t now = Now();
     if (phase == 11) {
-        if (now - phaseTime > kNewGameWaitMs) mode = 4;
+        if (now - phaseTime > kNewGameWaitMs) mode = ModeLoadMap;
     } else if (now - phaseTime > kCursorStepMs) {
         phaseTime = now;
         cursorFrame = (cursorFrame + 1) % kCursorFrames;

@@ -1,10 +1,10 @@
 // The play mode's frame: mouse steering, light flicker, the sector holding
 // the viewpoint, the scene and the overlays.
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "console/Console.h"
+#include "map/TileTexture.h"
 #include "shell/Main.h"
 
 namespace {
@@ -54,8 +54,7 @@ void TForm1::FlickerLights(int random) {
     if (!map) return;
     for (const Sprite& s : map->sprites) {
         if (s.tile != 1 || s.lowTag != 4) continue;
-        const uint32_t b = static_cast<uint32_t>(127 - std::clamp(4 * s.shade, -128, 127));
-        const uint32_t colour = 0xff000000u + b * 0x10000u + b * 0x100u + b;
+        const uint32_t colour = ShadeColour(s.shade);
         ForEachVertexOfSector(*map, s.sector,
                               [&](PolyVertex& v, uint32_t built) { v.colour = random < 16 ? colour : built; });
     }

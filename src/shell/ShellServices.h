@@ -40,7 +40,9 @@ struct ShellServices {
     std::string defaultDirectory;  // the game directory when the settings name none
     std::string dataDirectory;     // stands in for the stored directory this run ("" for none)
     ArchiveOpener openArchives;
-    RenderFactory createRenderer;  // null or not ready: the software renderer stands in
+    // Null, or at start-up not ready: the software renderer stands in (a
+    // renderer switch keeps a renderer that is not ready).
+    RenderFactory createRenderer;
     SoundEngineFactory createSoundEngine;
     TickSource tick;
     bool window = true;            // false: the form has no window (tests)

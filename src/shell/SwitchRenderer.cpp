@@ -21,8 +21,8 @@ void TForm1::SwitchRenderer() {
     // software renderer then stands in, as at start-up.
     renderer = services_.createRenderer(driverValue, hInstance, Handle(), vidWidth, vidHeight, vidDepth);
     if (!renderer) {
-        driverValue = 2;
-        renderer = services_.createRenderer(2, hInstance, Handle(), vidWidth, vidHeight, vidDepth);
+        driverValue = kDriverSoftware;
+        renderer = services_.createRenderer(kDriverSoftware, hInstance, Handle(), vidWidth, vidHeight, vidDepth);
     }
     activeRender = renderer.get();
     SetClientWidth(screenWidth);

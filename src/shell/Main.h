@@ -22,8 +22,6 @@
 #include "shell/Settings.h"
 #include "shell/ShellServices.h"
 
-struct MenuItem;
-
 extern InstanceHandle hInstance;
 extern int currentSector;  // sector holding the viewpoint, -1 when none
 // Latches of mouse buttons 0 and 1 while steering.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -124,30 +125,49 @@ inline void PlotRun(const uint8_t* image, const uint16_t* shade, const Address& 
     }
 }
 
+// Where a span starts: its first column and pixel count, u/z and v/z at
+// its first pixel with their steps, and z (depth value) with its step.
+struct SpanStart {
+    int xs, m;
+    float uz, vz, du, dv;
+    uint32_t z, dz;
+};
+
+// False when the span between the two sides draws nothing.
+inline bool StartSpan(const RasterEdge& left, const RasterEdge& right, int width, SpanStart* s) {
+    int xl = TruncToInt(left.x), xr = TruncToInt(right.x);
+    if (xl >= xr || xl >= width || xr < 0) return false;
+    s->xs = xl > 0 ? xl : 0;
+    int xe = xr < width ? xr : width - 1;
+    s->m = xe - s->xs + 1;
+    float k = static_cast<float>(1.0 / (xr - xl));
+    s->du = static_cast<float>((static_cast<double>(right.uz) - left.uz) * k);
+    s->dv = static_cast<float>((static_cast<double>(right.vz) - left.vz) * k);
+    s->dz = static_cast<uint32_t>(TruncToInt((static_cast<double>(right.iz) - left.iz) * k * kDepthScale));
+    uint32_t z = DepthValue(static_cast<double>(left.iz) * kDepthScale);
+    int32_t skip = TruncToInt(s->xs - static_cast<double>(left.x));
+    s->uz = static_cast<float>(left.uz + static_cast<double>(skip) * s->du);
+    s->vz = static_cast<float>(left.vz + static_cast<double>(skip) * s->dv);
+    s->z = z + s->dz * static_cast<uint32_t>(skip);
+    return true;
+}
+
 template <class Address>
 void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t* depth, const RasterEdge& left,
               const RasterEdge& right, int width) {
-    int xl = TruncToInt(left.x), xr = TruncToInt(right.x);
-    if (xl >= xr || xl >= width || xr < 0) return;
-    int xs = xl > 0 ? xl : 0;
-    int xe = xr < width ? xr : width - 1;
-    float k = static_cast<float>(1.0 / (xr - xl));
-    float du = static_cast<float>((static_cast<double>(right.uz) - left.uz) * k);
-    float dv = static_cast<float>((static_cast<double>(right.vz) - left.vz) * k);
-    const uint32_t dz = static_cast<uint32_t>(TruncToInt((static_cast<double>(right.iz) - left.iz) * k * kDepthScale));
-    uint32_t z = DepthValue(static_cast<double>(left.iz) * kDepthScale);
-    int32_t skip = TruncToInt(xs - static_cast<double>(left.x));
-    float uz = static_cast<float>(left.uz + static_cast<double>(skip) * du);
-    float vz = static_cast<float>(left.vz + static_cast<double>(skip) * dv);
-    z += dz * static_cast<uint32_t>(skip);
+    SpanStart span;
+    if (!StartSpan(left, right, width, &span)) return;
+    float uz = span.uz, vz = span.vz;
+    const uint32_t dz = span.dz;
+    uint32_t z = span.z;
     uint32_t u, v;
     Texel1616(uz, vz, z, &u, &v);
-    int m = xe - xs + 1;
-    uint16_t* out = frame + xs;
-    uint32_t* zb = depth + xs;
+    int m = span.m;
+    uint16_t* out = frame + span.xs;
+    uint32_t* zb = depth + span.xs;
     const uint8_t* image = s.image;
     const uint16_t* shade = s.shade ? s.shade : &s.flat;
-    const double du16 = 16.0 * du, dv16 = 16.0 * dv;
+    const double du16 = 16.0 * span.du, dv16 = 16.0 * span.dv;
     while (m >= 16) {
         uz = static_cast<float>(uz + du16);
         vz = static_cast<float>(vz + dv16);
@@ -161,8 +181,8 @@ void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t
         u = uEnd, v = vEnd;
     }
     if (m > 0) {
-        uz = static_cast<float>(uz + static_cast<double>(m) * du);
-        vz = static_cast<float>(vz + static_cast<double>(m) * dv);
+        uz = static_cast<float>(uz + static_cast<double>(m) * span.du);
+        vz = static_cast<float>(vz + static_cast<double>(m) * span.dv);
         uint32_t zEnd = z + dz * static_cast<uint32_t>(m);
         uint32_t uEnd, vEnd;
         Texel1616(uz, vz, zEnd, &uEnd, &vEnd);
@@ -172,11 +192,170 @@ void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t
     }
 }
 
+#if defined(__SSE2__)
+// The same spans four pixels to a vector (SSE2), for shift addressing,
+// whose texel offsets fit in 16 bits. A run first tests the depth of all
+// its pixels and is skipped when none passes, u and v at its ends then
+// being left uncomputed; a run that draws fetches texels one by one and
+// writes whole vectors, pixels that do not change getting their old
+// values back. The integers are those of the scalar loop: lane i of a run
+// holds u + i su, v + i sv and z + i dz, modulo 2^32, as stepping gives.
+
+// a + i * step in lane i.
+inline __m128i Ramp(uint32_t a, uint32_t step) {
+    const __m128i s = _mm_cvtsi32_si128(static_cast<int>(step));
+    __m128i r = _mm_add_epi32(_mm_shuffle_epi32(s, _MM_SHUFFLE(0, 0, 0, 1)), _mm_shuffle_epi32(s, _MM_SHUFFLE(0, 0, 1, 1)));
+    r = _mm_add_epi32(r, _mm_slli_si128(s, 12));
+    return _mm_add_epi32(r, _mm_set1_epi32(static_cast<int>(a)));
+}
+
+// Depth values with the top bit flipped compare as signed integers in the
+// order the values have unsigned.
+const __m128i kFlip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+
+struct LaneRun {
+    __m128i z[4];     // the run's depth values, top bit flipped
+    __m128i keep[4];  // all ones where the pixel fails the depth test
+    unsigned kept;    // bit i set: pixel i fails
+};
+
+// Tests the depth of the 16 pixels at zb; lanes from `count` on count as
+// failing.
+template <bool kTail>
+inline void TestDepth(const uint32_t* zb, int count, LaneRun* r) {
+    for (int q = 0; q < 4; ++q) {
+        __m128i old = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zb + 4 * q)), kFlip);
+        r->keep[q] = _mm_cmpgt_epi32(old, r->z[q]);
+        if (kTail) {
+            const __m128i lane = _mm_setr_epi32(4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3);
+            r->keep[q] = _mm_or_si128(r->keep[q], _mm_cmpgt_epi32(lane, _mm_set1_epi32(count - 1)));
+        }
+    }
+    __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(r->keep[0], r->keep[1]), _mm_packs_epi32(r->keep[2], r->keep[3]));
+    r->kept = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+}
+
+inline __m128i Offsets(const ShiftAddress& at, __m128i u, __m128i v) {
+    return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(v, 16), _mm_set1_epi32(static_cast<int>(at.vMask))),
+                         _mm_and_si128(_mm_srli_epi32(u, 16), _mm_set1_epi32(static_cast<int>(at.uMask))));
+}
+
+// Draws the pixels of a tested run at out/zb: u and v (v scaled) are the
+// first pixel's, su and sv the steps.
+inline void PlotLanes(const uint8_t* image, const uint16_t* shade, const ShiftAddress& at, uint16_t* out,
+                      uint32_t* zb, const LaneRun& r, uint32_t u, uint32_t v, uint32_t su, uint32_t sv) {
+    const __m128i u0 = Ramp(u, su), v0 = Ramp(v, sv);
+    const __m128i u4 = _mm_set1_epi32(static_cast<int>(su << 2)), v4 = _mm_set1_epi32(static_cast<int>(sv << 2));
+    const __m128i u8 = _mm_add_epi32(u4, u4), v8 = _mm_add_epi32(v4, v4);
+    for (int h = 0; h < 2; ++h) {
+        if (((r.kept >> (8 * h)) & 0xFF) == 0xFF) continue;
+        const __m128i ua = h ? _mm_add_epi32(u0, u8) : u0, va = h ? _mm_add_epi32(v0, v8) : v0;
+        const __m128i a = Offsets(at, ua, va);
+        const __m128i b = Offsets(at, _mm_add_epi32(ua, u4), _mm_add_epi32(va, v4));
+        __m128i colour = _mm_setzero_si128(), texels = _mm_setzero_si128();
+#define ZANDREL_TEXEL(lane, from, word)                                  \
+    {                                                                    \
+        const uint8_t t = image[_mm_extract_epi16(from, word)];          \
+        texels = _mm_insert_epi16(texels, t, lane);                      \
+        colour = _mm_insert_epi16(colour, shade[t], lane);               \
+    }
+        ZANDREL_TEXEL(0, a, 0) ZANDREL_TEXEL(1, a, 2) ZANDREL_TEXEL(2, a, 4) ZANDREL_TEXEL(3, a, 6)
+        ZANDREL_TEXEL(4, b, 0) ZANDREL_TEXEL(5, b, 2) ZANDREL_TEXEL(6, b, 4) ZANDREL_TEXEL(7, b, 6)
+#undef ZANDREL_TEXEL
+        const __m128i keep = _mm_or_si128(_mm_packs_epi32(r.keep[2 * h], r.keep[2 * h + 1]),
+                                          _mm_cmpeq_epi16(texels, _mm_set1_epi16(255)));
+        const __m128i za = _mm_xor_si128(r.z[2 * h], kFlip), zc = _mm_xor_si128(r.z[2 * h + 1], kFlip);
+        auto* o = reinterpret_cast<__m128i*>(out + 8 * h);
+        auto* d = reinterpret_cast<__m128i*>(zb + 8 * h);
+        if (_mm_movemask_epi8(keep) == 0) {
+            _mm_storeu_si128(o, colour);
+            _mm_storeu_si128(d, za);
+            _mm_storeu_si128(d + 1, zc);
+            continue;
+        }
+        // new = old where kept, else the pixel's own: old ^ ((old ^ new) & ~keep).
+        auto blend = [](__m128i old, __m128i now, __m128i kept) {
+            return _mm_xor_si128(old, _mm_andnot_si128(kept, _mm_xor_si128(old, now)));
+        };
+        _mm_storeu_si128(o, blend(_mm_loadu_si128(o), colour, keep));
+        _mm_storeu_si128(d, blend(_mm_loadu_si128(d), za, _mm_unpacklo_epi16(keep, keep)));
+        _mm_storeu_si128(d + 1, blend(_mm_loadu_si128(d + 1), zc, _mm_unpackhi_epi16(keep, keep)));
+    }
+}
+
+void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame, uint32_t* depth,
+                   const RasterEdge& left, const RasterEdge& right, int width) {
+    SpanStart span;
+    if (!StartSpan(left, right, width, &span)) return;
+    float uz = span.uz, vz = span.vz;
+    const uint32_t dz = span.dz;
+    uint32_t z = span.z;
+    // u and v at the run's first pixel, when known.
+    uint32_t u = 0, v = 0;
+    bool known = false;
+    int m = span.m;
+    int x = span.xs;
+    const uint8_t* image = s.image;
+    const uint16_t* shade = s.shade ? s.shade : &s.flat;
+    const double du16 = 16.0 * span.du, dv16 = 16.0 * span.dv;
+    LaneRun r;
+    r.z[0] = _mm_xor_si128(Ramp(z, dz), kFlip);
+    const __m128i z4 = _mm_set1_epi32(static_cast<int>(dz << 2));
+    r.z[1] = _mm_add_epi32(r.z[0], z4);
+    r.z[2] = _mm_add_epi32(r.z[1], z4);
+    r.z[3] = _mm_add_epi32(r.z[2], z4);
+    const __m128i z16 = _mm_set1_epi32(static_cast<int>(dz << 4));
+    while (m >= 16) {
+        const float uzStart = uz, vzStart = vz;
+        uz = static_cast<float>(uz + du16);
+        vz = static_cast<float>(vz + dv16);
+        uint32_t zEnd = z + dz * 16u;
+        TestDepth<false>(depth + x, 16, &r);
+        if (r.kept != 0xFFFF) {
+            if (!known) Texel1616(uzStart, vzStart, z, &u, &v);
+            uint32_t uEnd, vEnd;
+            Texel1616(uz, vz, zEnd, &uEnd, &vEnd);
+            uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(uEnd - u) >> 4);
+            uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(vEnd - v) >> 4);
+            PlotLanes(image, shade, at, frame + x, depth + x, r, u, at.Scale(v), su, at.Scale(sv));
+            u = uEnd, v = vEnd, known = true;
+        } else {
+            known = false;
+        }
+        for (__m128i& q : r.z) q = _mm_add_epi32(q, z16);
+        x += 16, z = zEnd, m -= 16;
+    }
+    if (m > 0) {
+        const float uzStart = uz, vzStart = vz;
+        uz = static_cast<float>(uz + static_cast<double>(m) * span.du);
+        vz = static_cast<float>(vz + static_cast<double>(m) * span.dv);
+        uint32_t zEnd = z + dz * static_cast<uint32_t>(m);
+        if (!known) Texel1616(uzStart, vzStart, z, &u, &v);
+        uint32_t uEnd, vEnd;
+        Texel1616(uz, vz, zEnd, &uEnd, &vEnd);
+        uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(uEnd - u) / m);
+        uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(vEnd - v) / m);
+        if (x + 16 <= width) {
+            // The vectors reach past the span's end but not the row's.
+            TestDepth<true>(depth + x, m, &r);
+            if (r.kept != 0xFFFF) PlotLanes(image, shade, at, frame + x, depth + x, r, u, at.Scale(v), su, at.Scale(sv));
+        } else {
+            PlotRun<0>(image, shade, at, frame + x, depth + x, m, u, at.Scale(v), z, su, at.Scale(sv), dz);
+        }
+    }
+}
+#endif
+
 template <class Address>
 void DrawRowsWith(const RasterTarget& target, const RasterSetup& s, const Address& at, RasterWalk* w, int last) {
     if (last > target.height) last = target.height;
     while (w->y < last) {
-        DrawSpan(s, at, target.rows[w->y], target.depth[w->y], w->left, w->right, target.width);
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Address, ShiftAddress>)
+            DrawSpanLanes(s, at, target.rows[w->y], target.depth[w->y], w->left, w->right, target.width);
+        else
+#endif
+            DrawSpan(s, at, target.rows[w->y], target.depth[w->y], w->left, w->right, target.width);
         if (!StepBoth(*w, s.v)) {
             w->y = last;
             return;

@@ -252,18 +252,14 @@ inline void PlotLanes(const uint8_t* image, const uint16_t* shade, const ShiftAd
         const __m128i ua = h ? _mm_add_epi32(u0, u8) : u0, va = h ? _mm_add_epi32(v0, v8) : v0;
         const __m128i a = Offsets(at, ua, va);
         const __m128i b = Offsets(at, _mm_add_epi32(ua, u4), _mm_add_epi32(va, v4));
-        __m128i colour = _mm_setzero_si128(), texels = _mm_setzero_si128();
-#define ZANDREL_TEXEL(lane, from, word)                                  \
-    {                                                                    \
-        const uint8_t t = image[_mm_extract_epi16(from, word)];          \
-        texels = _mm_insert_epi16(texels, t, lane);                      \
-        colour = _mm_insert_epi16(colour, shade[t], lane);               \
-    }
+        __m128i colour = _mm_setzero_si128();
+#define ZANDREL_TEXEL(lane, from, word) \
+    colour = _mm_insert_epi16(colour, shade[image[_mm_extract_epi16(from, word)]], lane);
         ZANDREL_TEXEL(0, a, 0) ZANDREL_TEXEL(1, a, 2) ZANDREL_TEXEL(2, a, 4) ZANDREL_TEXEL(3, a, 6)
         ZANDREL_TEXEL(4, b, 0) ZANDREL_TEXEL(5, b, 2) ZANDREL_TEXEL(6, b, 4) ZANDREL_TEXEL(7, b, 6)
 #undef ZANDREL_TEXEL
         const __m128i keep = _mm_or_si128(_mm_packs_epi32(r.keep[2 * h], r.keep[2 * h + 1]),
-                                          _mm_cmpeq_epi16(texels, _mm_set1_epi16(255)));
+                                          _mm_cmpeq_epi16(colour, _mm_set1_epi16(kClearShade)));
         const __m128i za = _mm_xor_si128(r.z[2 * h], kFlip), zc = _mm_xor_si128(r.z[2 * h + 1], kFlip);
         auto* o = reinterpret_cast<__m128i*>(out + 8 * h);
         auto* d = reinterpret_cast<__m128i*>(zb + 8 * h);
@@ -403,7 +399,7 @@ void BuildShadeTables(const uint16_t* colours, uint16_t* tables) {
             if (r > 31) r = 31;
             if (g > 31) g = 31;
             if (b > 31) b = 31;
-            tables[j * 256 + i] = static_cast<uint16_t>(r << 11 | g << 6 | b);
+            tables[j * 256 + i] = static_cast<uint16_t>(i == 255 ? kClearShade : r << 11 | g << 6 | b);
         }
 }
 

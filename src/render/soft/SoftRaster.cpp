@@ -71,11 +71,14 @@ inline uint32_t DepthValue(double scaled) {
     return scaled >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(scaled);
 }
 
-// 16.16 texel coordinates of u/z and v/z at depth value z.
+// 16.16 texel coordinates of u/z and v/z at depth value z: u/z times
+// 2^31 / z times 2^16. Scaling by a power of two is exact in double (no
+// overflow or subnormal can arise from a float and a depth value), so the
+// two factors are taken as one, 2^47 / z, with the same results.
 inline void Texel1616(float uz, float vz, uint32_t z, uint32_t* u, uint32_t* v) {
-    double scale = kDepthScale / static_cast<float>(z == 0 ? 1u : z);
-    *u = static_cast<uint32_t>(TruncToInt(static_cast<double>(uz) * scale * 65536.0));
-    *v = static_cast<uint32_t>(TruncToInt(static_cast<double>(vz) * scale * 65536.0));
+    double scale = kDepthScale * 65536.0 / static_cast<float>(z == 0 ? 1u : z);
+    *u = static_cast<uint32_t>(TruncToInt(static_cast<double>(uz) * scale));
+    *v = static_cast<uint32_t>(TruncToInt(static_cast<double>(vz) * scale));
 }
 
 #if defined(__clang__)

@@ -282,21 +282,32 @@ inline void PlotLanes(const uint8_t* image, const uint16_t* shade, const ShiftAd
     }
 }
 
+// u/z and v/z in lanes 0 and 1, stepped and turned into texel coordinates
+// both at once, with the scalar conversions' exact results.
+inline __m128 StepPair(__m128 uvz, __m128d step) { return _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(uvz), step)); }
+inline __m128i TexelPair(__m128 uvz, uint32_t z) {
+    const double scale = kDepthScale * 65536.0 / static_cast<float>(z == 0 ? 1u : z);
+    return _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(uvz), _mm_set1_pd(scale)));
+}
+inline uint32_t Lane(__m128i pair, int i) {
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(i ? _mm_shuffle_epi32(pair, 1) : pair));
+}
+
 void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame, uint32_t* depth,
                    const RasterEdge& left, const RasterEdge& right, int width) {
     SpanStart span;
     if (!StartSpan(left, right, width, &span)) return;
-    float uz = span.uz, vz = span.vz;
+    __m128 uvz = _mm_setr_ps(span.uz, span.vz, 0, 0);
     const uint32_t dz = span.dz;
     uint32_t z = span.z;
     // u and v at the run's first pixel, when known.
-    uint32_t u = 0, v = 0;
+    __m128i uv = _mm_setzero_si128();
     bool known = false;
     int m = span.m;
     int x = span.xs;
     const uint8_t* image = s.image;
     const uint16_t* shade = s.shade ? s.shade : &s.flat;
-    const double du16 = 16.0 * span.du, dv16 = 16.0 * span.dv;
+    const __m128d step16 = _mm_setr_pd(16.0 * span.du, 16.0 * span.dv);
     LaneRun r;
     r.z[0] = _mm_xor_si128(Ramp(z, dz), kFlip);
     const __m128i z4 = _mm_set1_epi32(static_cast<int>(dz << 2));
@@ -305,43 +316,40 @@ void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame
     r.z[3] = _mm_add_epi32(r.z[2], z4);
     const __m128i z16 = _mm_set1_epi32(static_cast<int>(dz << 4));
     while (m >= 16) {
-        const float uzStart = uz, vzStart = vz;
-        uz = static_cast<float>(uz + du16);
-        vz = static_cast<float>(vz + dv16);
+        const __m128 uvzStart = uvz;
+        uvz = StepPair(uvz, step16);
         uint32_t zEnd = z + dz * 16u;
         TestDepth<false>(depth + x, 16, &r);
         if (r.kept != 0xFFFF) {
-            if (!known) Texel1616(uzStart, vzStart, z, &u, &v);
-            uint32_t uEnd, vEnd;
-            Texel1616(uz, vz, zEnd, &uEnd, &vEnd);
-            uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(uEnd - u) >> 4);
-            uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(vEnd - v) >> 4);
-            PlotLanes(image, shade, at, frame + x, depth + x, r, u, at.Scale(v), su, at.Scale(sv));
-            u = uEnd, v = vEnd, known = true;
+            if (!known) uv = TexelPair(uvzStart, z);
+            const __m128i uvEnd = TexelPair(uvz, zEnd);
+            const __m128i step = _mm_srai_epi32(_mm_sub_epi32(uvEnd, uv), 4);
+            PlotLanes(image, shade, at, frame + x, depth + x, r, Lane(uv, 0), at.Scale(Lane(uv, 1)), Lane(step, 0),
+                      at.Scale(Lane(step, 1)));
+            uv = uvEnd, known = true;
         } else {
             known = false;
         }
         for (__m128i& q : r.z) q = _mm_add_epi32(q, z16);
         x += 16, z = zEnd, m -= 16;
     }
-    if (m > 0) {
-        const float uzStart = uz, vzStart = vz;
-        uz = static_cast<float>(uz + static_cast<double>(m) * span.du);
-        vz = static_cast<float>(vz + static_cast<double>(m) * span.dv);
-        uint32_t zEnd = z + dz * static_cast<uint32_t>(m);
-        if (!known) Texel1616(uzStart, vzStart, z, &u, &v);
-        uint32_t uEnd, vEnd;
-        Texel1616(uz, vz, zEnd, &uEnd, &vEnd);
-        uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(uEnd - u) / m);
-        uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(vEnd - v) / m);
-        if (x + 16 <= width) {
-            // The vectors reach past the span's end but not the row's.
-            TestDepth<true>(depth + x, m, &r);
-            if (r.kept != 0xFFFF) PlotLanes(image, shade, at, frame + x, depth + x, r, u, at.Scale(v), su, at.Scale(sv));
-        } else {
-            PlotRun<0>(image, shade, at, frame + x, depth + x, m, u, at.Scale(v), z, su, at.Scale(sv), dz);
-        }
+    if (m <= 0) return;
+    // The vectors may reach past the span's end but not the row's.
+    const bool lanes = x + 16 <= width;
+    if (lanes) {
+        TestDepth<true>(depth + x, m, &r);
+        if (r.kept == 0xFFFF) return;
     }
+    const __m128 uvzEnd = StepPair(uvz, _mm_mul_pd(_mm_set1_pd(m), _mm_setr_pd(span.du, span.dv)));
+    if (!known) uv = TexelPair(uvz, z);
+    const __m128i uvEnd = TexelPair(uvzEnd, z + dz * static_cast<uint32_t>(m));
+    const uint32_t u = Lane(uv, 0), v = Lane(uv, 1);
+    const uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(Lane(uvEnd, 0) - u) / m);
+    const uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(Lane(uvEnd, 1) - v) / m);
+    if (lanes)
+        PlotLanes(image, shade, at, frame + x, depth + x, r, u, at.Scale(v), su, at.Scale(sv));
+    else
+        PlotRun<0>(image, shade, at, frame + x, depth + x, m, u, at.Scale(v), z, su, at.Scale(sv), dz);
 }
 #endif
 

@@ -218,7 +218,7 @@ const __m128i kFlip = _mm_set1_epi32(static_cast<int>(0x80000000u));
 
 struct LaneRun {
     __m128i z[4];     // the run's depth values, top bit flipped
-    __m128i keep[4];  // all ones where the pixel fails the depth test
+    __m128i keep[2];  // 16-bit lanes, all ones where the pixel fails the depth test
     unsigned kept;    // bit i set: pixel i fails
 };
 
@@ -226,16 +226,18 @@ struct LaneRun {
 // failing.
 template <bool kTail>
 inline void TestDepth(const uint32_t* zb, int count, LaneRun* r) {
+    __m128i keep[4];
     for (int q = 0; q < 4; ++q) {
         __m128i old = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zb + 4 * q)), kFlip);
-        r->keep[q] = _mm_cmpgt_epi32(old, r->z[q]);
+        keep[q] = _mm_cmpgt_epi32(old, r->z[q]);
         if (kTail) {
             const __m128i lane = _mm_setr_epi32(4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3);
-            r->keep[q] = _mm_or_si128(r->keep[q], _mm_cmpgt_epi32(lane, _mm_set1_epi32(count - 1)));
+            keep[q] = _mm_or_si128(keep[q], _mm_cmpgt_epi32(lane, _mm_set1_epi32(count - 1)));
         }
     }
-    __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(r->keep[0], r->keep[1]), _mm_packs_epi32(r->keep[2], r->keep[3]));
-    r->kept = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    r->keep[0] = _mm_packs_epi32(keep[0], keep[1]);
+    r->keep[1] = _mm_packs_epi32(keep[2], keep[3]);
+    r->kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(r->keep[0], r->keep[1])));
 }
 
 inline __m128i Offsets(const ShiftAddress& at, __m128i u, __m128i v) {
@@ -243,25 +245,42 @@ inline __m128i Offsets(const ShiftAddress& at, __m128i u, __m128i v) {
                          _mm_and_si128(_mm_srli_epi32(u, 16), _mm_set1_epi32(static_cast<int>(at.uMask))));
 }
 
-// Draws the pixels of a tested run at out/zb: u and v (v scaled) are the
-// first pixel's, su and sv the steps.
+// The four quads of a run's u (or v) lanes, from the first pixel's value
+// and the step in lane k of `start` and `step` (whose lanes 2 and 3 are 0),
+// shifted left by `scale` bits.
+template <int k>
+inline void Quads(__m128i start, __m128i step, __m128i scale, __m128i* q) {
+    constexpr int z = 2;  // a lane holding 0
+    __m128i ramp = _mm_add_epi32(_mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, k, z)),
+                                 _mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, z, z)));
+    ramp = _mm_add_epi32(ramp, _mm_shuffle_epi32(step, _MM_SHUFFLE(k, z, z, z)));
+    const __m128i first = _mm_shuffle_epi32(start, _MM_SHUFFLE(k, k, k, k));
+    const __m128i four = _mm_slli_epi32(_mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, k, k)), 2);
+    q[0] = _mm_sll_epi32(_mm_add_epi32(first, ramp), scale);
+    const __m128i step4 = _mm_sll_epi32(four, scale);
+    q[1] = _mm_add_epi32(q[0], step4);
+    q[2] = _mm_add_epi32(q[1], step4);
+    q[3] = _mm_add_epi32(q[2], step4);
+}
+
+// Draws the pixels of a tested run at out/zb: lanes 0 and 1 of uv are the
+// first pixel's u and v, of step their steps.
 inline void PlotLanes(const uint8_t* image, const uint16_t* shade, const ShiftAddress& at, uint16_t* out,
-                      uint32_t* zb, const LaneRun& r, uint32_t u, uint32_t v, uint32_t su, uint32_t sv) {
-    const __m128i u0 = Ramp(u, su), v0 = Ramp(v, sv);
-    const __m128i u4 = _mm_set1_epi32(static_cast<int>(su << 2)), v4 = _mm_set1_epi32(static_cast<int>(sv << 2));
-    const __m128i u8 = _mm_add_epi32(u4, u4), v8 = _mm_add_epi32(v4, v4);
+                      uint32_t* zb, const LaneRun& r, __m128i uv, __m128i step) {
+    __m128i u[4], v[4];
+    Quads<0>(uv, step, _mm_setzero_si128(), u);
+    Quads<1>(uv, step, _mm_cvtsi32_si128(at.scale), v);
     for (int h = 0; h < 2; ++h) {
         if (((r.kept >> (8 * h)) & 0xFF) == 0xFF) continue;
-        const __m128i ua = h ? _mm_add_epi32(u0, u8) : u0, va = h ? _mm_add_epi32(v0, v8) : v0;
-        const __m128i a = Offsets(at, ua, va);
-        const __m128i b = Offsets(at, _mm_add_epi32(ua, u4), _mm_add_epi32(va, v4));
+        const __m128i a = Offsets(at, u[2 * h], v[2 * h]);
+        const __m128i b = Offsets(at, u[2 * h + 1], v[2 * h + 1]);
         __m128i colour = _mm_setzero_si128();
 #define ZANDREL_TEXEL(lane, from, word) \
     colour = _mm_insert_epi16(colour, shade[image[_mm_extract_epi16(from, word)]], lane);
         ZANDREL_TEXEL(0, a, 0) ZANDREL_TEXEL(1, a, 2) ZANDREL_TEXEL(2, a, 4) ZANDREL_TEXEL(3, a, 6)
         ZANDREL_TEXEL(4, b, 0) ZANDREL_TEXEL(5, b, 2) ZANDREL_TEXEL(6, b, 4) ZANDREL_TEXEL(7, b, 6)
 #undef ZANDREL_TEXEL
-        const __m128i keep = _mm_or_si128(_mm_packs_epi32(r.keep[2 * h], r.keep[2 * h + 1]),
+        const __m128i keep = _mm_or_si128(r.keep[h],
                                           _mm_cmpeq_epi16(colour, _mm_set1_epi16(kClearShade)));
         const __m128i za = _mm_xor_si128(r.z[2 * h], kFlip), zc = _mm_xor_si128(r.z[2 * h + 1], kFlip);
         auto* o = reinterpret_cast<__m128i*>(out + 8 * h);
@@ -324,8 +343,7 @@ void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame
             if (!known) uv = TexelPair(uvzStart, z);
             const __m128i uvEnd = TexelPair(uvz, zEnd);
             const __m128i step = _mm_srai_epi32(_mm_sub_epi32(uvEnd, uv), 4);
-            PlotLanes(image, shade, at, frame + x, depth + x, r, Lane(uv, 0), at.Scale(Lane(uv, 1)), Lane(step, 0),
-                      at.Scale(Lane(step, 1)));
+            PlotLanes(image, shade, at, frame + x, depth + x, r, uv, step);
             uv = uvEnd, known = true;
         } else {
             known = false;
@@ -347,7 +365,8 @@ void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame
     const uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(Lane(uvEnd, 0) - u) / m);
     const uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(Lane(uvEnd, 1) - v) / m);
     if (lanes)
-        PlotLanes(image, shade, at, frame + x, depth + x, r, u, at.Scale(v), su, at.Scale(sv));
+        PlotLanes(image, shade, at, frame + x, depth + x, r, uv,
+                  _mm_setr_epi32(static_cast<int>(su), static_cast<int>(sv), 0, 0));
     else
         PlotRun<0>(image, shade, at, frame + x, depth + x, m, u, at.Scale(v), z, su, at.Scale(sv), dz);
 }

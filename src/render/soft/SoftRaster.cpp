@@ -328,13 +328,16 @@ void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame
     const uint16_t* shade = s.shade ? s.shade : &s.flat;
     const __m128d step16 = _mm_setr_pd(16.0 * span.du, 16.0 * span.dv);
     LaneRun r;
-    r.z[0] = _mm_xor_si128(Ramp(z, dz), kFlip);
-    const __m128i z4 = _mm_set1_epi32(static_cast<int>(dz << 2));
-    r.z[1] = _mm_add_epi32(r.z[0], z4);
-    r.z[2] = _mm_add_epi32(r.z[1], z4);
-    r.z[3] = _mm_add_epi32(r.z[2], z4);
-    const __m128i z16 = _mm_set1_epi32(static_cast<int>(dz << 4));
+    const __m128i zRamp = Ramp(0x80000000u, dz), z4 = _mm_set1_epi32(static_cast<int>(dz << 2));
+    // The run's depth values, top bit flipped, from its first.
+    auto depthLanes = [&] {
+        r.z[0] = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(z)), zRamp);
+        r.z[1] = _mm_add_epi32(r.z[0], z4);
+        r.z[2] = _mm_add_epi32(r.z[1], z4);
+        r.z[3] = _mm_add_epi32(r.z[2], z4);
+    };
     while (m >= 16) {
+        depthLanes();
         const __m128 uvzStart = uvz;
         uvz = StepPair(uvz, step16);
         uint32_t zEnd = z + dz * 16u;
@@ -348,13 +351,13 @@ void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame
         } else {
             known = false;
         }
-        for (__m128i& q : r.z) q = _mm_add_epi32(q, z16);
         x += 16, z = zEnd, m -= 16;
     }
     if (m <= 0) return;
     // The vectors may reach past the span's end but not the row's.
     const bool lanes = x + 16 <= width;
     if (lanes) {
+        depthLanes();
         TestDepth<true>(depth + x, m, &r);
         if (r.kept == 0xFFFF) return;
     }

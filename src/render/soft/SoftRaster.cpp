@@ -240,10 +240,18 @@ inline void TestDepth(const uint32_t* zb, int count, LaneRun* r) {
     r->kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(r->keep[0], r->keep[1])));
 }
 
-inline __m128i Offsets(const ShiftAddress& at, __m128i u, __m128i v) {
-    return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(v, 16), _mm_set1_epi32(static_cast<int>(at.vMask))),
-                         _mm_and_si128(_mm_srli_epi32(u, 16), _mm_set1_epi32(static_cast<int>(at.uMask))));
-}
+// Shift addressing in vector form, held in locals so that the compiler
+// need not reload it after every store.
+struct LaneAddress {
+    __m128i scale, uMask, vMask;
+    explicit LaneAddress(const ShiftAddress& at)
+        : scale(_mm_cvtsi32_si128(at.scale)),
+          uMask(_mm_set1_epi32(static_cast<int>(at.uMask))),
+          vMask(_mm_set1_epi32(static_cast<int>(at.vMask))) {}
+    __m128i operator()(__m128i u, __m128i v) const {
+        return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(v, 16), vMask), _mm_and_si128(_mm_srli_epi32(u, 16), uMask));
+    }
+};
 
 // The four quads of a run's u (or v) lanes, from the first pixel's value
 // and the step in lane k of `start` and `step` (whose lanes 2 and 3 are 0),
@@ -265,15 +273,15 @@ inline void Quads(__m128i start, __m128i step, __m128i scale, __m128i* q) {
 
 // Draws the pixels of a tested run at out/zb: lanes 0 and 1 of uv are the
 // first pixel's u and v, of step their steps.
-inline void PlotLanes(const uint8_t* image, const uint16_t* shade, const ShiftAddress& at, uint16_t* out,
+inline void PlotLanes(const uint8_t* image, const uint16_t* shade, const LaneAddress at, uint16_t* out,
                       uint32_t* zb, const LaneRun& r, __m128i uv, __m128i step) {
     __m128i u[4], v[4];
     Quads<0>(uv, step, _mm_setzero_si128(), u);
-    Quads<1>(uv, step, _mm_cvtsi32_si128(at.scale), v);
+    Quads<1>(uv, step, at.scale, v);
     for (int h = 0; h < 2; ++h) {
         if (((r.kept >> (8 * h)) & 0xFF) == 0xFF) continue;
-        const __m128i a = Offsets(at, u[2 * h], v[2 * h]);
-        const __m128i b = Offsets(at, u[2 * h + 1], v[2 * h + 1]);
+        const __m128i a = at(u[2 * h], v[2 * h]);
+        const __m128i b = at(u[2 * h + 1], v[2 * h + 1]);
         __m128i colour = _mm_setzero_si128();
 #define ZANDREL_TEXEL(lane, from, word) \
     colour = _mm_insert_epi16(colour, shade[image[_mm_extract_epi16(from, word)]], lane);
@@ -324,6 +332,7 @@ void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame
     bool known = false;
     int m = span.m;
     int x = span.xs;
+    const LaneAddress lanes(at);
     const uint8_t* image = s.image;
     const uint16_t* shade = s.shade ? s.shade : &s.flat;
     const __m128d step16 = _mm_setr_pd(16.0 * span.du, 16.0 * span.dv);
@@ -346,7 +355,7 @@ void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame
             if (!known) uv = TexelPair(uvzStart, z);
             const __m128i uvEnd = TexelPair(uvz, zEnd);
             const __m128i step = _mm_srai_epi32(_mm_sub_epi32(uvEnd, uv), 4);
-            PlotLanes(image, shade, at, frame + x, depth + x, r, uv, step);
+            PlotLanes(image, shade, lanes, frame + x, depth + x, r, uv, step);
             uv = uvEnd, known = true;
         } else {
             known = false;
@@ -355,8 +364,8 @@ void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame
     }
     if (m <= 0) return;
     // The vectors may reach past the span's end but not the row's.
-    const bool lanes = x + 16 <= width;
-    if (lanes) {
+    const bool inRow = x + 16 <= width;
+    if (inRow) {
         depthLanes();
         TestDepth<true>(depth + x, m, &r);
         if (r.kept == 0xFFFF) return;
@@ -367,8 +376,8 @@ void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame
     const uint32_t u = Lane(uv, 0), v = Lane(uv, 1);
     const uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(Lane(uvEnd, 0) - u) / m);
     const uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(Lane(uvEnd, 1) - v) / m);
-    if (lanes)
-        PlotLanes(image, shade, at, frame + x, depth + x, r, uv,
+    if (inRow)
+        PlotLanes(image, shade, lanes, frame + x, depth + x, r, uv,
                   _mm_setr_epi32(static_cast<int>(su), static_cast<int>(sv), 0, 0));
     else
         PlotRun<0>(image, shade, at, frame + x, depth + x, m, u, at.Scale(v), z, su, at.Scale(sv), dz);

@@ -320,8 +320,10 @@ inline uint32_t Lane(__m128i pair, int i) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(i ? _mm_shuffle_epi32(pair, 1) : pair));
 }
 
-void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at, uint16_t* frame, uint32_t* depth,
-                   const RasterEdge& left, const RasterEdge& right, int width) {
+// Inlined into the row loop: a call per span costs more than it saves.
+__attribute__((always_inline)) inline void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at,
+                                                         uint16_t* frame, uint32_t* depth, const RasterEdge& left,
+                                                         const RasterEdge& right, int width) {
     SpanStart span;
     if (!StartSpan(left, right, width, &span)) return;
     __m128 uvz = _mm_setr_ps(span.uz, span.vz, 0, 0);

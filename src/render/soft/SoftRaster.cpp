@@ -204,12 +204,13 @@ void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t
 // values back. The integers are those of the scalar loop: lane i of a run
 // holds u + i su, v + i sv and z + i dz, modulo 2^32, as stepping gives.
 
-// a + i * step in lane i.
-inline __m128i Ramp(uint32_t a, uint32_t step) {
-    const __m128i s = _mm_cvtsi32_si128(static_cast<int>(step));
-    __m128i r = _mm_add_epi32(_mm_shuffle_epi32(s, _MM_SHUFFLE(0, 0, 0, 1)), _mm_shuffle_epi32(s, _MM_SHUFFLE(0, 0, 1, 1)));
-    r = _mm_add_epi32(r, _mm_slli_si128(s, 12));
-    return _mm_add_epi32(r, _mm_set1_epi32(static_cast<int>(a)));
+// i * s in lane i, for s in lane k of `step`, whose lane 2 is 0.
+template <int k>
+inline __m128i Steps(__m128i step) {
+    constexpr int z = 2;
+    __m128i r = _mm_add_epi32(_mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, k, z)),
+                              _mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, z, z)));
+    return _mm_add_epi32(r, _mm_shuffle_epi32(step, _MM_SHUFFLE(k, z, z, z)));
 }
 
 // Depth values with the top bit flipped compare as signed integers in the
@@ -258,10 +259,7 @@ struct LaneAddress {
 // shifted left by `scale` bits.
 template <int k>
 inline void Quads(__m128i start, __m128i step, __m128i scale, __m128i* q) {
-    constexpr int z = 2;  // a lane holding 0
-    __m128i ramp = _mm_add_epi32(_mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, k, z)),
-                                 _mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, z, z)));
-    ramp = _mm_add_epi32(ramp, _mm_shuffle_epi32(step, _MM_SHUFFLE(k, z, z, z)));
+    const __m128i ramp = Steps<k>(step);
     const __m128i first = _mm_shuffle_epi32(start, _MM_SHUFFLE(k, k, k, k));
     const __m128i four = _mm_slli_epi32(_mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, k, k)), 2);
     q[0] = _mm_sll_epi32(_mm_add_epi32(first, ramp), scale);
@@ -339,7 +337,8 @@ __attribute__((always_inline)) inline void DrawSpanLanes(const RasterSetup& s, c
     const uint16_t* shade = s.shade ? s.shade : &s.flat;
     const __m128d step16 = _mm_setr_pd(16.0 * span.du, 16.0 * span.dv);
     LaneRun r;
-    const __m128i zRamp = Ramp(0x80000000u, dz), z4 = _mm_set1_epi32(static_cast<int>(dz << 2));
+    const __m128i zRamp = _mm_add_epi32(kFlip, Steps<0>(_mm_cvtsi32_si128(static_cast<int>(dz)))),
+                  z4 = _mm_set1_epi32(static_cast<int>(dz << 2));
     // The run's depth values, top bit flipped, from its first.
     auto depthLanes = [&] {
         r.z[0] = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(z)), zRamp);

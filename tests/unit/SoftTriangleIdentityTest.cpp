@@ -14,33 +14,13 @@
 
 namespace {
 
-struct Buffers {
-    int width, height;
-    std::vector<uint16_t> frame, shade;
-    std::vector<uint32_t> depth;
-    std::vector<uint16_t*> rows;
-    std::vector<uint32_t*> depthRows;
-    RasterTarget target;
-    Buffers(int w, int h) : width(w), height(h), frame(w * h), shade(32 * 256), depth(w * h) {
-        for (int r = 0; r < h; ++r) rows.push_back(&frame[r * w]), depthRows.push_back(&depth[r * w]);
-        uint16_t colours[256];
-        for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint16_t>(i * 0x0101 ^ 0x5A5A);
-        BuildShadeTables(colours, shade.data());
-        target.rows = rows.data();
-        target.depth = depthRows.data();
-        target.width = w;
-        target.height = h;
-        target.shadeTables[0] = shade.data();
-    }
-};
-
 struct Drawn {
     RasterVertex v[3];
     const Texture* texture;
 };
 
 // Differences as "n pixels, m depth values" (empty when none).
-std::string Unlike(const Buffers& a, const Buffers& b) {
+std::string Unlike(const RasterBuffers& a, const RasterBuffers& b) {
     size_t pixels = 0, depth = 0;
     for (size_t i = 0; i < a.frame.size(); ++i) pixels += a.frame[i] != b.frame[i], depth += a.depth[i] != b.depth[i];
     return pixels + depth == 0 ? "" : std::to_string(pixels) + " pixels, " + std::to_string(depth) + " depth values";
@@ -49,7 +29,8 @@ std::string Unlike(const Buffers& a, const Buffers& b) {
 TEST(SoftTriangles, RandomTrianglesMatchTheReference) {
     auto pattern = [](int seed) {
         return [seed](int c, int r) {
-            uint32_t h = static_cast<uint32_t>(c * 73856093 ^ r * 19349663 ^ seed * 83492791);
+            uint32_t h = static_cast<uint32_t>(c) * 73856093u ^ static_cast<uint32_t>(r) * 19349663u ^
+                         static_cast<uint32_t>(seed) * 83492791u;
             h ^= h >> 13;
             return static_cast<uint8_t>(h % 5 == 0 ? 255 : h & 255);  // a fifth transparent
         };
@@ -85,14 +66,12 @@ TEST(SoftTriangles, RandomTrianglesMatchTheReference) {
                 for (RasterVertex& v : d.v) v.invZ *= pass ? 0.5f : 1.0f;
                 drawn.push_back(d);
             }
-        Buffers got(size.w, size.h), want(size.w, size.h);
+        RasterBuffers got(size.w, size.h), want(size.w, size.h);
         for (const Drawn& d : drawn) {
             RasterTriangle(got.target, 0, size.h, d.v[0], d.v[1], d.v[2], d.texture);
             ReferenceTriangle(want.target, 0, size.h, d.v[0], d.v[1], d.v[2], d.texture);
         }
-        size_t lit = 0;
-        for (uint16_t p : want.frame) lit += p != 0;
-        EXPECT_GT(lit, want.frame.size() * 3 / 4) << size.w;
+        EXPECT_GT(want.Drawn(), size.w * size.h * 3 / 4) << size.w;
         EXPECT_EQ(Unlike(got, want), "") << size.w << "x" << size.h;
     }
 }

@@ -286,8 +286,7 @@ inline void PlotLanes(const uint8_t* image, const uint16_t* shade, const LaneAdd
         ZANDREL_TEXEL(0, a, 0) ZANDREL_TEXEL(1, a, 2) ZANDREL_TEXEL(2, a, 4) ZANDREL_TEXEL(3, a, 6)
         ZANDREL_TEXEL(4, b, 0) ZANDREL_TEXEL(5, b, 2) ZANDREL_TEXEL(6, b, 4) ZANDREL_TEXEL(7, b, 6)
 #undef ZANDREL_TEXEL
-        const __m128i keep = _mm_or_si128(r.keep[h],
-                                          _mm_cmpeq_epi16(colour, _mm_set1_epi16(kClearShade)));
+        const __m128i keep = _mm_or_si128(r.keep[h], _mm_cmpeq_epi16(colour, _mm_set1_epi16(kClearShade)));
         const __m128i za = _mm_xor_si128(r.z[2 * h], kFlip), zc = _mm_xor_si128(r.z[2 * h + 1], kFlip);
         auto* o = reinterpret_cast<__m128i*>(out + 8 * h);
         auto* d = reinterpret_cast<__m128i*>(zb + 8 * h);
@@ -364,7 +363,9 @@ __attribute__((always_inline)) inline void DrawSpanLanes(const RasterSetup& s, c
         x += 16, z = zEnd, m -= 16;
     }
     if (m <= 0) return;
-    // The vectors may reach past the span's end but not the row's.
+    // A tail's vectors may reach past the span's end but not the row's:
+    // the pixels beyond get their own values back, and no other thread
+    // draws in the row meanwhile (bands are whole rows).
     const bool inRow = x + 16 <= width;
     if (inRow) {
         depthLanes();

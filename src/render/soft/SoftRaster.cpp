@@ -375,14 +375,17 @@ __attribute__((always_inline)) inline void DrawSpanLanes(const RasterSetup& s, c
     const __m128 uvzEnd = StepPair(uvz, _mm_mul_pd(_mm_set1_pd(m), _mm_setr_pd(span.du, span.dv)));
     if (!known) uv = TexelPair(uvz, z);
     const __m128i uvEnd = TexelPair(uvzEnd, z + dz * static_cast<uint32_t>(m));
-    const uint32_t u = Lane(uv, 0), v = Lane(uv, 1);
-    const uint32_t su = static_cast<uint32_t>(static_cast<int32_t>(Lane(uvEnd, 0) - u) / m);
-    const uint32_t sv = static_cast<uint32_t>(static_cast<int32_t>(Lane(uvEnd, 1) - v) / m);
+    // The steps, (end - start) / m truncated, both at once in double: the
+    // quotient of an int32 by 1..15 is rounded by less than 2^-22, while a
+    // quotient that is not whole lies at least 1/15 from every integer, so
+    // truncating it gives the integer division's result.
+    const __m128i step =
+        _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_sub_epi32(uvEnd, uv)), _mm_set1_pd(static_cast<double>(m))));
     if (inRow)
-        PlotLanes(image, shade, lanes, frame + x, depth + x, r, uv,
-                  _mm_setr_epi32(static_cast<int>(su), static_cast<int>(sv), 0, 0));
+        PlotLanes(image, shade, lanes, frame + x, depth + x, r, uv, step);
     else
-        PlotRun<0>(image, shade, at, frame + x, depth + x, m, u, at.Scale(v), z, su, at.Scale(sv), dz);
+        PlotRun<0>(image, shade, at, frame + x, depth + x, m, Lane(uv, 0), at.Scale(Lane(uv, 1)), z, Lane(step, 0),
+                   at.Scale(Lane(step, 1)), dz);
 }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -357,7 +358,7 @@ DxDevice::VertexTextures DxDevice::TexturesNow() const {
 
 void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre,
                      const DxVertex* previous) {
-    if (count <= 0 || OutsideView(vertices, count, centre, previous)) return;
+    if (count <= 0 || DrawsNoPixel(vertices, count, centre, previous)) return;
     // Blending by source alpha with full alpha gives the source: such
     // primitives are drawn without it, which is faster and the same.
     const bool opaque = Opaque(vertices, count) && (!centre || Opaque(centre, 1)) && (!previous || Opaque(previous, 1));
@@ -413,21 +414,34 @@ bool DxDevice::Opaque(const DxVertex* vertices, int count) const {
     return true;
 }
 
-bool DxDevice::OutsideView(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous) {
+bool DxDevice::DrawsNoPixel(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous) {
     if (std::memcmp(clipOf_, state_.view, sizeof state_.view) != 0 ||
         std::memcmp(clipOf_ + 16, state_.projection, sizeof state_.projection) != 0) {
         std::memcpy(clipOf_, state_.view, sizeof state_.view);
         std::memcpy(clipOf_ + 16, state_.projection, sizeof state_.projection);
+        clipReach_ = 0;
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c) {
                 float sum = 0;
                 for (int k = 0; k < 4; ++k) sum += state_.view[r * 4 + k] * state_.projection[k * 4 + c];
                 clipMatrix_[r * 4 + c] = sum;
             }
+        for (int c : {0, 1, 3}) {
+            float reach = 0;
+            for (int r = 0; r < 4; ++r) reach += std::fabs(clipMatrix_[r * 4 + c]);
+            clipReach_ = std::max(clipReach_, reach);
+        }
     }
     const float* m = clipMatrix_;
+    // Outcodes against the sides, the top, the bottom and the near plane,
+    // and the vertices' box on the screen (in pixels from the viewport's
+    // corner) while every vertex lies in front of the camera.
     unsigned all = 31;
-    auto code = [&](const DxVertex& v) {
+    bool boxed = dropUncovered && state_.fillMode == 3;
+    const float halfWidth = 0.5f * float(state_.viewport[2]), halfHeight = 0.5f * float(state_.viewport[3]);
+    float lowX = 0, highX = 0, lowY = 0, highY = 0, slack = 0;
+    bool first = true;
+    auto add = [&](const DxVertex& v) {
         const float x = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
         const float y = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
         const float z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
@@ -442,11 +456,39 @@ bool DxDevice::OutsideView(const DxVertex* vertices, int count, const DxVertex* 
         // Not a number: inside, so that the GPU decides.
         if (!(x == x && y == y && z == z && w == w)) out = 0;
         all &= out;
+        if (!boxed) return;
+        if (!(w > 1e-3f)) {
+            boxed = false;
+            return;
+        }
+        const float sx = (x / w + 1) * halfWidth, sy = (y / w + 1) * halfHeight;
+        const float size = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z), 1.0f}) * clipReach_;
+        if (!(std::fabs(sx) < 1e6f && std::fabs(sy) < 1e6f && size < 1e30f)) {
+            boxed = false;
+            return;
+        }
+        if (first) lowX = highX = sx, lowY = highY = sy, first = false;
+        lowX = std::min(lowX, sx), highX = std::max(highX, sx);
+        lowY = std::min(lowY, sy), highY = std::max(highY, sy);
+        slack = std::max(slack, size / w);
     };
-    for (int i = 0; i < count && all; ++i) code(vertices[i]);
-    if (centre && all) code(*centre);
-    if (previous && all) code(*previous);
-    return all != 0;
+    for (int i = 0; i < count; ++i) add(vertices[i]);
+    if (centre) add(*centre);
+    if (previous) add(*previous);
+    if (all) return true;
+    if (!boxed) return false;
+    // A pixel is drawn only where its centre (at n + 0.5) is covered, and the
+    // primitive lies within its vertices' box. The box is widened by what the
+    // GPU's own rounding can move a vertex: its snap to the sub-pixel grid
+    // and its float transform, whose error grows with the coordinates'
+    // size against the depth (a generous bound of 2^-17 of it).
+    const float margin = 1.0f / 64 + slack * std::max(halfWidth, halfHeight) * 0x1p-17f;
+    auto holdsCentre = [&](float low, float high) {
+        return std::floor(high + margin - 0.5f) >= std::ceil(low - margin - 0.5f);
+    };
+    if (holdsCentre(lowX, highX) && holdsCentre(lowY, highY)) return false;
+    ++uncoveredDropped_;
+    return true;
 }
 
 void DxDevice::Discard() {

@@ -74,6 +74,12 @@ public:
     // GL state the device set may have been changed by someone else.
     void Forget() { appliedValid_ = false; }
     int DrawCalls() const { return drawCalls_; }
+    // Primitives so small that they cover no pixel centre are not sent to
+    // the GPU, which would draw nothing for them (on by default; off only to
+    // compare the frames).
+    bool dropUncovered = true;
+    // Primitives dropped so far for covering no pixel centre.
+    int UncoveredDropped() const { return uncoveredDropped_; }
 
 private:
     // Where a vertex's stage textures are: each stage's level-0 rectangle
@@ -91,10 +97,11 @@ private:
     // Whether every pixel of the primitive comes out with full alpha under
     // the current state.
     bool Opaque(const DxVertex* vertices, int count) const;
-    // Whether the vertices all lie beyond one plane of the view volume (a
-    // side, the top, the bottom or the near plane), so that they draw no
-    // pixel at all; a hair's breadth on the plane counts as inside.
-    bool OutsideView(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
+    // Whether the primitive draws no pixel at all: its vertices all lie
+    // beyond one plane of the view volume (a side, the top, the bottom or the
+    // near plane; a hair's breadth on the plane counts as inside), or, with
+    // dropUncovered and solid fill, its screen box holds no pixel centre.
+    bool DrawsNoPixel(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
     struct Program {
         uint32_t name = 0;
         int view = -1, projection = -1;
@@ -122,6 +129,7 @@ private:
     bool stateDirty_ = true;
     float clipMatrix_[16] = {};   // view times projection of the current state
     float clipOf_[32] = {};       // the view and projection it was made from
+    float clipReach_ = 0;         // largest column sum of |clipMatrix_| (x, y, w)
     std::vector<DxPipelineState> snapshots_;
     std::vector<Record> records_;
     std::vector<DxVertex> vertices_;
@@ -131,4 +139,5 @@ private:
     bool appliedValid_ = false;
     uint32_t appliedHeap_ = 0;
     int drawCalls_ = 0;
+    int uncoveredDropped_ = 0;
 };

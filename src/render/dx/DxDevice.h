@@ -97,11 +97,28 @@ private:
     // Whether every pixel of the primitive comes out with full alpha under
     // the current state.
     bool Opaque(const DxVertex* vertices, int count) const;
-    // Whether the primitive draws no pixel at all: its vertices all lie
-    // beyond one plane of the view volume (a side, the top, the bottom or the
-    // near plane; a hair's breadth on the plane counts as inside), or, with
-    // dropUncovered and solid fill, its screen box holds no pixel centre.
-    bool DrawsNoPixel(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
+    // Whether the vertices all lie beyond one plane of the view volume (a
+    // side, the top, the bottom or the near plane), so that they draw no
+    // pixel at all; a hair's breadth on the plane counts as inside.
+    bool OutsideView(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
+    // Whether the primitive (in front of the camera, drawn filled) covers no
+    // pixel centre, so that it draws no pixel either. Call after OutsideView.
+    bool CoversNoPixelCentre(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
+    // A vertex's clip coordinates x, y, z, w from the rows of clipMatrix_,
+    // four lanes at once (each lane summed in the order of the scalar form).
+    typedef float ClipVector __attribute__((vector_size(16)));
+    struct ClipRows {
+        ClipVector r[4];
+    };
+    ClipRows Rows() const {
+        ClipRows rows;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) rows.r[r][c] = clipMatrix_[r * 4 + c];
+        return rows;
+    }
+    static ClipVector Clip(const ClipRows& m, const DxVertex& v) {
+        return v.x * m.r[0] + v.y * m.r[1] + v.z * m.r[2] + m.r[3];
+    }
     struct Program {
         uint32_t name = 0;
         int view = -1, projection = -1;

@@ -74,6 +74,7 @@ public:
     // GL state the device set may have been changed by someone else.
     void Forget() { appliedValid_ = false; }
     int DrawCalls() const { return drawCalls_; }
+    size_t QueuedVertices() const { return vertices_.size(); }
     // Primitives so small that they cover no pixel centre are not sent to
     // the GPU, which would draw nothing for them (on by default; off only to
     // compare the frames).

@@ -1,10 +1,12 @@
 // The device drops primitives whose screen box holds no pixel centre before
-// they reach the GPU. The frames must be exactly those it draws when it sends
-// every primitive: on the demo levels, the stress map and the benchmark
-// views (the long corridor ends in thousands of sub-pixel slivers), at two
-// sizes, from the start and from further along and turned.
+// they reach the GPU, and sends a large scene in parts as it is queued. The
+// frames must be exactly those it draws when it sends every primitive and
+// the whole scene at its end: on the demo levels, the stress map and the
+// benchmark views (the long corridor ends in thousands of sub-pixel
+// slivers), at two sizes, from the start and from further along and turned.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 #include <memory>
@@ -33,7 +35,7 @@ struct Size {
 };
 void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
 
-class D3DDropIdentity : public ::testing::TestWithParam<Size> {
+class D3DSendIdentity : public ::testing::TestWithParam<Size> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(archive.Open(ZANDREL_BUILD_DATA_DIR "/zvelta.grp"));
@@ -53,8 +55,9 @@ protected:
         out.reset();
     }
 
-    std::vector<uint8_t> Frame(Map& map, float forward, float turn, bool drop) {
-        d3d->direct3D->device->dropUncovered = drop;
+    std::vector<uint8_t> Frame(Map& map, float forward, float turn, bool fast) {
+        d3d->direct3D->device->dropUncovered = fast;
+        d3d->direct3D->sceneVertices = fast ? CDirect3D::kSceneVertices : SIZE_MAX;
         PlaceAtMapStart(*d3d, map);
         d3d->MoveForward(forward);
         d3d->TurnYaw(turn);
@@ -73,7 +76,7 @@ protected:
     D3DRender* d3d = nullptr;
 };
 
-TEST_P(D3DDropIdentity, FramesMatchSendingEveryPrimitive) {
+TEST_P(D3DSendIdentity, FramesMatchSendingEveryPrimitiveAtTheSceneEnd) {
     const Size size = GetParam();
     std::vector<std::pair<std::string, KitMap>> maps;
     for (DemoMap& m : BuildDemoMapList()) maps.push_back({m.name, std::move(m.map)});
@@ -90,7 +93,7 @@ TEST_P(D3DDropIdentity, FramesMatchSendingEveryPrimitive) {
                 ASSERT_EQ(reference.size(), size_t(size.width) * size.height * 3);
                 std::vector<uint8_t> dropped = Frame(map, forward, turn, true);
                 if (const char* dir = std::getenv("ZANDREL_TEST_SHOTS"))
-                    WritePng(std::string(dir) + "/d3ddrop-" + name + "-" + std::to_string(size.width) + "-" +
+                    WritePng(std::string(dir) + "/d3dsend-" + name + "-" + std::to_string(size.width) + "-" +
                                  std::to_string(int(forward)) + "-" + std::to_string(int(turn * 100)) + ".png",
                              size.width, size.height, 3, dropped.data());
                 EXPECT_TRUE(dropped == reference);
@@ -102,7 +105,7 @@ TEST_P(D3DDropIdentity, FramesMatchSendingEveryPrimitive) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, D3DDropIdentity, ::testing::Values(Size{320, 240}, Size{1280, 1024}),
+INSTANTIATE_TEST_SUITE_P(Sizes, D3DSendIdentity, ::testing::Values(Size{320, 240}, Size{1280, 1024}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

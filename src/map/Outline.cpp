@@ -113,22 +113,31 @@ public:
         if (!indexed) return;
         index_ = std::make_unique<OutlineIndex>(points_);
         edgeOf_.resize(static_cast<size_t>(count_));
-        inRing_.assign(static_cast<size_t>(count_), 1);
-        IndexEdges(0);
+        for (int v = 0; v < count_; ++v) edgeOf_[static_cast<size_t>(v)] = index_->AddEdge(v, Next(v));
     }
 
     int Count() const { return count_; }
     int Next(int v) const { return next_[static_cast<size_t>(v)]; }
 
-    // DiagonalBlocked of the ring's outline for its points a and i.
+    // DiagonalBlocked of the ring's outline for its points a and i. The
+    // crossings are looked for first, as they end the search soonest when
+    // the segment is blocked; either way the answer is the same.
     bool Blocked(int a, int i) {
         if (i == Next(a) || a == Next(i)) return false;  // an edge
         const Diagonal d(Point(a), Point(i));
+        if (index_) {
+            if (index_->EdgesNearSegment(a, i, [&](int e) {
+                    return d.CrossedBy(Point(index_->From(e)), Point(index_->To(e)));
+                }))
+                return true;
+        } else if (ForEachEdge(a, [&](int v) { return d.CrossedBy(Point(v), Point(Next(v))); })) {
+            return true;
+        }
         const OutlinePoint mid = d.Midpoint();
         bool inside = false;
         if (index_) {
             inside = index_->RayParity(mid.x, mid.y, [&](int e) {
-                return Current(e) && RayCrosses(Point(index_->From(e)), Point(index_->To(e)), mid.x, mid.y);
+                return RayCrosses(Point(index_->From(e)), Point(index_->To(e)), mid.x, mid.y);
             });
         } else {
             ForEachEdge(a, [&](int v) {
@@ -136,34 +145,16 @@ public:
                 return false;
             });
         }
-        if (!inside) return true;
-        if (index_) {
-            bool crossed = false;
-            index_->EdgesNearSegment(a, i, [&](int e) {
-                crossed = crossed || (Current(e) && d.CrossedBy(Point(index_->From(e)), Point(index_->To(e))));
-            });
-            return crossed;
-        }
-        return ForEachEdge(a, [&](int v) { return d.CrossedBy(Point(v), Point(Next(v))); });
+        return !inside;
     }
 
     // Takes the points after a up to (not including) last out of the ring.
     void CutBetween(int a, int last) {
         if (index_)
             for (int v = a; v != last; v = Next(v)) index_->RemoveEdge(edgeOf_[static_cast<size_t>(v)]);
-        for (int v = Next(a); v != last; v = Next(v)) {
-            if (index_) inRing_[static_cast<size_t>(v)] = 0;
-            --count_;
-        }
+        for (int v = Next(a); v != last; v = Next(v)) --count_;
         next_[static_cast<size_t>(a)] = last;
-        if (!index_) return;
-        // Edges cut off stay in the index until they outnumber the ring's.
-        if (index_->EdgeCount() > 2 * count_ + 64) {
-            index_->Clear();
-            IndexEdges(a);
-        } else {
-            edgeOf_[static_cast<size_t>(a)] = index_->AddEdge(a, last);
-        }
+        if (index_) edgeOf_[static_cast<size_t>(a)] = index_->AddEdge(a, last);
     }
 
     // `count` points from v on.
@@ -176,17 +167,6 @@ public:
 
 private:
     const OutlinePoint& Point(int v) const { return points_[static_cast<size_t>(v)]; }
-    // Indexes the edge from every point of the ring, from `start` round.
-    void IndexEdges(int start) {
-        ForEachEdge(start, [&](int v) {
-            edgeOf_[static_cast<size_t>(v)] = index_->AddEdge(v, Next(v));
-            return false;
-        });
-    }
-    // The edge is still the one from its first point (points cut out keep
-    // their last edge, but no point of the ring leads to them).
-    bool Current(int e) const { return edgeOf_[static_cast<size_t>(index_->From(e))] == e && InRing(index_->From(e)); }
-    bool InRing(int v) const { return inRing_[static_cast<size_t>(v)] != 0; }
     // Calls f(v) for the edge from each point v of the ring, from `start`
     // round, until f is true; returns whether it was.
     template <class F>
@@ -202,7 +182,6 @@ private:
     int count_;
     std::unique_ptr<OutlineIndex> index_;
     std::vector<int> edgeOf_;  // current edge from each point (indexed search)
-    std::vector<char> inRing_;  // whether each point is still in the ring (indexed search)
 };
 
 // Outlines from this many points on are cut through the index.

@@ -83,19 +83,14 @@ void OutlineIndex::RayRows(int e, int sign) {
     }
 }
 
-void OutlineIndex::RemoveEdge(int e) { RayRows(e, -1); }
-
-void OutlineIndex::Clear() {
-    edges_.clear();
-    stamp_.clear();
-    for (Grid* grid : {&near_, &rays_})
-        for (std::vector<int>& cell : grid->cells) cell.clear();
-    for (std::vector<int>& ends : rowEnds_) ends.clear();
-    std::fill(rowCounts_.begin(), rowCounts_.end(), 0);
-    std::fill(rowTotals_.begin(), rowTotals_.end(), 0);
-    byAngle_.clear();
-    horizontal_.clear();
-    vertical_.clear();
+void OutlineIndex::RemoveEdge(int e) {
+    Edge& edge = edges_[static_cast<size_t>(e)];
+    if (!edge.live) return;
+    edge.live = false;
+    const OutlinePoint& p = points_[static_cast<size_t>(edge.a)];
+    const OutlinePoint& q = points_[static_cast<size_t>(edge.b)];
+    if (p.y != q.y) RayRows(e, -1);
+    if (p.y != q.y && p.x != q.x) byAngle_.erase(angleOf_[static_cast<size_t>(e)]);
 }
 
 double OutlineIndex::FoldedAngle(const OutlinePoint& p, const OutlinePoint& q) {
@@ -107,17 +102,21 @@ double OutlineIndex::FoldedAngle(const OutlinePoint& p, const OutlinePoint& q) {
 
 int OutlineIndex::AddEdge(int a, int b) {
     const int e = static_cast<int>(edges_.size());
-    edges_.push_back({a, b});
+    edges_.push_back({a, b, true});
     stamp_.push_back(0);
+    angleOf_.push_back(byAngle_.end());
     const OutlinePoint& p = points_[static_cast<size_t>(a)];
     const OutlinePoint& q = points_[static_cast<size_t>(b)];
-    near_.CellsNear(p, q, [&](int cell) { near_.cells[static_cast<size_t>(cell)].push_back(e); });
-    RayRows(e, 1);
+    near_.CellsNear(p, q, [&](int cell) {
+        near_.cells[static_cast<size_t>(cell)].push_back(e);
+        return false;
+    });
     if (p.y == q.y)
-        horizontal_.push_back(e);
+        horizontal_.push_back(e);  // never flips a ray towards +x
     else if (p.x == q.x)
         vertical_.push_back(e);
     else
-        byAngle_.emplace(FoldedAngle(p, q), e);
+        angleOf_.back() = byAngle_.emplace(FoldedAngle(p, q), e);
+    if (p.y != q.y) RayRows(e, 1);
     return e;
 }

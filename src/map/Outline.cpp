@@ -15,20 +15,24 @@ double SignedArea(const Outline& outline) {
     return area / 2;
 }
 
+bool PieceFolds(const Outline& piece, double loopArea) {
+    const std::vector<OutlinePoint>& p = piece.points;
+    for (int i = 1; i + 1 < piece.Count(); ++i) {
+        const double ux = static_cast<double>(p[i].x) - p[0].x, uy = static_cast<double>(p[i].y) - p[0].y;
+        const double vx = static_cast<double>(p[i + 1].x) - p[0].x, vy = static_cast<double>(p[i + 1].y) - p[0].y;
+        const double cross = ux * vy - uy * vx;
+        // Rounding of large coordinates must not make a sliver between
+        // points in a line count as wound either way.
+        if (std::fabs(cross) <= 1e-9 * std::hypot(ux, uy) * std::hypot(vx, vy)) continue;
+        if (loopArea == 0 || (cross < 0) != (loopArea < 0)) return true;
+    }
+    return false;
+}
+
 bool PiecesFold(const OutlineSet& set, const Outline& loop) {
     const double area = SignedArea(loop);
-    for (const Outline& piece : set.pieces) {
-        const std::vector<OutlinePoint>& p = piece.points;
-        for (int i = 1; i + 1 < piece.Count(); ++i) {
-            const double ux = static_cast<double>(p[i].x) - p[0].x, uy = static_cast<double>(p[i].y) - p[0].y;
-            const double vx = static_cast<double>(p[i + 1].x) - p[0].x, vy = static_cast<double>(p[i + 1].y) - p[0].y;
-            const double cross = ux * vy - uy * vx;
-            // Rounding of large coordinates must not make a sliver between
-            // points in a line count as wound either way.
-            if (std::fabs(cross) <= 1e-9 * std::hypot(ux, uy) * std::hypot(vx, vy)) continue;
-            if (area == 0 || (cross < 0) != (area < 0)) return true;
-        }
-    }
+    for (const Outline& piece : set.pieces)
+        if (PieceFolds(piece, area)) return true;
     return false;
 }
 

@@ -2,7 +2,10 @@
 // stress map) read and converted into polygons, against merely reading the
 // same entry's bytes, both measured in this run.
 //
-//   bench_map_load [--grp FILE] [--seconds S]
+//   bench_map_load [--grp FILE] [--seconds S] [--only NAME]
+//
+// --only converts just the map of that name (an archive entry or one of the
+// maps below), for a profiler; with --seconds 0 it loads it seven times.
 //
 // For each map: walls, the best time of several batches for reading the
 // bytes and for loading + converting (with the art store warm, as it is for
@@ -55,13 +58,14 @@ double BestPerCall(F&& f, double budget, int batches = 5) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string grp;
+    std::string grp, only;
     double seconds = 0.4;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--grp") && i + 1 < argc) grp = argv[++i];
         else if (!strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = atof(argv[++i]);
+        else if (!strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else {
-            fprintf(stderr, "usage: bench_map_load [--grp FILE] [--seconds S]\n");
+            fprintf(stderr, "usage: bench_map_load [--grp FILE] [--seconds S] [--only NAME]\n");
             return 1;
         }
     }
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
            "load/read");
     double totalWalls = 0, totalLoad = 0, totalRead = 0;
     for (const std::string& name : maps) {
+        if (!only.empty() && name != only) continue;
         const int32_t size = archive.EntrySize(name.c_str());
         std::vector<uint8_t> buffer(static_cast<size_t>(std::max(size, 1)));
         int walls = 0;
@@ -113,12 +118,14 @@ int main(int argc, char** argv) {
         totalLoad += load;
         totalRead += read;
     }
-    printf("%-14s %7.0f %9s %11.1f %11.1f %14.0f %8.1f\n", "all", totalWalls, "", totalRead * 1e6, totalLoad * 1e6,
+    if (totalLoad > 0)
+        printf("%-14s %7.0f %9s %11.1f %11.1f %14.0f %8.1f\n", "all", totalWalls, "", totalRead * 1e6, totalLoad * 1e6,
            totalWalls / totalLoad, totalLoad / totalRead);
 
     // Converted from bytes in memory: no reading to compare with.
     printf("\n%-14s %7s %9s %11s %14s\n", "map", "walls", "bytes", "load us", "walls/s");
     auto convert = [&](const std::string& name, const KitMap& kit) {
+        if (!only.empty() && name != only) return;
         const std::vector<uint8_t> bytes = WriteMap(kit);
         try {
             Map warm(bytes.data(), bytes.size(), name.c_str(), art.get());  // makes the textures once

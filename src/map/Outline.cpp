@@ -1,5 +1,6 @@
 #include "map/Outline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -46,13 +47,13 @@ bool RayCrosses(const OutlinePoint& pj, const OutlinePoint& pi, float x, float y
 
 // Strictly inside (lo, hi) and at least `margin` from both ends.
 bool WellInside(float c, float e0, float e1, float margin) {
-    const float lo = std::fmin(e0, e1), hi = std::fmax(e0, e1);
+    const float lo = std::min(e0, e1), hi = std::max(e0, e1);
     return c > lo && c < hi && c - lo >= margin && hi - c >= margin;
 }
 
 // Within [lo, hi] and more than `margin` from both ends.
 bool ClearOfEnds(float c, float e0, float e1, float margin) {
-    const float lo = std::fmin(e0, e1), hi = std::fmax(e0, e1);
+    const float lo = std::min(e0, e1), hi = std::max(e0, e1);
     return c >= lo && c <= hi && c - lo > margin && hi - c > margin;
 }
 

@@ -47,6 +47,7 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(po
     rowEnds_.assign(static_cast<size_t>(rays_.rows), {});
     rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);
     rowTotals_.assign(static_cast<size_t>(rays_.rows), 0);
+    byAngle_.assign(kAngleSlots, {});
 }
 
 void OutlineIndex::CountAt(int row, int column, int sign) {
@@ -90,7 +91,11 @@ void OutlineIndex::RemoveEdge(int e) {
     const OutlinePoint& p = points_[static_cast<size_t>(edge.a)];
     const OutlinePoint& q = points_[static_cast<size_t>(edge.b)];
     if (p.y != q.y) RayRows(e, -1);
-    if (p.y != q.y && p.x != q.x) byAngle_.erase(angleOf_[static_cast<size_t>(e)]);
+}
+
+int OutlineIndex::AngleSlot(double angle) {
+    // Angles from 0 to 3 pi: the folded angle and a window round it.
+    return static_cast<int>(std::floor(angle / kPi * kAngleSlots));
 }
 
 double OutlineIndex::FoldedAngle(const OutlinePoint& p, const OutlinePoint& q) {
@@ -104,7 +109,6 @@ int OutlineIndex::AddEdge(int a, int b) {
     const int e = static_cast<int>(edges_.size());
     edges_.push_back({a, b, true});
     stamp_.push_back(0);
-    angleOf_.push_back(byAngle_.end());
     const OutlinePoint& p = points_[static_cast<size_t>(a)];
     const OutlinePoint& q = points_[static_cast<size_t>(b)];
     near_.CellsNear(p, q, [&](int cell) {
@@ -116,7 +120,7 @@ int OutlineIndex::AddEdge(int a, int b) {
     else if (p.x == q.x)
         vertical_.push_back(e);
     else
-        angleOf_.back() = byAngle_.emplace(FoldedAngle(p, q), e);
+        byAngle_[static_cast<size_t>(AngleSlot(FoldedAngle(p, q)))].push_back(e);
     if (p.y != q.y) RayRows(e, 1);
     return e;
 }

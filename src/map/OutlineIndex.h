@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "map/Outline.h"
@@ -85,6 +84,9 @@ private:
     void CountAt(int row, int column, int sign);
     int CountFrom(int row, int column) const;
     static double FoldedAngle(const OutlinePoint& p, const OutlinePoint& q);
+    // Edges by direction: kAngleSlots slots share the folded angles [0, pi).
+    static constexpr int kAngleSlots = 1024;
+    static int AngleSlot(double angle);
     // How far the single-precision crossing of a segment running `along`
     // and `across` with an edge square to `across` may lie from the true one,
     // along the segment (a generous bound on the roundings).
@@ -123,8 +125,7 @@ private:
     std::vector<std::vector<int>> rowEnds_;  // per ray row: edges that end in it
     std::vector<int> rowCounts_;             // per ray row: Fenwick tree over first columns
     std::vector<int> rowTotals_;
-    std::multimap<double, int> byAngle_;  // edges neither exactly horizontal nor vertical
-    std::vector<std::multimap<double, int>::iterator> angleOf_;  // each edge's entry in byAngle_
+    std::vector<std::vector<int>> byAngle_;  // per angle slot: edges neither exactly horizontal nor vertical
     std::vector<int> horizontal_, vertical_;
 };
 
@@ -178,14 +179,11 @@ bool OutlineIndex::EdgesNearSegment(int a, int b, Visit&& visit) {
     // Nearly parallel edges, wherever they lie.
     constexpr double kWindow = 0.02, kPi = 3.14159265358979323846;
     const double angle = FoldedAngle(p, q);
-    auto range = [&](double from, double to) {
-        for (auto it = byAngle_.lower_bound(from); it != byAngle_.end() && it->first <= to; ++it)
-            if (test(it->second)) return true;
-        return false;
-    };
-    if (range(angle - kWindow, angle + kWindow)) return true;
-    if (angle - kWindow < 0 && range(angle - kWindow + kPi, kPi)) return true;
-    if (angle + kWindow > kPi && range(0, angle + kWindow - kPi)) return true;
+    // The slots that hold the window, round past pi, and one more each
+    // side against rounding (edges outside the window are harmless).
+    const int first = AngleSlot(angle - kWindow + kPi) - 1, slots = AngleSlot(angle + kWindow + kPi) - first + 2;
+    for (int k = 0; k < slots; ++k)
+        if (Scan(byAngle_[static_cast<size_t>((first + k) % kAngleSlots)], test)) return true;
     // Axis-aligned edges meet an exactly parallel segment with a zero
     // determinant. Against a segment near their direction the crossing's
     // other coordinate comes out exact but for rounding, and the one along

@@ -131,8 +131,8 @@ public:
         if (i == Next(a) || a == Next(i)) return false;  // an edge
         const Diagonal d(Point(a), Point(i));
         if (index_) {
-            if (index_->EdgesNearSegment(a, i, [&](int e) {
-                    return d.CrossedBy(Point(index_->From(e)), Point(index_->To(e)));
+            if (index_->EdgesNearSegment(a, i, [&](const OutlinePoint& k, const OutlinePoint& l) {
+                    return d.CrossedBy(k, l);
                 }))
                 return true;
         } else if (ForEachEdge(a, [&](int v) { return d.CrossedBy(Point(v), Point(Next(v))); })) {
@@ -141,8 +141,8 @@ public:
         const OutlinePoint mid = d.Midpoint();
         bool inside = false;
         if (index_) {
-            inside = index_->RayParity(mid.x, mid.y, [&](int e) {
-                return RayCrosses(Point(index_->From(e)), Point(index_->To(e)), mid.x, mid.y);
+            inside = index_->RayParity(mid.x, mid.y, [&](const OutlinePoint& j, const OutlinePoint& k) {
+                return RayCrosses(j, k, mid.x, mid.y);
             });
         } else {
             ForEachEdge(a, [&](int v) {

@@ -18,15 +18,22 @@ void OutlineIndex::Grid::Shape(double left, double top, double right, double bot
     rows = std::clamp(static_cast<int>((bottom - top) / cell) + 1, 1, 1024);
     cellW = std::max((right - left) / columns, 1e-3);
     cellH = std::max((bottom - top) / rows, 1e-3);
+    perW = 1 / cellW, perH = 1 / cellH;
     cells.assign(static_cast<size_t>(columns) * rows, {});
 }
 
+// The cell of a place clamped to the grid (any rounding of it is covered
+// by the margins, as long as every caller rounds alike).
 int OutlineIndex::Grid::Column(double x) const {
-    return static_cast<int>(std::clamp(std::floor((x - x0) / cellW), 0.0, double(columns - 1)));
+    const double t = (x - x0) * perW;
+    if (!(t > 0)) return 0;
+    return t < columns - 1 ? static_cast<int>(t) : columns - 1;
 }
 
 int OutlineIndex::Grid::Row(double y) const {
-    return static_cast<int>(std::clamp(std::floor((y - y0) / cellH), 0.0, double(rows - 1)));
+    const double t = (y - y0) * perH;
+    if (!(t > 0)) return 0;
+    return t < rows - 1 ? static_cast<int>(t) : rows - 1;
 }
 
 OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(points) {
@@ -64,8 +71,8 @@ int OutlineIndex::CountFrom(int row, int column) const {
 }
 
 void OutlineIndex::RayRows(int e, int sign) {
-    const OutlinePoint& p = points_[static_cast<size_t>(From(e))];
-    const OutlinePoint& q = points_[static_cast<size_t>(To(e))];
+    const OutlinePoint& p = edges_[static_cast<size_t>(e)].p;
+    const OutlinePoint& q = edges_[static_cast<size_t>(e)].q;
     const double px = p.x, py = p.y, qx = q.x, qy = q.y, m = rays_.margin;
     const double lo = std::min(py, qy), hi = std::max(py, qy);
     for (int r = rays_.Row(lo), last = rays_.Row(hi); r <= last; ++r) {
@@ -88,9 +95,7 @@ void OutlineIndex::RemoveEdge(int e) {
     Edge& edge = edges_[static_cast<size_t>(e)];
     if (!edge.live) return;
     edge.live = false;
-    const OutlinePoint& p = points_[static_cast<size_t>(edge.a)];
-    const OutlinePoint& q = points_[static_cast<size_t>(edge.b)];
-    if (p.y != q.y) RayRows(e, -1);
+    if (edge.p.y != edge.q.y) RayRows(e, -1);
 }
 
 int OutlineIndex::AngleSlot(double angle) {
@@ -107,10 +112,9 @@ double OutlineIndex::FoldedAngle(const OutlinePoint& p, const OutlinePoint& q) {
 
 int OutlineIndex::AddEdge(int a, int b) {
     const int e = static_cast<int>(edges_.size());
-    edges_.push_back({a, b, true});
-    stamp_.push_back(0);
     const OutlinePoint& p = points_[static_cast<size_t>(a)];
     const OutlinePoint& q = points_[static_cast<size_t>(b)];
+    edges_.push_back({p, q, query_, true});
     near_.CellsNear(p, q, [&](int cell) {
         near_.cells[static_cast<size_t>(cell)].push_back(e);
         return false;

@@ -41,31 +41,34 @@ public:
 
     // Adds the edge from point a to point b and returns its number.
     int AddEdge(int a, int b);
-    int EdgeCount() const { return static_cast<int>(edges_.size()); }
-    int From(int edge) const { return edges_[static_cast<size_t>(edge)].a; }
-    int To(int edge) const { return edges_[static_cast<size_t>(edge)].b; }
 
-    // The even-odd test of (x, y) over the edges in use: flips(edge) says
-    // whether one of them flips it. Edges that certainly flip it are only
-    // counted.
+    // The searches hand each edge over as its end points (from, to).
+    //
+    // The even-odd test of (x, y) over the edges in use: flips(from, to)
+    // says whether one of them flips it. Edges that certainly flip it are
+    // only counted.
     template <class Flips>
     bool RayParity(float x, float y, Flips&& flips);
     // Takes an edge out of use: no search finds it again.
     void RemoveEdge(int edge);
-    // Calls visit(edge) once for every edge in use that the crossing test
-    // of the segment from point a to point b can find blocking (and for
-    // others), until visit returns true; returns whether it did.
+    // Calls visit(from, to) once for every edge in use that the crossing
+    // test of the segment from point a to point b can find blocking (and
+    // for others), until visit returns true; returns whether it did.
     template <class Visit>
     bool EdgesNearSegment(int a, int b, Visit&& visit);
 
 private:
+    // An edge's end points, kept with it so that a search touches one
+    // record per edge.
     struct Edge {
-        int a, b;
+        OutlinePoint p, q;
+        uint32_t stamp;  // query that last visited it
         bool live;
     };
     // Edges by the cells within `margin` of them, rows of columns.
     struct Grid {
         double x0 = 0, y0 = 0, cellW = 1, cellH = 1, margin = 0;
+        double perW = 1, perH = 1;  // 1 / cellW, 1 / cellH
         int columns = 1, rows = 1;
         std::vector<std::vector<int>> cells;
         void Shape(double x0, double y0, double x1, double y1, double cell, double margin);
@@ -93,32 +96,28 @@ private:
     double ErrorAlong(double along, double across) const {
         return 16 * 0x1p-24 * reach_ * (std::fabs(along) / std::fabs(across) + 1) + 1;
     }
-    bool Fresh(int edge) {
-        if (stamp_[static_cast<size_t>(edge)] == query_) return false;
-        stamp_[static_cast<size_t>(edge)] = query_;
-        return true;
-    }
-    bool Live(int edge) const { return edges_[static_cast<size_t>(edge)].live; }
-    // Calls f(edge) for the edges in use of a list, dropping the others,
-    // until f returns true; returns whether it did.
+    // Calls f(edge) for the edges in use of a list not yet visited by this
+    // query, dropping those out of use, until f returns true; returns
+    // whether it did.
     template <class F>
     bool Scan(std::vector<int>& list, F&& f) {
         for (size_t k = 0; k < list.size();) {
-            const int e = list[k];
-            if (!Live(e)) {
+            Edge& edge = edges_[static_cast<size_t>(list[k])];
+            if (!edge.live) {
                 list[k] = list.back();
                 list.pop_back();
                 continue;
             }
-            if (f(e)) return true;
             ++k;
+            if (edge.stamp == query_) continue;
+            edge.stamp = query_;
+            if (f(edge)) return true;
         }
         return false;
     }
 
     const std::vector<OutlinePoint>& points_;
     std::vector<Edge> edges_;
-    std::vector<uint32_t> stamp_;  // query that last visited the edge
     uint32_t query_ = 0;
     double reach_ = 0;  // largest coordinate magnitude
     Grid near_, rays_;
@@ -159,8 +158,8 @@ bool OutlineIndex::RayParity(float x, float y, Flips&& flips) {
     const int c0 = rays_.Column(x - rays_.margin), c1 = rays_.Column(x + rays_.margin);
     // Crossing the row wholly right of x: they flip it.
     bool parity = CountFrom(r, c1 + 1) & 1;
-    auto test = [&](int e) {
-        if (Fresh(e) && flips(e)) parity = !parity;
+    auto test = [&](const Edge& e) {
+        if (flips(e.p, e.q)) parity = !parity;
         return false;
     };
     Scan(rowEnds_[static_cast<size_t>(r)], test);
@@ -173,7 +172,7 @@ bool OutlineIndex::EdgesNearSegment(int a, int b, Visit&& visit) {
     ++query_;
     const OutlinePoint& p = points_[static_cast<size_t>(a)];
     const OutlinePoint& q = points_[static_cast<size_t>(b)];
-    auto test = [&](int e) { return Fresh(e) && visit(e); };
+    auto test = [&](const Edge& e) { return visit(e.p, e.q); };
     if (near_.CellsNear(p, q, [&](int cell) { return Scan(near_.cells[static_cast<size_t>(cell)], test); }))
         return true;
     // Nearly parallel edges, wherever they lie.

@@ -9,6 +9,13 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kMarginShare = 1.0 / 1024;
 // The ray grid's margin: a few roundings of the largest magnitude.
 constexpr double kRoundingShare = 1e-5;
+
+// Adds an edge to a list, which starts with room for a few: growing each
+// list from one entry cost most of the index's allocations.
+void Push(std::vector<int>& list, int edge) {
+    if (list.capacity() == 0) list.reserve(8);
+    list.push_back(edge);
+}
 }  // namespace
 
 void OutlineIndex::Grid::Shape(double left, double top, double right, double bottom, double cell,
@@ -48,6 +55,7 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(po
     const double cell = std::max(std::sqrt((x1 - x0) * (y1 - y0) / std::max<size_t>(points.size(), 1)),
                                  std::max(x1 - x0, y1 - y0) / 1024);
     reach_ = reach;
+    edges_.reserve(2 * points.size());  // the loop's edges and the cuts'
     const double margin = reach * kMarginShare + 2;
     near_.Shape(x0, y0, x1, y1, std::max(cell, margin), margin);
     rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
@@ -79,14 +87,14 @@ void OutlineIndex::RayRows(int e, int sign) {
         const double bandLo = rays_.y0 + r * rays_.cellH, bandHi = bandLo + rays_.cellH;
         // Every height the row's rays can have lies within the edge's range.
         if (!(lo < bandLo - m && hi > bandHi + m)) {
-            if (sign > 0) rowEnds_[static_cast<size_t>(r)].push_back(e);
+            if (sign > 0) Push(rowEnds_[static_cast<size_t>(r)], e);
             continue;
         }
         const double ta = (bandLo - m - py) / (qy - py), tb = (bandHi + m - py) / (qy - py);
         const double ua = px + (qx - px) * ta, ub = px + (qx - px) * tb;
         const int c0 = rays_.Column(std::min(ua, ub) - m), c1 = rays_.Column(std::max(ua, ub) + m);
         if (sign > 0)
-            for (int c = c0; c <= c1; ++c) rays_.cells[static_cast<size_t>(r * rays_.columns + c)].push_back(e);
+            for (int c = c0; c <= c1; ++c) Push(rays_.cells[static_cast<size_t>(r * rays_.columns + c)], e);
         CountAt(r, c0, sign);
     }
 }
@@ -116,7 +124,7 @@ int OutlineIndex::AddEdge(int a, int b) {
     const OutlinePoint& q = points_[static_cast<size_t>(b)];
     edges_.push_back({p, q, query_, true});
     near_.CellsNear(p, q, [&](int cell) {
-        near_.cells[static_cast<size_t>(cell)].push_back(e);
+        Push(near_.cells[static_cast<size_t>(cell)], e);
         return false;
     });
     if (p.y == q.y)
@@ -124,7 +132,7 @@ int OutlineIndex::AddEdge(int a, int b) {
     else if (p.x == q.x)
         vertical_.push_back(e);
     else
-        byAngle_[static_cast<size_t>(AngleSlot(FoldedAngle(p, q)))].push_back(e);
+        Push(byAngle_[static_cast<size_t>(AngleSlot(FoldedAngle(p, q)))], e);
     if (p.y != q.y) RayRows(e, 1);
     return e;
 }

@@ -101,19 +101,26 @@ private:
     // whether it did.
     template <class F>
     bool Scan(std::vector<int>& list, F&& f) {
-        for (size_t k = 0; k < list.size();) {
-            Edge& edge = edges_[static_cast<size_t>(list[k])];
+        const uint32_t query = query_;
+        int* entries = list.data();
+        size_t count = list.size();
+        bool found = false;
+        for (size_t k = 0; k < count;) {
+            Edge& edge = edges_[static_cast<size_t>(entries[k])];
             if (!edge.live) {
-                list[k] = list.back();
-                list.pop_back();
+                entries[k] = entries[--count];
                 continue;
             }
             ++k;
-            if (edge.stamp == query_) continue;
-            edge.stamp = query_;
-            if (f(edge)) return true;
+            if (edge.stamp == query) continue;
+            edge.stamp = query;
+            if (f(edge)) {
+                found = true;
+                break;
+            }
         }
-        return false;
+        list.resize(count);
+        return found;
     }
 
     const std::vector<OutlinePoint>& points_;

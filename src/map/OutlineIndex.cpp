@@ -59,7 +59,7 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(po
     const double margin = reach * kMarginShare + 2;
     near_.Shape(x0, y0, x1, y1, std::max(cell, margin), margin);
     rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
-    rowEnds_.assign(static_cast<size_t>(rays_.rows), {});
+    rowEnds_.assign(static_cast<size_t>(rays_.rows) * kBands, {});
     rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);
     rowTotals_.assign(static_cast<size_t>(rays_.rows), 0);
     byAngle_.assign(kAngleSlots, {});
@@ -78,6 +78,12 @@ int OutlineIndex::CountFrom(int row, int column) const {
     return rowTotals_[static_cast<size_t>(row)] - before;
 }
 
+int OutlineIndex::Band(double y) const {
+    const double t = (y - rays_.y0) * rays_.perH * kBands;
+    if (!(t > 0)) return 0;
+    return t < rays_.rows * kBands - 1 ? static_cast<int>(t) : rays_.rows * kBands - 1;
+}
+
 void OutlineIndex::RayRows(int e, int sign) {
     const OutlinePoint& p = edges_[static_cast<size_t>(e)].p;
     const OutlinePoint& q = edges_[static_cast<size_t>(e)].q;
@@ -87,7 +93,9 @@ void OutlineIndex::RayRows(int e, int sign) {
         const double bandLo = rays_.y0 + r * rays_.cellH, bandHi = bandLo + rays_.cellH;
         // Every height the row's rays can have lies within the edge's range.
         if (!(lo < bandLo - m && hi > bandHi + m)) {
-            if (sign > 0) Push(rowEnds_[static_cast<size_t>(r)], e);
+            if (sign > 0)
+                for (int b = std::max(Band(lo), r * kBands), to = std::min(Band(hi), r * kBands + kBands - 1); b <= to; ++b)
+                    Push(rowEnds_[static_cast<size_t>(b)], e);
             continue;
         }
         const double ta = (bandLo - m - py) / (qy - py), tb = (bandHi + m - py) / (qy - py);

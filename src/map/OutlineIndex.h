@@ -18,7 +18,8 @@
 // a second grid an edge that crosses the row from border to border and
 // lies wholly right of the point (beyond that rounding) certainly flips
 // it: those are counted per row by their first column, and only the edges
-// that end in the row or pass near the point are tested one by one.
+// that pass near the point, or end in the row and reach the point's height,
+// are tested one by one.
 // Horizontal edges never flip the test and are left out of the rows.
 //
 // Edges taken out of use stay in the lists until a search next passes
@@ -82,9 +83,13 @@ private:
     // Registers (sign 1) or unregisters (-1) an edge with the ray rows:
     // in each row it crosses from border to border it is counted at its
     // first column and listed in the cells of its columns; in rows it ends
-    // in it is listed whole.
+    // in it is listed whole, in the bands of its heights.
     void RayRows(int edge, int sign);
     void CountAt(int row, int column, int sign);
+    // The band of a height, over all rows: rising with the height, so that
+    // an edge from lo to hi is listed in the band of every height between.
+    static constexpr int kBands = 8;
+    int Band(double y) const;
     int CountFrom(int row, int column) const;
     static double FoldedAngle(const OutlinePoint& p, const OutlinePoint& q);
     // Edges by direction: kAngleSlots slots share the folded angles [0, pi).
@@ -128,7 +133,9 @@ private:
     uint32_t query_ = 0;
     double reach_ = 0;  // largest coordinate magnitude
     Grid near_, rays_;
-    std::vector<std::vector<int>> rowEnds_;  // per ray row: edges that end in it
+    // Per band of a ray row (kBands to a row): the edges that end in the row
+    // and reach into the band's heights.
+    std::vector<std::vector<int>> rowEnds_;
     std::vector<int> rowCounts_;             // per ray row: Fenwick tree over first columns
     std::vector<int> rowTotals_;
     std::vector<std::vector<int>> byAngle_;  // per angle slot: edges neither exactly horizontal nor vertical
@@ -169,7 +176,7 @@ bool OutlineIndex::RayParity(float x, float y, Flips&& flips) {
         if (flips(e.p, e.q)) parity = !parity;
         return false;
     };
-    Scan(rowEnds_[static_cast<size_t>(r)], test);
+    Scan(rowEnds_[static_cast<size_t>(std::clamp(Band(y), r * kBands, r * kBands + kBands - 1))], test);
     for (int c = c0; c <= c1; ++c) Scan(rays_.cells[static_cast<size_t>(r * rays_.columns + c)], test);
     return parity;
 }

@@ -23,8 +23,11 @@ bool PieceFolds(const Outline& piece, double loopArea) {
         const double vx = static_cast<double>(p[i + 1].x) - p[0].x, vy = static_cast<double>(p[i + 1].y) - p[0].y;
         const double cross = ux * vy - uy * vx;
         // Rounding of large coordinates must not make a sliver between
-        // points in a line count as wound either way.
-        if (std::fabs(cross) <= 1e-9 * std::hypot(ux, uy) * std::hypot(vx, vy)) continue;
+        // points in a line count as wound either way. (The sums bound the
+        // lengths from above, so most triangles need no square roots.)
+        const double size = (std::fabs(ux) + std::fabs(uy)) * (std::fabs(vx) + std::fabs(vy));
+        if (std::fabs(cross) <= 2e-9 * size && std::fabs(cross) <= 1e-9 * std::hypot(ux, uy) * std::hypot(vx, vy))
+            continue;
         if (loopArea == 0 || (cross < 0) != (loopArea < 0)) return true;
     }
     return false;
@@ -125,19 +128,10 @@ public:
     int Next(int v) const { return next_[static_cast<size_t>(v)]; }
 
     // DiagonalBlocked of the ring's outline for its points a and i. The
-    // crossings are looked for first, as they end the search soonest when
-    // the segment is blocked; either way the answer is the same.
+    // crossing search ends at the first edge that blocks.
     bool Blocked(int a, int i) {
         if (i == Next(a) || a == Next(i)) return false;  // an edge
         const Diagonal d(Point(a), Point(i));
-        if (index_) {
-            if (index_->EdgesNearSegment(a, i, [&](const OutlinePoint& k, const OutlinePoint& l) {
-                    return d.CrossedBy(k, l);
-                }))
-                return true;
-        } else if (ForEachEdge(a, [&](int v) { return d.CrossedBy(Point(v), Point(Next(v))); })) {
-            return true;
-        }
         const OutlinePoint mid = d.Midpoint();
         bool inside = false;
         if (index_) {
@@ -150,7 +144,11 @@ public:
                 return false;
             });
         }
-        return !inside;
+        if (!inside) return true;
+        if (index_)
+            return index_->EdgesNearSegment(
+                a, i, [&](const OutlinePoint& k, const OutlinePoint& l) { return d.CrossedBy(k, l); });
+        return ForEachEdge(a, [&](int v) { return d.CrossedBy(Point(v), Point(Next(v))); });
     }
 
     // Takes the points after a up to (not including) last out of the ring.

@@ -14,7 +14,8 @@
 // 1,000 sectors, a room of 400 sprites, a 4,000-point outline) and two
 // series against wall count, converted from bytes already in memory:
 // corridors of growing length (many small sectors) and star-shaped rooms
-// of growing outline (one sector), so that the cost's growth shows.
+// of growing outline (one sector), so that the cost's growth shows; last a
+// comb of 4,000 points (one sector of long runs of parallel walls).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,11 +31,34 @@
 #include "data/Groupfile.h"
 #include "kit/BenchMaps.h"
 #include "kit/LevelParts.h"
+#include "kit/MapBuilder.h"
 #include "map/Map.h"
 #include "shell/GameData.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// A room whose outline is a comb of about `points` points: teeth 64 wide
+// and 1,024 deep along a base 256 deep, seen from the base's middle.
+KitMap BuildCombRoom(int points) {
+    const int teeth = (points - 2) / 4;
+    constexpr int32_t kWidth = 64, kBase = 256, kDepth = 1024;
+    MapLoop loop = {{0, 0}, {teeth * 2 * kWidth, 0}};
+    for (int t = teeth - 1; t >= 0; --t) {
+        const int32_t x = t * 2 * kWidth;
+        if (t < teeth - 1) loop.push_back({x + 2 * kWidth, kBase});
+        loop.push_back({x + 2 * kWidth, kBase + kDepth});
+        loop.push_back({x + kWidth, kBase + kDepth});
+        loop.push_back({x + kWidth, kBase});
+    }
+    loop.push_back({0, kBase});
+    loop.push_back({0, kBase + kDepth});
+    MapBuilder b;
+    int room = b.AddSector({loop}, Level::Floor(0, DemoTile::Sand, 0), Level::Ceiling(-Level::kStorey, DemoTile::Plaster, 6),
+                           Level::Walls(DemoTile::Cliff, 2));
+    b.SetStart(teeth * kWidth, kBase / 2, -Level::kEye, 1536, static_cast<int16_t>(room));
+    return b.Build();
+}
 
 // Best seconds per call of f over `batches` batches of about `budget` seconds each.
 template <typename F>
@@ -143,5 +167,6 @@ int main(int argc, char** argv) {
         convert("corridor-" + std::to_string(sectors), BuildCorridorMap(sectors));
     for (int points : {250, 500, 1000, 2000, 4000, 6000})
         convert("star-" + std::to_string(points), BuildStarRoom(points));
+    convert("comb-4000", BuildCombRoom(4000));
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "support/MapFixtures.h"
 
+#include "kit/BenchMaps.h"
+#include "kit/DemoMaps.h"
+
 Wall MakeWall(int32_t x, int32_t y, int16_t next, int16_t otherWall, int16_t otherSector) {
     Wall w{};
     w.x = x;
@@ -83,4 +86,11 @@ std::vector<int> SourcesOf(const PolyList& list) {
     std::vector<int> sources;
     for (const Poly* p : PolysOf(list)) sources.push_back(p->source);
     return sources;
+}
+
+std::vector<std::pair<std::string, KitMap>> DemoAndBenchMaps() {
+    std::vector<std::pair<std::string, KitMap>> maps;
+    for (DemoMap& m : BuildDemoMapList()) maps.push_back({m.name, std::move(m.map)});
+    for (BenchMap& m : BuildBenchMaps()) maps.push_back({m.name, std::move(m.map)});
+    return maps;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/Art.h"
@@ -24,6 +25,9 @@ int AddLoop(KitMap& map, const std::vector<std::pair<int32_t, int32_t>>& points)
 KitMap RoomRow(int n);
 // A sprite record.
 Sprite MakeSprite(int32_t x, int32_t y, int32_t z, int16_t tile, int16_t sector);
+
+// Every demo map and every benchmark view, by entry name, in that order.
+std::vector<std::pair<std::string, KitMap>> DemoAndBenchMaps();
 
 // Loads the map's bytes (as the map writer makes them) without an archive.
 std::unique_ptr<Map> LoadMap(const KitMap& map, Art* art = nullptr, const char* name = "test.map");

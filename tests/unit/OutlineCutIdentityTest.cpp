@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/BenchMaps.h"
-#include "kit/DemoMaps.h"
 #include "map/FloorPolys.h"
 #include "map/Map.h"
 #include "map/Outline.h"
@@ -116,9 +114,7 @@ Outline Comb(double x0, double y0, int teeth, float width, float depth) {
 }
 
 TEST(OutlineCutIdentity, EveryLoopOfTheDemoAndBenchmarkMaps) {
-    std::vector<std::pair<std::string, KitMap>> maps;
-    for (DemoMap& m : BuildDemoMapList()) maps.push_back({m.name, std::move(m.map)});
-    for (BenchMap& m : BuildBenchMaps()) maps.push_back({m.name, std::move(m.map)});
+    std::vector<std::pair<std::string, KitMap>> maps = DemoAndBenchMaps();
     for (auto& [name, kit] : maps) {
         auto map = LoadMap(kit, nullptr, name.c_str());
         int loops = 0;

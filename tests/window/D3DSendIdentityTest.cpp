@@ -13,20 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "data/Art.h"
-#include "data/Groupfile.h"
-#include "kit/BenchMaps.h"
-#include "kit/DemoMaps.h"
 #include "map/Map.h"
 #include "platform/Png.h"
-#include "render/FrameCapture.h"
 #include "render/MapStart.h"
-#include "render/OffscreenRender.h"
 #include "render/RenderFactory.h"
 #include "render/d3d/D3DRender.h"
 #include "render/dx/Direct3D.h"
 #include "render/dx/DxDevice.h"
-#include "shell/GameData.h"
+#include "support/DemoRenderFixture.h"
+#include "support/MapFixtures.h"
 
 namespace {
 
@@ -38,22 +33,12 @@ void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.heigh
 class D3DSendIdentity : public ::testing::TestWithParam<Size> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(archive.Open(ZANDREL_BUILD_DATA_DIR "/zvelta.grp"));
         std::string error;
-        out = OffscreenRender::Create(kDriverDirect3D, GetParam().width, GetParam().height, error);
-        ASSERT_TRUE(out) << error;
-        d3d = dynamic_cast<D3DRender*>(out->Get());
+        ASSERT_TRUE(fixture.Start(kDriverDirect3D, GetParam().width, GetParam().height, error)) << error;
+        d3d = dynamic_cast<D3DRender*>(fixture.render);
         ASSERT_TRUE(d3d && d3d->direct3D && d3d->direct3D->device);
-        activeRender = d3d;
-        art->LoadPalette(0, &archive, kPaletteEntry);
-        art->LoadPalette(1, &archive, kPaletteEntry);
-        art->LoadAllArt(&archive);
     }
-    void TearDown() override {
-        art.reset();
-        activeRender = nullptr;
-        out.reset();
-    }
+    void TearDown() override { fixture.Stop(); }
 
     std::vector<uint8_t> Frame(Map& map, float forward, float turn, bool fast) {
         d3d->direct3D->device->dropUncovered = fast;
@@ -61,30 +46,20 @@ protected:
         PlaceAtMapStart(*d3d, map);
         d3d->MoveForward(forward);
         d3d->TurnYaw(turn);
-        FrameCaptureOf(d3d)->CaptureNextFrame();
-        d3d->BeginFrame();
-        d3d->DrawScene(&map, map.startSector);
-        d3d->EndFrame();
-        RgbFrame frame;
-        EXPECT_TRUE(FrameCaptureOf(d3d)->TakeCapturedFrame(frame));
-        return frame.rgb;
+        return fixture.Capture([&] { d3d->DrawScene(&map, map.startSector); });
     }
 
-    GroupFile archive;
-    std::unique_ptr<Art> art = std::make_unique<Art>();
-    std::unique_ptr<OffscreenRender> out;
+    DemoRenderFixture fixture;
     D3DRender* d3d = nullptr;
 };
 
 TEST_P(D3DSendIdentity, FramesMatchSendingEveryPrimitiveAtTheSceneEnd) {
     const Size size = GetParam();
-    std::vector<std::pair<std::string, KitMap>> maps;
-    for (DemoMap& m : BuildDemoMapList()) maps.push_back({m.name, std::move(m.map)});
-    for (BenchMap& m : BuildBenchMaps()) maps.push_back({m.name, std::move(m.map)});
+    std::vector<std::pair<std::string, KitMap>> maps = DemoAndBenchMaps();
     DxDevice& device = *d3d->direct3D->device;
     for (auto& [name, kit] : maps) {
         std::vector<uint8_t> bytes = WriteMap(kit);
-        Map map(bytes.data(), bytes.size(), name.c_str(), art.get());
+        Map map(bytes.data(), bytes.size(), name.c_str(), fixture.art.get());
         const int droppedBefore = device.UncoveredDropped();
         for (float forward : {0.0f, 3000.0f})
             for (float turn : {0.0f, 0.05f, 2.2f}) {

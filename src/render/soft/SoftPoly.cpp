@@ -21,7 +21,7 @@ void SoftRender::SetRasterThreads(int count) {
 int SoftRender::RasterThreads() const { return bands_->Threads(); }
 
 void SoftRender::FlushTriangles() {
-    if (bands_ && !bands_->Empty()) bands_->Flush(*target_);
+    if (bands_ && !bands_->Empty()) bands_->Flush();
 }
 
 void SoftRender::DrawPolyList(PolyList* list) {
@@ -35,7 +35,7 @@ void SoftRender::DrawPoly(Poly* poly) {
     const Texture* texture = poly->texture;
     const SoftProjection view{viewportWidth, viewportHeight, yScale};
     if (bands_->Active()) {
-        bands_->QueuePoly(poly->vertices.get(), n, texture, viewMatrix, view);
+        bands_->QueuePoly(*target_, poly->vertices.get(), n, texture, viewMatrix, view);
         return;
     }
     if (cameraScratch_.size() < static_cast<size_t>(n)) cameraScratch_.resize(n);

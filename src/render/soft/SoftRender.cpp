@@ -146,7 +146,7 @@ void SoftRender::BeginFrame() {
         for (int r = 0; r < viewportHeight; ++r) rowPointers[r] = surface->Row(r);
     }
     if (bands_->Active()) {
-        bands_->QueueClear();
+        bands_->QueueClear(*target_);
         return;
     }
     ClearRows(*target_, 0, viewportHeight);

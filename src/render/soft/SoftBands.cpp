@@ -64,7 +64,6 @@ void SoftBands::Open(const RasterTarget& target) {
     filling_ = 0;
     Chunk& first = chunks_[0];
     first.polys.clear();
-    first.vertices.clear();
     first.views.clear();
     first.ready.store(false, std::memory_order_relaxed);
     published_.store(0, std::memory_order_relaxed);
@@ -105,9 +104,7 @@ void SoftBands::QueuePoly(const RasterTarget& target, const PolyVertex* vertices
         chunk.views.emplace_back();
         std::memcpy(chunk.views.back().data(), viewMatrix, sizeof(float) * 16);
     }
-    chunk.polys.push_back({static_cast<uint32_t>(chunk.vertices.size()), count, texture,
-                           static_cast<uint32_t>(chunk.views.size() - 1)});
-    chunk.vertices.insert(chunk.vertices.end(), vertices, vertices + count);
+    chunk.polys.push_back({vertices, count, texture, static_cast<uint32_t>(chunk.views.size() - 1)});
     ++queued_;
     // The last run of the array takes whatever a crowded pass has left.
     if (static_cast<int>(chunk.polys.size()) >= polysPerChunk_ && filling_ + 1 < kMaxChunks) Publish();
@@ -118,7 +115,6 @@ void SoftBands::Publish() {
     ++filling_;
     Chunk& next = chunks_[filling_];
     next.polys.clear();
-    next.vertices.clear();
     next.views.clear();
     next.ready.store(false, std::memory_order_relaxed);
     published_.store(filling_, std::memory_order_release);
@@ -133,7 +129,7 @@ void SoftBands::SetUpChunk(Chunk& chunk) {
     const RasterTarget& target = *target_;
     for (const QueuedPoly& q : chunk.polys) {
         if (chunk.scratch.size() < static_cast<size_t>(q.count)) chunk.scratch.resize(q.count);
-        TransformVertices(chunk.views[q.view].data(), &chunk.vertices[q.firstVertex], q.count, chunk.scratch.data());
+        TransformVertices(chunk.views[q.view].data(), q.vertices, q.count, chunk.scratch.data());
         FanTriangles(chunk.scratch.data(), q.count, chunk.projection, q.texture,
                      [&](const RasterVertex& a, const RasterVertex& b, const RasterVertex& v) {
                          chunk.setups.emplace_back();

@@ -1,6 +1,7 @@
 // Row-band drawing of the software rasteriser. Polygons are queued in
-// submission order into runs (their vertices copied, with the view they
-// were drawn from). A pass opens at the frame's clear, or once enough
+// submission order into runs (with the view they were drawn from; their
+// vertices are read where they are, so they must stay as they are until
+// the flush). A pass opens at the frame's clear, or once enough
 // polygons wait, and wakes the workers; while the caller is still queueing
 // they already
 //   1. set up each finished run: every polygon transformed, cut and fanned,
@@ -44,8 +45,8 @@ public:
     bool Active() const { return count_ > 1; }
 
     // The target and projection stay the same until the next flush; what
-    // the workers read of the target (rows, shade tables) must not change
-    // before it either.
+    // the workers read of the target (rows, shade tables) and the vertices
+    // themselves must not change before it either.
     void QueuePoly(const RasterTarget& target, const PolyVertex* vertices, int count, const Texture* texture,
                    const float* viewMatrix, const SoftProjection& projection);
     // The frame and depth rows are cleared to 0 before anything queued
@@ -57,7 +58,7 @@ public:
 
 private:
     struct QueuedPoly {
-        uint32_t firstVertex;
+        const PolyVertex* vertices;  // the caller's, unchanged until the flush
         int32_t count;
         const Texture* texture;
         uint32_t view;  // index in its run's views
@@ -67,12 +68,13 @@ private:
         RasterWalk walk; // at the band's first row the triangle draws
     };
     // One run of polygons: filled by the caller, then set up by one thread.
-    struct Chunk {
-        std::vector<PolyVertex> vertices;
+    // The caller's part and the set-up's part sit on cache lines of their
+    // own, so that filling one run never stalls the threads on the others.
+    struct alignas(64) Chunk {
         std::vector<QueuedPoly> polys;
         std::vector<std::array<float, 16>> views;
         SoftProjection projection;
-        std::vector<RasterSetup> setups;
+        alignas(64) std::vector<RasterSetup> setups;
         std::vector<std::vector<BinEntry>> bins;  // one per band
         std::vector<SoftCameraVertex> scratch;
         std::atomic<bool> ready{false};  // set up
@@ -103,24 +105,27 @@ private:
 
     // The pass: its runs (a fixed array, so that the caller can fill one
     // while workers read the others), how many are complete, whether the
-    // queue is closed.
+    // queue is closed. What the caller writes while queueing and each
+    // counter the workers write have cache lines of their own.
     static constexpr int kMaxChunks = 512;
     std::unique_ptr<Chunk[]> chunks_;
-    bool passOpen_ = false;
+    const RasterTarget* target_ = nullptr;
+    int bandCount_ = 0, bandHeight_ = 1;
+    alignas(64) bool passOpen_ = false;
     size_t queued_ = 0;        // polygons this pass
     size_t lastQueued_ = 0;    // in the last pass that woke the workers
     int filling_ = 0;          // the run the caller fills
     int polysPerChunk_ = 8;
-    std::atomic<int> published_{0};  // runs complete; final once sealed_
+    alignas(64) std::atomic<int> published_{0};  // runs complete; final once sealed_
     std::atomic<bool> sealed_{false};
     std::atomic<bool> clear_{false};
     // Bumped at every publication and at the seal, for workers asleep
     // within a pass.
-    std::atomic<uint32_t> signal_{0};
-    std::atomic<int> sleepers_{0};
-    const RasterTarget* target_ = nullptr;
-    int bandCount_ = 0, bandHeight_ = 1;
-    std::atomic<int> nextChunk_{0};
-    std::atomic<int> nextClear_{0}, clearsDone_{0};
-    std::atomic<int> nextBand_{0}, bandsDone_{0};
+    alignas(64) std::atomic<uint32_t> signal_{0};
+    alignas(64) std::atomic<int> sleepers_{0};
+    alignas(64) std::atomic<int> nextChunk_{0};
+    alignas(64) std::atomic<int> nextClear_{0};
+    alignas(64) std::atomic<int> clearsDone_{0};
+    alignas(64) std::atomic<int> nextBand_{0};
+    alignas(64) std::atomic<int> bandsDone_{0};
 };

@@ -70,8 +70,6 @@ void SoftBands::Open(const RasterTarget& target) {
     sealed_.store(false, std::memory_order_relaxed);
     clear_.store(false, std::memory_order_relaxed);
     nextChunk_.store(0, std::memory_order_relaxed);
-    nextClear_.store(0, std::memory_order_relaxed);
-    clearsDone_.store(0, std::memory_order_relaxed);
     nextBand_.store(0, std::memory_order_relaxed);
     bandsDone_.store(0, std::memory_order_relaxed);
     woken_ = false;
@@ -165,24 +163,14 @@ bool SoftBands::TakeChunk() {
     return false;
 }
 
-bool SoftBands::TakeClear() {
-    if (!clear_.load(std::memory_order_acquire)) return false;
-    int b = nextClear_.load(std::memory_order_relaxed);
-    while (b < bandCount_) {
-        if (nextClear_.compare_exchange_weak(b, b + 1, std::memory_order_relaxed)) {
-            const int top = b * bandHeight_;
-            ClearRows(*target_, top, std::min(top + bandHeight_, target_->height));
-            clearsDone_.fetch_add(1, std::memory_order_release);
-            return true;
-        }
-    }
-    return false;
-}
-
 void SoftBands::DrawBand(int band) {
     const RasterTarget& t = *target_;
     const int top = band * bandHeight_;
     const int bottom = std::min(top + bandHeight_, t.height);
+    // Cleared just before it is drawn, while its rows are still in the
+    // cache: a clear of its own would stream the whole frame out to memory
+    // and back.
+    if (clear_.load(std::memory_order_acquire)) ClearRows(t, top, bottom);
     const int chunkCount = published_.load(std::memory_order_acquire);
     for (int c = 0; c < chunkCount; ++c) {
         const Chunk& chunk = chunks_[c];
@@ -197,9 +185,6 @@ void SoftBands::DrawBand(int band) {
 }
 
 void SoftBands::DrawBands() {
-    if (clear_.load(std::memory_order_acquire))
-        while (clearsDone_.load(std::memory_order_acquire) < bandCount_)
-            if (!TakeClear()) Pause();
     for (int b; (b = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bandCount_;) {
         DrawBand(b);
         bandsDone_.fetch_add(1, std::memory_order_release);
@@ -222,7 +207,7 @@ void SoftBands::Idle(uint32_t seen) {
 void SoftBands::RunPass() {
     for (;;) {
         const uint32_t seen = signal_.load();
-        if (TakeChunk() || TakeClear()) continue;
+        if (TakeChunk()) continue;
         if (sealed_.load(std::memory_order_acquire)) break;
         Idle(seen);
     }

@@ -3,16 +3,13 @@
 // vertices are read where they are, so they must stay as they are until
 // the flush). A pass opens at the frame's clear, or once enough
 // polygons wait, and wakes the workers; while the caller is still queueing
-// they already
-//   1. set up each finished run: every polygon transformed, cut and fanned,
-//      each triangle set up once, walked down to the first row of every
-//      band it reaches, and entered in those bands' bins with the walk as
-//      it stands there;
-//   2. clear the bands' rows when the frame asked for it.
-// The flush closes the queue, and the caller joins in: once every run is
-// set up,
-//   3. bands of rows are taken in turn; each draws its bins in submission
-//      order, from the stored walks, run by run as each run is ready.
+// they already set up each finished run: every polygon transformed, cut
+// and fanned, each triangle set up once, walked down to the first row of
+// every band it reaches, and entered in those bands' bins with the walk as
+// it stands there. The flush closes the queue and the caller joins in:
+// bands of rows are taken in turn; each clears its rows when the frame
+// asked for it, then draws its bins in submission order, from the stored
+// walks, run by run as each run is set up.
 // Every triangle is walked with the very steps of the single pass, and no
 // band writes outside its rows, so the frame and depth are that pass's.
 // Work is handed out by counters, never by waiting for every thread: a
@@ -50,7 +47,7 @@ public:
     void QueuePoly(const RasterTarget& target, const PolyVertex* vertices, int count, const Texture* texture,
                    const float* viewMatrix, const SoftProjection& projection);
     // The frame and depth rows are cleared to 0 before anything queued
-    // is drawn.
+    // is drawn, each band's just before it draws.
     void QueueClear(const RasterTarget& target);
     bool Empty() const { return !passOpen_; }
     // Clears when asked, then draws and empties the queue.
@@ -87,7 +84,6 @@ private:
     void RunPass();
     void Idle(uint32_t seen);
     bool TakeChunk();
-    bool TakeClear();
     void DrawBands();
     void SetUpChunk(Chunk& chunk);
     void DrawBand(int band);
@@ -124,8 +120,6 @@ private:
     alignas(64) std::atomic<uint32_t> signal_{0};
     alignas(64) std::atomic<int> sleepers_{0};
     alignas(64) std::atomic<int> nextChunk_{0};
-    alignas(64) std::atomic<int> nextClear_{0};
-    alignas(64) std::atomic<int> clearsDone_{0};
     alignas(64) std::atomic<int> nextBand_{0};
     alignas(64) std::atomic<int> bandsDone_{0};
 };

@@ -1,6 +1,7 @@
 #include "render/soft/SoftBands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,6 +11,12 @@ namespace {
 // Fewer queued polygons than this, and no clear, are drawn by the caller
 // alone: waking the workers would cost more than it saves.
 constexpr size_t kPolysForThreads = 32;
+
+// How long a worker keeps watching for the next pass before it sleeps. A
+// sleeping worker takes from a few hundred microseconds to milliseconds to
+// run again on a busy machine, most of a frame's pass; frames come closer
+// together than this while the program draws.
+constexpr auto kLinger = std::chrono::milliseconds(2);
 
 inline void Pause() {
 #if defined(__SSE2__)
@@ -217,6 +224,16 @@ void SoftBands::RunPass() {
 void SoftBands::Worker() {
     uint64_t seen = 0;
     for (;;) {
+        // Lingers, giving the core away to anything else that wants it.
+        const auto since = std::chrono::steady_clock::now();
+        for (int spin = 0; generation_.load() == seen && !stop_.load(); ++spin) {
+            if (spin < 64) {
+                Pause();
+                continue;
+            }
+            std::this_thread::yield();
+            if (std::chrono::steady_clock::now() - since > kLinger) break;
+        }
         {
             std::unique_lock<std::mutex> guard(lock_);
             wake_.wait(guard, [&] { return stop_ || generation_ != seen; });

@@ -93,8 +93,8 @@ private:
     std::vector<std::thread> workers_;
     std::mutex lock_;
     std::condition_variable wake_;
-    uint64_t generation_ = 0;  // of the pass the workers may join
-    bool stop_ = false;
+    std::atomic<uint64_t> generation_{0};  // of the pass the workers may join; changed under lock_
+    std::atomic<bool> stop_{false};
     std::atomic<bool> open_{false};  // the pass of generation_ still takes helpers
     std::atomic<int> inside_{0};     // helpers within a pass
     bool woken_ = false;             // this pass's helpers were called

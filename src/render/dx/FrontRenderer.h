@@ -13,6 +13,7 @@
 
 struct SDL_Renderer;
 struct SDL_Rect;
+struct SDL_PixelFormat;
 
 struct FrontRenderer {
     SDL_Renderer* renderer = nullptr;  // null with windowImage, or when none could be made
@@ -25,6 +26,11 @@ FrontRenderer CreateFrontRenderer(WindowHandle window);
 
 // True for the GL_RENDERER strings of Mesa's and other software rasterisers.
 bool IsSoftwareGLRenderer(const std::string& glRenderer);
+
+// Converts `count` 5:6:5 pixels into a 32-bit pixel format exactly as
+// SDL's own blit does; false for a format that is not 32 bits a pixel or
+// that SDL cannot blit to.
+bool ConvertRgb565(const uint16_t* in, uint32_t* out, int count, const SDL_PixelFormat* format);
 
 // Copies the source rectangle of a 16-bit 5:6:5 frame 1:1 to the client
 // area's top-left through the window's image, the rest of the client area

@@ -1,5 +1,7 @@
 #include "render/dx/FrontRenderer.h"
 
+#include "platform/ShmWindowImage.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -191,7 +193,10 @@ FrontRenderer CreateFrontRenderer(WindowHandle window) {
     // The window image must be the platform's own, not one more GL texture;
     // SDL decides that once, at the first window surface.
     if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_GetWindowSurface(window)) {
+    // Better still, images of our own that the server copies while the next
+    // frame is drawn; SDL's surface stays the way back if they fail.
+    out.shm = ShmWindowImage::Create(window);
+    if (out.shm || SDL_GetWindowSurface(window)) {
         out.windowImage = true;
         return out;
     }
@@ -199,10 +204,11 @@ FrontRenderer CreateFrontRenderer(WindowHandle window) {
     return out;
 }
 
-bool ShowOnWindowImage(WindowHandle window, const uint16_t* pixels, int width, int height, int pitchBytes,
-                       const SDL_Rect& source) {
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (!target) return false;
+namespace {
+// Puts the frame's source rectangle at the image's top-left, the rest of
+// the image black.
+bool PlaceFrame(SDL_Surface* target, const uint16_t* pixels, int width, int height, int pitchBytes,
+                const SDL_Rect& source) {
     SDL_Rect from = source;
     from.w = std::min({from.w, target->w, width - from.x});
     from.h = std::min({from.h, target->h, height - from.y});
@@ -240,5 +246,23 @@ bool ShowOnWindowImage(WindowHandle window, const uint16_t* pixels, int width, i
         SDL_Rect below{0, from.h, from.w, target->h - from.h};
         SDL_FillRect(target, &below, black);
     }
-    return ok && SDL_UpdateWindowSurface(window) == 0;
+    return ok;
+}
+}  // namespace
+
+bool ShowOnWindowImage(WindowHandle window, ShmWindowImage* shm, const uint16_t* pixels, int width, int height,
+                       int pitchBytes, const SDL_Rect& source) {
+    if (shm) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (uint32_t* image = shm->Next(w, h)) {
+            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(image, w, h, 32, shm->Pitch(), shm->Format());
+            const bool placed = target && PlaceFrame(target, pixels, width, height, pitchBytes, source);
+            SDL_FreeSurface(target);
+            if (placed && shm->Show()) return true;
+        }
+    }
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return false;
+    return PlaceFrame(target, pixels, width, height, pitchBytes, source) && SDL_UpdateWindowSurface(window) == 0;
 }

@@ -100,8 +100,8 @@ void SoftBands::QueueClear(const RasterTarget& target) {
     WakeWorkers();
 }
 
-void SoftBands::QueuePoly(const RasterTarget& target, const PolyVertex* vertices, int count, const Texture* texture,
-                          const float* viewMatrix, const SoftProjection& projection) {
+void SoftBands::Queue(const RasterTarget& target, const QueuedPoly& item, const float* viewMatrix,
+                      const SoftProjection& projection) {
     if (!passOpen_) Open(target);
     Chunk& chunk = chunks_[filling_];
     if (chunk.polys.empty()) chunk.projection = projection;
@@ -109,11 +109,22 @@ void SoftBands::QueuePoly(const RasterTarget& target, const PolyVertex* vertices
         chunk.views.emplace_back();
         std::memcpy(chunk.views.back().data(), viewMatrix, sizeof(float) * 16);
     }
-    chunk.polys.push_back({vertices, count, texture, static_cast<uint32_t>(chunk.views.size() - 1)});
+    chunk.polys.push_back(item);
+    chunk.polys.back().view = static_cast<uint32_t>(chunk.views.size() - 1);
     ++queued_;
     // The last run of the array takes whatever a crowded pass has left.
     if (static_cast<int>(chunk.polys.size()) >= polysPerChunk_ && filling_ + 1 < kMaxChunks) Publish();
     if (queued_ >= kPolysForThreads) WakeWorkers();
+}
+
+void SoftBands::QueuePoly(const RasterTarget& target, const PolyVertex* vertices, int count, const Texture* texture,
+                          const float* viewMatrix, const SoftProjection& projection) {
+    Queue(target, {vertices, count, texture, nullptr, 0}, viewMatrix, projection);
+}
+
+void SoftBands::QueueList(const RasterTarget& target, const PolyListElem* first, const float* viewMatrix,
+                          const SoftProjection& projection) {
+    if (first) Queue(target, {nullptr, 0, nullptr, first, 0}, viewMatrix, projection);
 }
 
 void SoftBands::Publish() {
@@ -131,31 +142,47 @@ void SoftBands::SetUpChunk(Chunk& chunk) {
     chunk.setups.clear();
     if (static_cast<int>(chunk.bins.size()) < bandCount_) chunk.bins.resize(bandCount_);
     for (int b = 0; b < bandCount_; ++b) chunk.bins[b].clear();
-    const RasterTarget& target = *target_;
+    chunk.entries = 0;
     for (const QueuedPoly& q : chunk.polys) {
-        if (chunk.scratch.size() < static_cast<size_t>(q.count)) chunk.scratch.resize(q.count);
-        TransformVertices(chunk.views[q.view].data(), q.vertices, q.count, chunk.scratch.data());
-        FanTriangles(chunk.scratch.data(), q.count, chunk.projection, q.texture,
-                     [&](const RasterVertex& a, const RasterVertex& b, const RasterVertex& v) {
-                         chunk.setups.emplace_back();
-                         RasterSetup& s = chunk.setups.back();
-                         RasterWalk walk;
-                         if (!SetUpTriangle(target, a, b, v, q.texture, &s) || !StartWalk(s, &walk)) {
-                             chunk.setups.pop_back();
-                             return;
-                         }
-                         const uint32_t index = static_cast<uint32_t>(chunk.setups.size() - 1);
-                         const int last = std::min(s.v[2].sy, target.height);
-                         bool entered = false;
-                         for (int band = walk.y / bandHeight_; band < bandCount_; ++band) {
-                             int top = band * bandHeight_;
-                             if (top >= last || !WalkTo(s, &walk, top)) break;
-                             chunk.bins[band].push_back({index, walk});
-                             entered = true;
-                         }
-                         if (!entered) chunk.setups.pop_back();
-                     });
+        const float* view = chunk.views[q.view].data();
+        if (!q.list) {
+            SetUpPoly(chunk, q.vertices, q.count, q.texture, view);
+            continue;
+        }
+        // A list's entries as the caller would draw them one by one.
+        for (const PolyListElem* e = q.list; e; e = e->next.get()) {
+            ++chunk.entries;
+            const Poly& poly = e->poly;
+            if (poly.vertexCount > 0 && poly.vertices) SetUpPoly(chunk, poly.vertices.get(), poly.vertexCount, poly.texture, view);
+        }
     }
+}
+
+void SoftBands::SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, const Texture* texture,
+                          const float* view) {
+    const RasterTarget& target = *target_;
+    if (chunk.scratch.size() < static_cast<size_t>(count)) chunk.scratch.resize(count);
+    TransformVertices(view, vertices, count, chunk.scratch.data());
+    FanTriangles(chunk.scratch.data(), count, chunk.projection, texture,
+                 [&](const RasterVertex& a, const RasterVertex& b, const RasterVertex& v) {
+                     chunk.setups.emplace_back();
+                     RasterSetup& s = chunk.setups.back();
+                     RasterWalk walk;
+                     if (!SetUpTriangle(target, a, b, v, texture, &s) || !StartWalk(s, &walk)) {
+                         chunk.setups.pop_back();
+                         return;
+                     }
+                     const uint32_t index = static_cast<uint32_t>(chunk.setups.size() - 1);
+                     const int last = std::min(s.v[2].sy, target.height);
+                     bool entered = false;
+                     for (int band = walk.y / bandHeight_; band < bandCount_; ++band) {
+                         int top = band * bandHeight_;
+                         if (top >= last || !WalkTo(s, &walk, top)) break;
+                         chunk.bins[band].push_back({index, walk});
+                         entered = true;
+                     }
+                     if (!entered) chunk.setups.pop_back();
+                 });
 }
 
 bool SoftBands::TakeChunk() {
@@ -248,8 +275,8 @@ void SoftBands::Worker() {
     }
 }
 
-void SoftBands::Flush() {
-    if (!passOpen_) return;
+int SoftBands::Flush() {
+    if (!passOpen_) return 0;
     const int chunkCount = filling_ + (chunks_[filling_].polys.empty() ? 0 : 1);
     published_.store(chunkCount, std::memory_order_release);
     sealed_.store(true, std::memory_order_release);
@@ -263,4 +290,7 @@ void SoftBands::Flush() {
         lastQueued_ = queued_;
     }
     passOpen_ = false;
+    int entries = 0;
+    for (int c = 0; c < chunkCount; ++c) entries += chunks_[c].entries;
+    return entries;
 }

@@ -46,18 +46,26 @@ public:
     // themselves must not change before it either.
     void QueuePoly(const RasterTarget& target, const PolyVertex* vertices, int count, const Texture* texture,
                    const float* viewMatrix, const SoftProjection& projection);
+    // Every entry of a list from `first` on, as QueuePoly of each would; the
+    // set-up threads walk the list, and the list stays as it is until the
+    // flush.
+    void QueueList(const RasterTarget& target, const PolyListElem* first, const float* viewMatrix,
+                   const SoftProjection& projection);
     // The frame and depth rows are cleared to 0 before anything queued
     // is drawn, each band's just before it draws.
     void QueueClear(const RasterTarget& target);
     bool Empty() const { return !passOpen_; }
-    // Clears when asked, then draws and empties the queue.
-    void Flush();
+    // Clears when asked, then draws and empties the queue; gives the number
+    // of list entries it walked.
+    int Flush();
 
 private:
+    // A polygon, or with `list` a list's entries from there on.
     struct QueuedPoly {
         const PolyVertex* vertices;  // the caller's, unchanged until the flush
         int32_t count;
         const Texture* texture;
+        const PolyListElem* list;
         uint32_t view;  // index in its run's views
     };
     struct BinEntry {
@@ -74,6 +82,7 @@ private:
         alignas(64) std::vector<RasterSetup> setups;
         std::vector<std::vector<BinEntry>> bins;  // one per band
         std::vector<SoftCameraVertex> scratch;
+        int entries = 0;                 // list entries walked
         std::atomic<bool> ready{false};  // set up
     };
     void Open(const RasterTarget& target);
@@ -85,7 +94,10 @@ private:
     void Idle(uint32_t seen);
     bool TakeChunk();
     void DrawBands();
+    void Queue(const RasterTarget& target, const QueuedPoly& item, const float* viewMatrix,
+               const SoftProjection& projection);
     void SetUpChunk(Chunk& chunk);
+    void SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, const Texture* texture, const float* view);
     void DrawBand(int band);
     void StopWorkers();
 

@@ -2,7 +2,7 @@
 // stress map's and a long view down a corridor of 1,000 sectors), all in
 // one run:
 //   raster   frames drawn without a window, one thread and N row bands
-//            frame by frame in turn, and the bands' speed-up against one
+//            taking turns of a few frames, and the bands' speed-up against one
 //            thread;
 //   shown    frames as the program shows them: one thread drawing into a
 //            real window's DirectDraw stand-in, the drawing and the
@@ -248,8 +248,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("\nsoft: one thread, no window; bands: %d row bands; speedup = soft / bands.\n"
-                "draw/present: one thread in a real window, through the chosen path (s: SDL's software\n"
-                "renderer, g: its OpenGL one), then through SDL's OpenGL renderer; p/draw = present / draw.\n",
+                "draw/present: one thread in a real window, through the chosen path (s: straight into the\n"
+                "window's images, g: SDL's OpenGL renderer), then through SDL's OpenGL renderer;\n"
+                "p/draw = present / draw.\n",
                 bands);
     if (windowed) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;

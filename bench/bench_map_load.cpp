@@ -2,7 +2,10 @@
 // stress map) read and converted into polygons, against merely reading the
 // same entry's bytes, both measured in this run.
 //
-//   bench_map_load [--grp FILE] [--seconds S]
+//   bench_map_load [--grp FILE] [--seconds S] [--only NAME]
+//
+// --only converts just the map of that name (an archive entry or one of the
+// maps below), for a profiler; with --seconds 0 it loads it seven times.
 //
 // For each map: walls, the best time of several batches for reading the
 // bytes and for loading + converting (with the art store warm, as it is for
@@ -11,7 +14,8 @@
 // 1,000 sectors, a room of 400 sprites, a 4,000-point outline) and two
 // series against wall count, converted from bytes already in memory:
 // corridors of growing length (many small sectors) and star-shaped rooms
-// of growing outline (one sector), so that the cost's growth shows.
+// of growing outline (one sector), so that the cost's growth shows; last a
+// comb of 4,000 points (one sector of long runs of parallel walls).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,11 +31,34 @@
 #include "data/Groupfile.h"
 #include "kit/BenchMaps.h"
 #include "kit/LevelParts.h"
+#include "kit/MapBuilder.h"
 #include "map/Map.h"
 #include "shell/GameData.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// A room whose outline is a comb of about `points` points: teeth 64 wide
+// and 1,024 deep along a base 256 deep, seen from the base's middle.
+KitMap BuildCombRoom(int points) {
+    const int teeth = (points - 2) / 4;
+    constexpr int32_t kWidth = 64, kBase = 256, kDepth = 1024;
+    MapLoop loop = {{0, 0}, {teeth * 2 * kWidth, 0}};
+    for (int t = teeth - 1; t >= 0; --t) {
+        const int32_t x = t * 2 * kWidth;
+        if (t < teeth - 1) loop.push_back({x + 2 * kWidth, kBase});
+        loop.push_back({x + 2 * kWidth, kBase + kDepth});
+        loop.push_back({x + kWidth, kBase + kDepth});
+        loop.push_back({x + kWidth, kBase});
+    }
+    loop.push_back({0, kBase});
+    loop.push_back({0, kBase + kDepth});
+    MapBuilder b;
+    int room = b.AddSector({loop}, Level::Floor(0, DemoTile::Sand, 0), Level::Ceiling(-Level::kStorey, DemoTile::Plaster, 6),
+                           Level::Walls(DemoTile::Cliff, 2));
+    b.SetStart(teeth * kWidth, kBase / 2, -Level::kEye, 1536, static_cast<int16_t>(room));
+    return b.Build();
+}
 
 // Best seconds per call of f over `batches` batches of about `budget` seconds each.
 template <typename F>
@@ -55,13 +82,14 @@ double BestPerCall(F&& f, double budget, int batches = 5) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string grp;
+    std::string grp, only;
     double seconds = 0.4;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--grp") && i + 1 < argc) grp = argv[++i];
         else if (!strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = atof(argv[++i]);
+        else if (!strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else {
-            fprintf(stderr, "usage: bench_map_load [--grp FILE] [--seconds S]\n");
+            fprintf(stderr, "usage: bench_map_load [--grp FILE] [--seconds S] [--only NAME]\n");
             return 1;
         }
     }
@@ -95,6 +123,7 @@ int main(int argc, char** argv) {
            "load/read");
     double totalWalls = 0, totalLoad = 0, totalRead = 0;
     for (const std::string& name : maps) {
+        if (!only.empty() && name != only) continue;
         const int32_t size = archive.EntrySize(name.c_str());
         std::vector<uint8_t> buffer(static_cast<size_t>(std::max(size, 1)));
         int walls = 0;
@@ -113,12 +142,14 @@ int main(int argc, char** argv) {
         totalLoad += load;
         totalRead += read;
     }
-    printf("%-14s %7.0f %9s %11.1f %11.1f %14.0f %8.1f\n", "all", totalWalls, "", totalRead * 1e6, totalLoad * 1e6,
+    if (totalLoad > 0)
+        printf("%-14s %7.0f %9s %11.1f %11.1f %14.0f %8.1f\n", "all", totalWalls, "", totalRead * 1e6, totalLoad * 1e6,
            totalWalls / totalLoad, totalLoad / totalRead);
 
     // Converted from bytes in memory: no reading to compare with.
     printf("\n%-14s %7s %9s %11s %14s\n", "map", "walls", "bytes", "load us", "walls/s");
     auto convert = [&](const std::string& name, const KitMap& kit) {
+        if (!only.empty() && name != only) return;
         const std::vector<uint8_t> bytes = WriteMap(kit);
         try {
             Map warm(bytes.data(), bytes.size(), name.c_str(), art.get());  // makes the textures once
@@ -136,5 +167,6 @@ int main(int argc, char** argv) {
         convert("corridor-" + std::to_string(sectors), BuildCorridorMap(sectors));
     for (int points : {250, 500, 1000, 2000, 4000, 6000})
         convert("star-" + std::to_string(points), BuildStarRoom(points));
+    convert("comb-4000", BuildCombRoom(4000));
     return 0;
 }

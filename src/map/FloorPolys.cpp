@@ -125,15 +125,43 @@ Outline LoopOutline(const Map& map, const std::vector<int32_t>& loop) {
     return outline;
 }
 
+namespace {
+// The area the pieces' fan triangles cover, each counted as positive.
+double FanCover(const OutlineSet& set) {
+    double cover = 0;
+    for (const Outline& piece : set.pieces) {
+        const std::vector<OutlinePoint>& p = piece.points;
+        for (int i = 1; i + 1 < piece.Count(); ++i)
+            cover += std::fabs((static_cast<double>(p[i].x) - p[0].x) * (static_cast<double>(p[i + 1].y) - p[0].y) -
+                               (static_cast<double>(p[i + 1].x) - p[0].x) * (static_cast<double>(p[i].y) - p[0].y));
+    }
+    return cover / 2;
+}
+}  // namespace
+
 OutlineSet CutLoop(const Outline& outline, int64_t* budget, bool* tooCostly) {
     OutlineSet set;
     set.pieces.push_back(outline);
     const CutResult result = DecomposeOutline(set, budget);
-    if (tooCostly) *tooCostly = result == CutResult::BudgetRanOut;
-    // The fan cut stays wherever its pieces are sound; a loop it folds (or
-    // gave up on) is triangulated from the same points instead.
-    if (result == CutResult::BudgetRanOut || PiecesFold(set, outline)) return TessellateOutline(outline);
-    return set;
+    const bool cutShort = result == CutResult::BudgetRanOut;
+    if (tooCostly) *tooCostly = cutShort;
+    // The fan cut stays wherever its pieces are sound.
+    if (!cutShort && !PiecesFold(set, outline)) return set;
+    // Mostly one piece folds, the rest the cut gave up on; triangulating it
+    // alone keeps the other pieces' work. The pieces then tile the loop
+    // exactly, unless the loop crosses itself or a cut went astray.
+    const double area = SignedArea(outline);
+    OutlineSet mended;
+    for (size_t j = 0; j < set.pieces.size(); ++j) {
+        if ((j == 0 && cutShort) || PieceFolds(set.pieces[j], area)) {
+            for (Outline& triangle : TessellateOutline(set.pieces[j]).pieces) mended.pieces.push_back(std::move(triangle));
+        } else {
+            mended.pieces.push_back(std::move(set.pieces[j]));
+        }
+    }
+    if (!PiecesFold(mended, outline) && std::fabs(FanCover(mended) - std::fabs(area)) <= 1e-9 * std::fabs(area))
+        return mended;
+    return TessellateOutline(outline);
 }
 
 void BuildFloor(Map& map, int s, const std::vector<OutlineSet>& cut) {

@@ -20,8 +20,10 @@ std::vector<std::vector<int32_t>> TraceLoops(const Map& map, int s, std::vector<
 Outline LoopOutline(const Map& map, const std::vector<int32_t>& loop);
 
 // The pieces one loop's outline is drawn as: DecomposeOutline's fans when
-// none folds over, else the loop triangulated. *tooCostly (when given) says
-// whether *budget ran out on it.
+// none folds over. Else the pieces that fold (and, when *budget ran out,
+// the part left uncut) are triangulated and the sound ones kept, as long as
+// the result covers the loop without folding; failing that, the whole loop
+// is triangulated. *tooCostly (when given) says whether *budget ran out.
 OutlineSet CutLoop(const Outline& outline, int64_t* budget = nullptr, bool* tooCostly = nullptr);
 
 // Appends the floor pieces (source -2), then the ceiling pieces (source -1),

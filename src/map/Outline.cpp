@@ -1,5 +1,6 @@
 #include "map/Outline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -15,20 +16,27 @@ double SignedArea(const Outline& outline) {
     return area / 2;
 }
 
+bool PieceFolds(const Outline& piece, double loopArea) {
+    const std::vector<OutlinePoint>& p = piece.points;
+    for (int i = 1; i + 1 < piece.Count(); ++i) {
+        const double ux = static_cast<double>(p[i].x) - p[0].x, uy = static_cast<double>(p[i].y) - p[0].y;
+        const double vx = static_cast<double>(p[i + 1].x) - p[0].x, vy = static_cast<double>(p[i + 1].y) - p[0].y;
+        const double cross = ux * vy - uy * vx;
+        // Rounding of large coordinates must not make a sliver between
+        // points in a line count as wound either way. (The sums bound the
+        // lengths from above, so most triangles need no square roots.)
+        const double size = (std::fabs(ux) + std::fabs(uy)) * (std::fabs(vx) + std::fabs(vy));
+        if (std::fabs(cross) <= 2e-9 * size && std::fabs(cross) <= 1e-9 * std::hypot(ux, uy) * std::hypot(vx, vy))
+            continue;
+        if (loopArea == 0 || (cross < 0) != (loopArea < 0)) return true;
+    }
+    return false;
+}
+
 bool PiecesFold(const OutlineSet& set, const Outline& loop) {
     const double area = SignedArea(loop);
-    for (const Outline& piece : set.pieces) {
-        const std::vector<OutlinePoint>& p = piece.points;
-        for (int i = 1; i + 1 < piece.Count(); ++i) {
-            const double ux = static_cast<double>(p[i].x) - p[0].x, uy = static_cast<double>(p[i].y) - p[0].y;
-            const double vx = static_cast<double>(p[i + 1].x) - p[0].x, vy = static_cast<double>(p[i + 1].y) - p[0].y;
-            const double cross = ux * vy - uy * vx;
-            // Rounding of large coordinates must not make a sliver between
-            // points in a line count as wound either way.
-            if (std::fabs(cross) <= 1e-9 * std::hypot(ux, uy) * std::hypot(vx, vy)) continue;
-            if (area == 0 || (cross < 0) != (area < 0)) return true;
-        }
-    }
+    for (const Outline& piece : set.pieces)
+        if (PieceFolds(piece, area)) return true;
     return false;
 }
 
@@ -42,13 +50,13 @@ bool RayCrosses(const OutlinePoint& pj, const OutlinePoint& pi, float x, float y
 
 // Strictly inside (lo, hi) and at least `margin` from both ends.
 bool WellInside(float c, float e0, float e1, float margin) {
-    const float lo = std::fmin(e0, e1), hi = std::fmax(e0, e1);
+    const float lo = std::min(e0, e1), hi = std::max(e0, e1);
     return c > lo && c < hi && c - lo >= margin && hi - c >= margin;
 }
 
 // Within [lo, hi] and more than `margin` from both ends.
 bool ClearOfEnds(float c, float e0, float e1, float margin) {
-    const float lo = std::fmin(e0, e1), hi = std::fmax(e0, e1);
+    const float lo = std::min(e0, e1), hi = std::max(e0, e1);
     return c >= lo && c <= hi && c - lo > margin && hi - c > margin;
 }
 
@@ -113,22 +121,22 @@ public:
         if (!indexed) return;
         index_ = std::make_unique<OutlineIndex>(points_);
         edgeOf_.resize(static_cast<size_t>(count_));
-        inRing_.assign(static_cast<size_t>(count_), 1);
-        IndexEdges(0);
+        for (int v = 0; v < count_; ++v) edgeOf_[static_cast<size_t>(v)] = index_->AddEdge(v, Next(v));
     }
 
     int Count() const { return count_; }
     int Next(int v) const { return next_[static_cast<size_t>(v)]; }
 
-    // DiagonalBlocked of the ring's outline for its points a and i.
+    // DiagonalBlocked of the ring's outline for its points a and i. The
+    // crossing search ends at the first edge that blocks.
     bool Blocked(int a, int i) {
         if (i == Next(a) || a == Next(i)) return false;  // an edge
         const Diagonal d(Point(a), Point(i));
         const OutlinePoint mid = d.Midpoint();
         bool inside = false;
         if (index_) {
-            inside = index_->RayParity(mid.x, mid.y, [&](int e) {
-                return Current(e) && RayCrosses(Point(index_->From(e)), Point(index_->To(e)), mid.x, mid.y);
+            inside = index_->RayParity(mid.x, mid.y, [&](const OutlinePoint& j, const OutlinePoint& k) {
+                return RayCrosses(j, k, mid.x, mid.y);
             });
         } else {
             ForEachEdge(a, [&](int v) {
@@ -137,13 +145,9 @@ public:
             });
         }
         if (!inside) return true;
-        if (index_) {
-            bool crossed = false;
-            index_->EdgesNearSegment(a, i, [&](int e) {
-                crossed = crossed || (Current(e) && d.CrossedBy(Point(index_->From(e)), Point(index_->To(e))));
-            });
-            return crossed;
-        }
+        if (index_)
+            return index_->EdgesNearSegment(
+                a, i, [&](const OutlinePoint& k, const OutlinePoint& l) { return d.CrossedBy(k, l); });
         return ForEachEdge(a, [&](int v) { return d.CrossedBy(Point(v), Point(Next(v))); });
     }
 
@@ -151,19 +155,9 @@ public:
     void CutBetween(int a, int last) {
         if (index_)
             for (int v = a; v != last; v = Next(v)) index_->RemoveEdge(edgeOf_[static_cast<size_t>(v)]);
-        for (int v = Next(a); v != last; v = Next(v)) {
-            if (index_) inRing_[static_cast<size_t>(v)] = 0;
-            --count_;
-        }
+        for (int v = Next(a); v != last; v = Next(v)) --count_;
         next_[static_cast<size_t>(a)] = last;
-        if (!index_) return;
-        // Edges cut off stay in the index until they outnumber the ring's.
-        if (index_->EdgeCount() > 2 * count_ + 64) {
-            index_->Clear();
-            IndexEdges(a);
-        } else {
-            edgeOf_[static_cast<size_t>(a)] = index_->AddEdge(a, last);
-        }
+        if (index_) edgeOf_[static_cast<size_t>(a)] = index_->AddEdge(a, last);
     }
 
     // `count` points from v on.
@@ -176,17 +170,6 @@ public:
 
 private:
     const OutlinePoint& Point(int v) const { return points_[static_cast<size_t>(v)]; }
-    // Indexes the edge from every point of the ring, from `start` round.
-    void IndexEdges(int start) {
-        ForEachEdge(start, [&](int v) {
-            edgeOf_[static_cast<size_t>(v)] = index_->AddEdge(v, Next(v));
-            return false;
-        });
-    }
-    // The edge is still the one from its first point (points cut out keep
-    // their last edge, but no point of the ring leads to them).
-    bool Current(int e) const { return edgeOf_[static_cast<size_t>(index_->From(e))] == e && InRing(index_->From(e)); }
-    bool InRing(int v) const { return inRing_[static_cast<size_t>(v)] != 0; }
     // Calls f(v) for the edge from each point v of the ring, from `start`
     // round, until f is true; returns whether it was.
     template <class F>
@@ -202,7 +185,6 @@ private:
     int count_;
     std::unique_ptr<OutlineIndex> index_;
     std::vector<int> edgeOf_;  // current edge from each point (indexed search)
-    std::vector<char> inRing_;  // whether each point is still in the ring (indexed search)
 };
 
 // Outlines from this many points on are cut through the index.

@@ -24,9 +24,11 @@ struct OutlineSet {
 // The outline's area, positive when it runs counter-clockwise in map x and y.
 double SignedArea(const Outline& outline);
 
-// True when a fan triangle of some piece is wound against the loop the
-// pieces were cut from (or, for a loop that encloses no area, has any area
-// at all): such a piece draws folded over.
+// True when a fan triangle of the piece is wound against a loop of signed
+// area `loopArea` it was cut from (or, for a loop that encloses no area,
+// has any area at all): such a piece draws folded over.
+bool PieceFolds(const Outline& piece, double loopArea);
+// True when some piece of the set folds over (PieceFolds).
 bool PiecesFold(const OutlineSet& set, const Outline& loop);
 
 // Even-odd test of a point against the outline, in single precision.

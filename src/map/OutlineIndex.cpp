@@ -9,6 +9,13 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kMarginShare = 1.0 / 1024;
 // The ray grid's margin: a few roundings of the largest magnitude.
 constexpr double kRoundingShare = 1e-5;
+
+// Adds an edge to a list, which starts with room for a few: growing each
+// list from one entry cost most of the index's allocations.
+void Push(std::vector<int>& list, int edge) {
+    if (list.capacity() == 0) list.reserve(8);
+    list.push_back(edge);
+}
 }  // namespace
 
 void OutlineIndex::Grid::Shape(double left, double top, double right, double bottom, double cell,
@@ -18,15 +25,22 @@ void OutlineIndex::Grid::Shape(double left, double top, double right, double bot
     rows = std::clamp(static_cast<int>((bottom - top) / cell) + 1, 1, 1024);
     cellW = std::max((right - left) / columns, 1e-3);
     cellH = std::max((bottom - top) / rows, 1e-3);
+    perW = 1 / cellW, perH = 1 / cellH;
     cells.assign(static_cast<size_t>(columns) * rows, {});
 }
 
+// The cell of a place clamped to the grid (any rounding of it is covered
+// by the margins, as long as every caller rounds alike).
 int OutlineIndex::Grid::Column(double x) const {
-    return static_cast<int>(std::clamp(std::floor((x - x0) / cellW), 0.0, double(columns - 1)));
+    const double t = (x - x0) * perW;
+    if (!(t > 0)) return 0;
+    return t < columns - 1 ? static_cast<int>(t) : columns - 1;
 }
 
 int OutlineIndex::Grid::Row(double y) const {
-    return static_cast<int>(std::clamp(std::floor((y - y0) / cellH), 0.0, double(rows - 1)));
+    const double t = (y - y0) * perH;
+    if (!(t > 0)) return 0;
+    return t < rows - 1 ? static_cast<int>(t) : rows - 1;
 }
 
 OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(points) {
@@ -41,12 +55,14 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(po
     const double cell = std::max(std::sqrt((x1 - x0) * (y1 - y0) / std::max<size_t>(points.size(), 1)),
                                  std::max(x1 - x0, y1 - y0) / 1024);
     reach_ = reach;
+    edges_.reserve(2 * points.size());  // the loop's edges and the cuts'
     const double margin = reach * kMarginShare + 2;
     near_.Shape(x0, y0, x1, y1, std::max(cell, margin), margin);
     rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
-    rowEnds_.assign(static_cast<size_t>(rays_.rows), {});
+    rowEnds_.assign(static_cast<size_t>(rays_.rows) * kBands, {});
     rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);
     rowTotals_.assign(static_cast<size_t>(rays_.rows), 0);
+    byAngle_.assign(kAngleSlots, {});
 }
 
 void OutlineIndex::CountAt(int row, int column, int sign) {
@@ -62,40 +78,45 @@ int OutlineIndex::CountFrom(int row, int column) const {
     return rowTotals_[static_cast<size_t>(row)] - before;
 }
 
+int OutlineIndex::Band(double y) const {
+    const double t = (y - rays_.y0) * rays_.perH * kBands;
+    if (!(t > 0)) return 0;
+    return t < rays_.rows * kBands - 1 ? static_cast<int>(t) : rays_.rows * kBands - 1;
+}
+
 void OutlineIndex::RayRows(int e, int sign) {
-    const OutlinePoint& p = points_[static_cast<size_t>(From(e))];
-    const OutlinePoint& q = points_[static_cast<size_t>(To(e))];
+    const OutlinePoint& p = edges_[static_cast<size_t>(e)].p;
+    const OutlinePoint& q = edges_[static_cast<size_t>(e)].q;
     const double px = p.x, py = p.y, qx = q.x, qy = q.y, m = rays_.margin;
     const double lo = std::min(py, qy), hi = std::max(py, qy);
     for (int r = rays_.Row(lo), last = rays_.Row(hi); r <= last; ++r) {
         const double bandLo = rays_.y0 + r * rays_.cellH, bandHi = bandLo + rays_.cellH;
         // Every height the row's rays can have lies within the edge's range.
         if (!(lo < bandLo - m && hi > bandHi + m)) {
-            if (sign > 0) rowEnds_[static_cast<size_t>(r)].push_back(e);
+            if (sign > 0)
+                for (int b = std::max(Band(lo), r * kBands), to = std::min(Band(hi), r * kBands + kBands - 1); b <= to; ++b)
+                    Push(rowEnds_[static_cast<size_t>(b)], e);
             continue;
         }
         const double ta = (bandLo - m - py) / (qy - py), tb = (bandHi + m - py) / (qy - py);
         const double ua = px + (qx - px) * ta, ub = px + (qx - px) * tb;
         const int c0 = rays_.Column(std::min(ua, ub) - m), c1 = rays_.Column(std::max(ua, ub) + m);
         if (sign > 0)
-            for (int c = c0; c <= c1; ++c) rays_.cells[static_cast<size_t>(r * rays_.columns + c)].push_back(e);
+            for (int c = c0; c <= c1; ++c) Push(rays_.cells[static_cast<size_t>(r * rays_.columns + c)], e);
         CountAt(r, c0, sign);
     }
 }
 
-void OutlineIndex::RemoveEdge(int e) { RayRows(e, -1); }
+void OutlineIndex::RemoveEdge(int e) {
+    Edge& edge = edges_[static_cast<size_t>(e)];
+    if (!edge.live) return;
+    edge.live = false;
+    if (edge.p.y != edge.q.y) RayRows(e, -1);
+}
 
-void OutlineIndex::Clear() {
-    edges_.clear();
-    stamp_.clear();
-    for (Grid* grid : {&near_, &rays_})
-        for (std::vector<int>& cell : grid->cells) cell.clear();
-    for (std::vector<int>& ends : rowEnds_) ends.clear();
-    std::fill(rowCounts_.begin(), rowCounts_.end(), 0);
-    std::fill(rowTotals_.begin(), rowTotals_.end(), 0);
-    byAngle_.clear();
-    horizontal_.clear();
-    vertical_.clear();
+int OutlineIndex::AngleSlot(double angle) {
+    // Angles from 0 to 3 pi: the folded angle and a window round it.
+    return static_cast<int>(std::floor(angle / kPi * kAngleSlots));
 }
 
 double OutlineIndex::FoldedAngle(const OutlinePoint& p, const OutlinePoint& q) {
@@ -107,17 +128,19 @@ double OutlineIndex::FoldedAngle(const OutlinePoint& p, const OutlinePoint& q) {
 
 int OutlineIndex::AddEdge(int a, int b) {
     const int e = static_cast<int>(edges_.size());
-    edges_.push_back({a, b});
-    stamp_.push_back(0);
     const OutlinePoint& p = points_[static_cast<size_t>(a)];
     const OutlinePoint& q = points_[static_cast<size_t>(b)];
-    near_.CellsNear(p, q, [&](int cell) { near_.cells[static_cast<size_t>(cell)].push_back(e); });
-    RayRows(e, 1);
+    edges_.push_back({p, q, query_, true});
+    near_.CellsNear(p, q, [&](int cell) {
+        Push(near_.cells[static_cast<size_t>(cell)], e);
+        return false;
+    });
     if (p.y == q.y)
-        horizontal_.push_back(e);
+        horizontal_.push_back(e);  // never flips a ray towards +x
     else if (p.x == q.x)
         vertical_.push_back(e);
     else
-        byAngle_.emplace(FoldedAngle(p, q), e);
+        Push(byAngle_[static_cast<size_t>(AngleSlot(FoldedAngle(p, q)))], e);
+    if (p.y != q.y) RayRows(e, 1);
     return e;
 }

@@ -18,13 +18,18 @@
 // a second grid an edge that crosses the row from border to border and
 // lies wholly right of the point (beyond that rounding) certainly flips
 // it: those are counted per row by their first column, and only the edges
-// that end in the row or pass near the point are tested one by one.
+// that pass near the point, or end in the row and reach the point's height,
+// are tested one by one.
+// Horizontal edges never flip the test and are left out of the rows.
+//
+// Edges taken out of use stay in the lists until a search next passes
+// them, which drops them; the order the lists are searched in never
+// changes an answer (the parity is a count, the crossing test an "any").
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "map/Outline.h"
@@ -37,76 +42,108 @@ public:
 
     // Adds the edge from point a to point b and returns its number.
     int AddEdge(int a, int b);
-    // Forgets every edge; numbers start from 0 again.
-    void Clear();
-    int EdgeCount() const { return static_cast<int>(edges_.size()); }
-    int From(int edge) const { return edges_[static_cast<size_t>(edge)].a; }
-    int To(int edge) const { return edges_[static_cast<size_t>(edge)].b; }
 
-    // The even-odd test of (x, y) over the edges still in use: flips(edge)
-    // says whether one of them flips it (false for edges no longer in use).
-    // Edges that certainly flip it are only counted.
+    // The searches hand each edge over as its end points (from, to).
+    //
+    // The even-odd test of (x, y) over the edges in use: flips(from, to)
+    // says whether one of them flips it. Edges that certainly flip it are
+    // only counted.
     template <class Flips>
     bool RayParity(float x, float y, Flips&& flips);
-    // Takes an edge out of the counts RayParity keeps; it must be called
-    // for every edge that goes out of use.
+    // Takes an edge out of use: no search finds it again.
     void RemoveEdge(int edge);
-    // Calls visit(edge) once for every edge the crossing test of the
-    // segment from point a to point b can find blocking (and for others).
+    // Calls visit(from, to) once for every edge in use that the crossing
+    // test of the segment from point a to point b can find blocking (and
+    // for others), until visit returns true; returns whether it did.
     template <class Visit>
-    void EdgesNearSegment(int a, int b, Visit&& visit);
+    bool EdgesNearSegment(int a, int b, Visit&& visit);
 
 private:
+    // An edge's end points, kept with it so that a search touches one
+    // record per edge.
     struct Edge {
-        int a, b;
+        OutlinePoint p, q;
+        uint32_t stamp;  // query that last visited it
+        bool live;
     };
     // Edges by the cells within `margin` of them, rows of columns.
     struct Grid {
         double x0 = 0, y0 = 0, cellW = 1, cellH = 1, margin = 0;
+        double perW = 1, perH = 1;  // 1 / cellW, 1 / cellH
         int columns = 1, rows = 1;
         std::vector<std::vector<int>> cells;
         void Shape(double x0, double y0, double x1, double y1, double cell, double margin);
         int Column(double x) const;
         int Row(double y) const;
-        // Cells within the margin of the segment p-q, row by row.
+        // Calls cell(index) for the cells within the margin of the segment
+        // p-q, row by row, until it returns true; returns whether it did.
         template <class Cell>
-        void CellsNear(const OutlinePoint& p, const OutlinePoint& q, Cell&& cell) const;
+        bool CellsNear(const OutlinePoint& p, const OutlinePoint& q, Cell&& cell) const;
     };
     // Registers (sign 1) or unregisters (-1) an edge with the ray rows:
     // in each row it crosses from border to border it is counted at its
     // first column and listed in the cells of its columns; in rows it ends
-    // in it is listed whole.
+    // in it is listed whole, in the bands of its heights.
     void RayRows(int edge, int sign);
     void CountAt(int row, int column, int sign);
+    // The band of a height, over all rows: rising with the height, so that
+    // an edge from lo to hi is listed in the band of every height between.
+    static constexpr int kBands = 8;
+    int Band(double y) const;
     int CountFrom(int row, int column) const;
     static double FoldedAngle(const OutlinePoint& p, const OutlinePoint& q);
+    // Edges by direction: kAngleSlots slots share the folded angles [0, pi).
+    static constexpr int kAngleSlots = 1024;
+    static int AngleSlot(double angle);
     // How far the single-precision crossing of a segment running `along`
     // and `across` with an edge square to `across` may lie from the true one,
     // along the segment (a generous bound on the roundings).
     double ErrorAlong(double along, double across) const {
         return 16 * 0x1p-24 * reach_ * (std::fabs(along) / std::fabs(across) + 1) + 1;
     }
-    bool Fresh(int edge) {
-        if (stamp_[static_cast<size_t>(edge)] == query_) return false;
-        stamp_[static_cast<size_t>(edge)] = query_;
-        return true;
+    // Calls f(edge) for the edges in use of a list not yet visited by this
+    // query, dropping those out of use, until f returns true; returns
+    // whether it did.
+    template <class F>
+    bool Scan(std::vector<int>& list, F&& f) {
+        const uint32_t query = query_;
+        int* entries = list.data();
+        size_t count = list.size();
+        bool found = false;
+        for (size_t k = 0; k < count;) {
+            Edge& edge = edges_[static_cast<size_t>(entries[k])];
+            if (!edge.live) {
+                entries[k] = entries[--count];
+                continue;
+            }
+            ++k;
+            if (edge.stamp == query) continue;
+            edge.stamp = query;
+            if (f(edge)) {
+                found = true;
+                break;
+            }
+        }
+        list.resize(count);
+        return found;
     }
 
     const std::vector<OutlinePoint>& points_;
     std::vector<Edge> edges_;
-    std::vector<uint32_t> stamp_;  // query that last visited the edge
     uint32_t query_ = 0;
     double reach_ = 0;  // largest coordinate magnitude
     Grid near_, rays_;
-    std::vector<std::vector<int>> rowEnds_;  // per ray row: edges that end in it
+    // Per band of a ray row (kBands to a row): the edges that end in the row
+    // and reach into the band's heights.
+    std::vector<std::vector<int>> rowEnds_;
     std::vector<int> rowCounts_;             // per ray row: Fenwick tree over first columns
     std::vector<int> rowTotals_;
-    std::multimap<double, int> byAngle_;  // edges neither exactly horizontal nor vertical
+    std::vector<std::vector<int>> byAngle_;  // per angle slot: edges neither exactly horizontal nor vertical
     std::vector<int> horizontal_, vertical_;
 };
 
 template <class Cell>
-void OutlineIndex::Grid::CellsNear(const OutlinePoint& p, const OutlinePoint& q, Cell&& cell) const {
+bool OutlineIndex::Grid::CellsNear(const OutlinePoint& p, const OutlinePoint& q, Cell&& cell) const {
     const double px = p.x, py = p.y, qx = q.x, qy = q.y;
     const double lo = std::min(py, qy) - margin, hi = std::max(py, qy) + margin;
     const int r0 = Row(lo), r1 = Row(hi);
@@ -122,8 +159,10 @@ void OutlineIndex::Grid::CellsNear(const OutlinePoint& p, const OutlinePoint& q,
             xa = std::min(ua, ub), xb = std::max(ua, ub);
         }
         const int c0 = Column(xa - margin), c1 = Column(xb + margin);
-        for (int c = c0; c <= c1; ++c) cell(r * columns + c);
+        for (int c = c0; c <= c1; ++c)
+            if (cell(r * columns + c)) return true;
     }
+    return false;
 }
 
 template <class Flips>
@@ -133,33 +172,31 @@ bool OutlineIndex::RayParity(float x, float y, Flips&& flips) {
     const int c0 = rays_.Column(x - rays_.margin), c1 = rays_.Column(x + rays_.margin);
     // Crossing the row wholly right of x: they flip it.
     bool parity = CountFrom(r, c1 + 1) & 1;
-    for (int e : rowEnds_[static_cast<size_t>(r)])
-        if (Fresh(e) && flips(e)) parity = !parity;
-    for (int c = c0; c <= c1; ++c)
-        for (int e : rays_.cells[static_cast<size_t>(r * rays_.columns + c)])
-            if (Fresh(e) && flips(e)) parity = !parity;
+    auto test = [&](const Edge& e) {
+        if (flips(e.p, e.q)) parity = !parity;
+        return false;
+    };
+    Scan(rowEnds_[static_cast<size_t>(std::clamp(Band(y), r * kBands, r * kBands + kBands - 1))], test);
+    for (int c = c0; c <= c1; ++c) Scan(rays_.cells[static_cast<size_t>(r * rays_.columns + c)], test);
     return parity;
 }
 
 template <class Visit>
-void OutlineIndex::EdgesNearSegment(int a, int b, Visit&& visit) {
+bool OutlineIndex::EdgesNearSegment(int a, int b, Visit&& visit) {
     ++query_;
     const OutlinePoint& p = points_[static_cast<size_t>(a)];
     const OutlinePoint& q = points_[static_cast<size_t>(b)];
-    near_.CellsNear(p, q, [&](int cell) {
-        for (int e : near_.cells[static_cast<size_t>(cell)])
-            if (Fresh(e)) visit(e);
-    });
+    auto test = [&](const Edge& e) { return visit(e.p, e.q); };
+    if (near_.CellsNear(p, q, [&](int cell) { return Scan(near_.cells[static_cast<size_t>(cell)], test); }))
+        return true;
     // Nearly parallel edges, wherever they lie.
     constexpr double kWindow = 0.02, kPi = 3.14159265358979323846;
     const double angle = FoldedAngle(p, q);
-    auto range = [&](double from, double to) {
-        for (auto it = byAngle_.lower_bound(from); it != byAngle_.end() && it->first <= to; ++it)
-            if (Fresh(it->second)) visit(it->second);
-    };
-    range(angle - kWindow, angle + kWindow);
-    if (angle - kWindow < 0) range(angle - kWindow + kPi, kPi);
-    if (angle + kWindow > kPi) range(0, angle + kWindow - kPi);
+    // The slots that hold the window, round past pi, and one more each
+    // side against rounding (edges outside the window are harmless).
+    const int first = AngleSlot(angle - kWindow + kPi) - 1, slots = AngleSlot(angle + kWindow + kPi) - first + 2;
+    for (int k = 0; k < slots; ++k)
+        if (Scan(byAngle_[static_cast<size_t>((first + k) % kAngleSlots)], test)) return true;
     // Axis-aligned edges meet an exactly parallel segment with a zero
     // determinant. Against a segment near their direction the crossing's
     // other coordinate comes out exact but for rounding, and the one along
@@ -168,10 +205,7 @@ void OutlineIndex::EdgesNearSegment(int a, int b, Visit&& visit) {
     const bool near0 = angle < kWindow || angle > kPi - kWindow;
     const bool near90 = std::fabs(angle - kPi / 2) < kWindow;
     const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
-    if (near0 && dy != 0 && ErrorAlong(dx, dy) > near_.margin)
-        for (int e : horizontal_)
-            if (Fresh(e)) visit(e);
-    if (near90 && dx != 0 && ErrorAlong(dy, dx) > near_.margin)
-        for (int e : vertical_)
-            if (Fresh(e)) visit(e);
+    if (near0 && dy != 0 && ErrorAlong(dx, dy) > near_.margin && Scan(horizontal_, test)) return true;
+    if (near90 && dx != 0 && ErrorAlong(dy, dx) > near_.margin && Scan(vertical_, test)) return true;
+    return false;
 }

@@ -132,6 +132,8 @@ void DrawSpan(const Span& s, uint16_t* frame, uint32_t* depth, const Edge& left,
     }
 }
 
+}  // namespace
+
 void ReferenceTriangle(const RasterTarget& target, int bandTop, int bandBottom, const RasterVertex& a,
                     const RasterVertex& b, const RasterVertex& c, const Texture* texture) {
     if (texture && (!texture->deviceHandle || texture->width <= 0 || texture->height <= 0)) return;
@@ -222,6 +224,8 @@ void ReferenceTriangle(const RasterTarget& target, int bandTop, int bandBottom, 
         }
     }
 }
+
+namespace {
 
 using CameraVertex = SoftCameraVertex;
 

@@ -10,6 +10,7 @@
 #include "render/soft/SoftRender.h"
 
 struct Poly;
+struct Texture;
 
 struct ReferenceView {
     float matrix[16];
@@ -17,6 +18,9 @@ struct ReferenceView {
 };
 
 void ReferenceDrawPoly(const ReferenceView& view, const RasterTarget& target, const Poly* poly);
+// One triangle as first drawn (rows bandTop <= y < bandBottom).
+void ReferenceTriangle(const RasterTarget& target, int bandTop, int bandBottom, const RasterVertex& a,
+                       const RasterVertex& b, const RasterVertex& c, const Texture* texture);
 
 // A software renderer that remembers every polygon it is given, with the
 // view it was drawn from, so that the same frame can be drawn again by the

@@ -35,3 +35,21 @@ Poly MakePoly(const std::vector<std::array<float, 5>>& xyzuv, Texture* texture, 
 uint16_t PixelAt(const SoftRender& render, int x, int y) { return render.FrameSurface()->Row(y)[x]; }
 
 uint32_t DepthAt(const SoftRender& render, int x, int y) { return render.depthRows[y][x]; }
+
+RasterBuffers::RasterBuffers(int w, int h) : width(w), height(h), frame(w * h), depth(w * h), shade(32 * 256) {
+    for (int r = 0; r < h; ++r) rows.push_back(&frame[r * w]), depthRows.push_back(&depth[r * w]);
+    uint16_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint16_t>(0x8000 | i);
+    BuildShadeTables(colours, shade.data());
+    target.rows = rows.data();
+    target.depth = depthRows.data();
+    target.width = w;
+    target.height = h;
+    target.shadeTables[0] = shade.data();
+}
+
+int RasterBuffers::Drawn() const {
+    int n = 0;
+    for (uint16_t p : frame) n += p != 0;
+    return n;
+}

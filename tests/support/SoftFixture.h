@@ -32,3 +32,18 @@ Poly MakePoly(const std::vector<std::array<float, 5>>& xyzuv, Texture* texture,
 
 uint16_t PixelAt(const SoftRender& render, int x, int y);
 uint32_t DepthAt(const SoftRender& render, int x, int y);
+
+// Frame, depth and palette-0 shade tables (of the index palette) for
+// calling RasterTriangle directly.
+struct RasterBuffers {
+    int width, height;
+    std::vector<uint16_t> frame;
+    std::vector<uint32_t> depth;
+    std::vector<uint16_t*> rows;
+    std::vector<uint32_t*> depthRows;
+    std::vector<uint16_t> shade;
+    RasterTarget target;
+    RasterBuffers(int w, int h);
+    uint16_t At(int x, int y) const { return frame[y * width + x]; }
+    int Drawn() const;
+};

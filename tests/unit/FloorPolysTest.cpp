@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "kit/BenchMaps.h"
 #include "kit/DemoMaps.h"
 #include "map/FloorPolys.h"
 #include "map/Map.h"
@@ -518,4 +519,36 @@ TEST(FloorPolys, ALoopTooCostlyToCutIsTriangulated) {
     EXPECT_EQ(c.folded, 0);
     EXPECT_NEAR(c.cover, c.area, 1e-6 * c.area);
     for (const Outline& piece : set.pieces) EXPECT_EQ(piece.Count(), 3);
+}
+
+TEST(FloorPolys, OnlyThePiecesThatFoldAreTriangulated) {
+    // The cut gives up on the bench's 4,000-point star and leaves a rest
+    // that folds, as do a few pieces it cut: every other piece stays as it
+    // is, in order, and only those become triangles.
+    auto map = LoadMap(BuildStarRoom(4000));
+    const Outline star = LoopOutline(*map, TraceLoops(*map, 0).at(0));
+    const double area = SignedArea(star);
+    OutlineSet fans;
+    fans.pieces.push_back(star);
+    ASSERT_EQ(DecomposeOutline(fans), CutResult::TriesRanOut);
+    ASSERT_TRUE(PieceFolds(fans.pieces[0], area));
+
+    const OutlineSet set = CutLoop(star);
+    const Coverage c = CoverageOf(set, star);
+    EXPECT_EQ(c.folded, 0);
+    EXPECT_NEAR(c.cover, c.area, 1e-6 * c.area);
+    size_t kept = 0, sound = 0, next = 0;
+    for (const Outline& piece : fans.pieces) {
+        if (PieceFolds(piece, area)) continue;
+        ++sound;
+        while (next < set.pieces.size() && PointsOf(set.pieces[next]) != PointsOf(piece)) {
+            EXPECT_EQ(set.pieces[next].Count(), 3) << "piece " << next;
+            ++next;
+        }
+        if (next == set.pieces.size()) break;
+        ++kept, ++next;
+    }
+    EXPECT_EQ(kept, sound);
+    EXPECT_GT(sound, fans.pieces.size() / 2);
+    for (; next < set.pieces.size(); ++next) EXPECT_EQ(set.pieces[next].Count(), 3) << "piece " << next;
 }

@@ -30,33 +30,6 @@ struct Scene {
     }
 };
 
-// Buffers for calling RasterTriangle directly.
-struct Target {
-    int width, height;
-    std::vector<uint16_t> frame;
-    std::vector<uint32_t> depth;
-    std::vector<uint16_t*> rows;
-    std::vector<uint32_t*> depthRows;
-    std::vector<uint16_t> shade;
-    RasterTarget target;
-    Target(int w, int h) : width(w), height(h), frame(w * h), depth(w * h), shade(32 * 256) {
-        for (int r = 0; r < h; ++r) rows.push_back(&frame[r * w]), depthRows.push_back(&depth[r * w]);
-        uint16_t colours[256];
-        for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint16_t>(0x8000 | i);
-        BuildShadeTables(colours, shade.data());
-        target.rows = rows.data();
-        target.depth = depthRows.data();
-        target.width = w;
-        target.height = h;
-        target.shadeTables[0] = shade.data();
-    }
-    uint16_t At(int x, int y) const { return frame[y * width + x]; }
-    int Drawn() const {
-        int n = 0;
-        for (uint16_t p : frame) n += p != 0;
-        return n;
-    }
-};
 
 RasterVertex V(int sx, int sy, float invZ = 1, float uz = 0, float vz = 0) {
     RasterVertex v;
@@ -220,7 +193,7 @@ TEST(SoftRaster, TriangleSetUp) {
         {V(10, -30), V(30, -20), V(20, -1), false, "all above"},
     };
     for (const Case& c : cases) {
-        Target t(64, 64);
+        RasterBuffers t(64, 64);
         RasterTriangle(t.target, 0, 64, c.a, c.b, c.c, &tex.texture);
         EXPECT_EQ(t.Drawn() > 0, c.draws) << c.what;
     }
@@ -230,7 +203,7 @@ TEST(SoftRaster, SeventeenPixelSpanIsOneSixteenPixelRunAndOneSinglePixel) {
     // Row 0 runs from column 0 (z = 1, u = 0) to column 16 (z = 4, u = 16
     // texels). Texel column c holds index 10 + c.
     TestTexture tex(32, 8, [](int c, int) { return 10 + c; });
-    Target t(64, 64);
+    RasterBuffers t(64, 64);
     RasterTriangle(t.target, 0, 64, V(0, 0, 1.0f, 0, 0), V(16, 0, 0.25f, 4.0f, 0), V(0, 40, 1.0f, 0, 0),
                    &tex.texture);
     // Inside a run the texel steps linearly between the run's perspective-correct
@@ -246,7 +219,7 @@ TEST(SoftRaster, EdgeEndingOnRowZeroAboveTheFrameTurnsAtItsVertex) {
     // The middle vertex sits exactly on row 0 with the top above the frame:
     // below row 0 the left side must follow the middle-to-bottom edge.
     TestTexture tex(8, 8, [](int, int) { return 4; });
-    Target t(64, 64);
+    RasterBuffers t(64, 64);
     RasterTriangle(t.target, 0, 64, V(50, -20), V(10, 0), V(50, 40), &tex.texture);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {

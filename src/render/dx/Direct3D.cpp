@@ -145,10 +145,20 @@ void CDirect3D::EndScene() { Flush(); }
 void CDirect3D::DrawPrimitive(int type, const void* vertices, int count, int) {
     if (!ready_ || !vertices || count <= 0) return;
     const DxVertex* v = static_cast<const DxVertex*>(vertices);
-    if (count < maxVertices) return device->Queue(type, v, count, nullptr, nullptr);
-    for (const DxPiece& p : PlanPieces(type, count, maxVertices, chunkVertices))
-        device->Queue(type, v + p.first, p.count, p.joinsFan ? &v[0] : nullptr,
-                      p.joinsFan ? &v[p.first - 1] : nullptr);
+    if (count < maxVertices) {
+        device->Queue(type, v, count, nullptr, nullptr);
+    } else {
+        for (const DxPiece& p : PlanPieces(type, count, maxVertices, chunkVertices))
+            device->Queue(type, v + p.first, p.count, p.joinsFan ? &v[0] : nullptr,
+                          p.joinsFan ? &v[p.first - 1] : nullptr);
+    }
+    // A large scene goes to the GPU in parts, each as soon as it is queued,
+    // so that the rasteriser draws one part while the processor prepares
+    // the next.
+    if (device->QueuedVertices() >= sceneVertices) {
+        Flush();
+        glFlush();
+    }
 }
 
 void CDirect3D::SetRenderState(int state, int value) {

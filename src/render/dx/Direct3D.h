@@ -36,6 +36,9 @@ public:
     CView* currentView = nullptr;
     int width = 0, height = 0;
     int maxVertices = 0, chunkVertices = 0;
+    // Queued vertices at which a scene's primitives so far go to the GPU.
+    static constexpr size_t kSceneVertices = 16384;
+    size_t sceneVertices = kSceneVertices;
     int hasStencil = 0;
     DxCaps caps;
 

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -358,6 +359,7 @@ DxDevice::VertexTextures DxDevice::TexturesNow() const {
 void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre,
                      const DxVertex* previous) {
     if (count <= 0 || OutsideView(vertices, count, centre, previous)) return;
+    if (dropUncovered && state_.fillMode == 3 && CoversNoPixelCentre(vertices, count, centre, previous)) return;
     // Blending by source alpha with full alpha gives the source: such
     // primitives are drawn without it, which is faster and the same.
     const bool opaque = Opaque(vertices, count) && (!centre || Opaque(centre, 1)) && (!previous || Opaque(previous, 1));
@@ -424,14 +426,18 @@ bool DxDevice::OutsideView(const DxVertex* vertices, int count, const DxVertex* 
                 for (int k = 0; k < 4; ++k) sum += state_.view[r * 4 + k] * state_.projection[k * 4 + c];
                 clipMatrix_[r * 4 + c] = sum;
             }
+        clipReach_ = 0;
+        for (int c : {0, 1, 3}) {
+            float reach = 0;
+            for (int r = 0; r < 4; ++r) reach += std::fabs(clipMatrix_[r * 4 + c]);
+            clipReach_ = std::max(clipReach_, reach);
+        }
     }
-    const float* m = clipMatrix_;
+    const ClipRows rows = Rows();
     unsigned all = 31;
     auto code = [&](const DxVertex& v) {
-        const float x = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
-        const float y = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
-        const float z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
-        const float w = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15];
+        const ClipVector c = Clip(rows, v);
+        const float x = c[0], y = c[1], z = c[2], w = c[3];
         const float edge = std::fabs(w) * 1.001f + 1e-4f;
         unsigned out = 0;
         if (x < -edge) out |= 1;
@@ -447,6 +453,52 @@ bool DxDevice::OutsideView(const DxVertex* vertices, int count, const DxVertex* 
     if (centre && all) code(*centre);
     if (previous && all) code(*previous);
     return all != 0;
+}
+
+bool DxDevice::CoversNoPixelCentre(const DxVertex* vertices, int count, const DxVertex* centre,
+                                   const DxVertex* previous) {
+    // Uses the matrix OutsideView has just brought up to date.
+    const ClipRows rows = Rows();
+    const float halfWidth = 0.5f * float(state_.viewport[2]), halfHeight = 0.5f * float(state_.viewport[3]);
+    float lowX = 0, highX = 0, lowY = 0, highY = 0, slack = 0;
+    bool first = true;
+    // The vertices' box on the screen, in pixels from the viewport's corner;
+    // false when a vertex is not in front of the camera or the box is at
+    // least a pixel wide and high (it then holds a pixel centre).
+    auto add = [&](const DxVertex& v) {
+        const ClipVector c = Clip(rows, v);
+        const float w = c[3];
+        if (!(w > 1e-3f)) return false;
+        const float inverse = 1 / w;
+        const float sx = (c[0] * inverse + 1) * halfWidth, sy = (c[1] * inverse + 1) * halfHeight;
+        float size = std::fabs(v.x) > std::fabs(v.y) ? std::fabs(v.x) : std::fabs(v.y);
+        if (std::fabs(v.z) > size) size = std::fabs(v.z);
+        if (size < 1) size = 1;
+        if (!(std::fabs(sx) < 1e6f && std::fabs(sy) < 1e6f && size < 1e30f)) return false;
+        if (first) lowX = highX = sx, lowY = highY = sy, first = false;
+        if (sx < lowX) lowX = sx;
+        if (sx > highX) highX = sx;
+        if (sy < lowY) lowY = sy;
+        if (sy > highY) highY = sy;
+        if (size * clipReach_ * inverse > slack) slack = size * clipReach_ * inverse;
+        return highX - lowX < 1 || highY - lowY < 1;
+    };
+    for (int i = 0; i < count; ++i)
+        if (!add(vertices[i])) return false;
+    if (centre && !add(*centre)) return false;
+    if (previous && !add(*previous)) return false;
+    // A pixel is drawn only where its centre (at n + 0.5) is covered, and the
+    // primitive lies within its vertices' box. The box is widened by what the
+    // GPU's own rounding can move a vertex: its snap to the sub-pixel grid
+    // and its float transform, whose error grows with the coordinates'
+    // size against the depth (a generous bound of 2^-17 of it).
+    const float margin = 1.0f / 64 + slack * std::max(halfWidth, halfHeight) * 0x1p-17f;
+    auto holdsCentre = [&](float low, float high) {
+        return std::floor(high + margin - 0.5f) >= std::ceil(low - margin - 0.5f);
+    };
+    if (holdsCentre(lowX, highX) && holdsCentre(lowY, highY)) return false;
+    ++uncoveredDropped_;
+    return true;
 }
 
 void DxDevice::Discard() {

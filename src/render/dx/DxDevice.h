@@ -74,6 +74,13 @@ public:
     // GL state the device set may have been changed by someone else.
     void Forget() { appliedValid_ = false; }
     int DrawCalls() const { return drawCalls_; }
+    size_t QueuedVertices() const { return vertices_.size(); }
+    // Primitives so small that they cover no pixel centre are not sent to
+    // the GPU, which would draw nothing for them (on by default; off only to
+    // compare the frames).
+    bool dropUncovered = true;
+    // Primitives dropped so far for covering no pixel centre.
+    int UncoveredDropped() const { return uncoveredDropped_; }
 
 private:
     // Where a vertex's stage textures are: each stage's level-0 rectangle
@@ -95,6 +102,24 @@ private:
     // side, the top, the bottom or the near plane), so that they draw no
     // pixel at all; a hair's breadth on the plane counts as inside.
     bool OutsideView(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
+    // Whether the primitive (in front of the camera, drawn filled) covers no
+    // pixel centre, so that it draws no pixel either. Call after OutsideView.
+    bool CoversNoPixelCentre(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
+    // A vertex's clip coordinates x, y, z, w from the rows of clipMatrix_,
+    // four lanes at once (each lane summed in the order of the scalar form).
+    typedef float ClipVector __attribute__((vector_size(16)));
+    struct ClipRows {
+        ClipVector r[4];
+    };
+    ClipRows Rows() const {
+        ClipRows rows;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) rows.r[r][c] = clipMatrix_[r * 4 + c];
+        return rows;
+    }
+    static ClipVector Clip(const ClipRows& m, const DxVertex& v) {
+        return v.x * m.r[0] + v.y * m.r[1] + v.z * m.r[2] + m.r[3];
+    }
     struct Program {
         uint32_t name = 0;
         int view = -1, projection = -1;
@@ -122,6 +147,7 @@ private:
     bool stateDirty_ = true;
     float clipMatrix_[16] = {};   // view times projection of the current state
     float clipOf_[32] = {};       // the view and projection it was made from
+    float clipReach_ = 0;         // largest column sum of |clipMatrix_| (x, y, w)
     std::vector<DxPipelineState> snapshots_;
     std::vector<Record> records_;
     std::vector<DxVertex> vertices_;
@@ -131,4 +157,5 @@ private:
     bool appliedValid_ = false;
     uint32_t appliedHeap_ = 0;
     int drawCalls_ = 0;
+    int uncoveredDropped_ = 0;
 };

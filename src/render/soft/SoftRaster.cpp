@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -70,11 +71,14 @@ inline uint32_t DepthValue(double scaled) {
     return scaled >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(scaled);
 }
 
-// 16.16 texel coordinates of u/z and v/z at depth value z.
+// 16.16 texel coordinates of u/z and v/z at depth value z: u/z times
+// 2^31 / z times 2^16. Scaling by a power of two is exact in double (no
+// overflow or subnormal can arise from a float and a depth value), so the
+// two factors are taken as one, 2^47 / z, with the same results.
 inline void Texel1616(float uz, float vz, uint32_t z, uint32_t* u, uint32_t* v) {
-    double scale = kDepthScale / static_cast<float>(z == 0 ? 1u : z);
-    *u = static_cast<uint32_t>(TruncToInt(static_cast<double>(uz) * scale * 65536.0));
-    *v = static_cast<uint32_t>(TruncToInt(static_cast<double>(vz) * scale * 65536.0));
+    double scale = kDepthScale * 65536.0 / static_cast<float>(z == 0 ? 1u : z);
+    *u = static_cast<uint32_t>(TruncToInt(static_cast<double>(uz) * scale));
+    *v = static_cast<uint32_t>(TruncToInt(static_cast<double>(vz) * scale));
 }
 
 #if defined(__clang__)
@@ -124,30 +128,49 @@ inline void PlotRun(const uint8_t* image, const uint16_t* shade, const Address& 
     }
 }
 
+// Where a span starts: its first column and pixel count, u/z and v/z at
+// its first pixel with their steps, and z (depth value) with its step.
+struct SpanStart {
+    int xs, m;
+    float uz, vz, du, dv;
+    uint32_t z, dz;
+};
+
+// False when the span between the two sides draws nothing.
+inline bool StartSpan(const RasterEdge& left, const RasterEdge& right, int width, SpanStart* s) {
+    int xl = TruncToInt(left.x), xr = TruncToInt(right.x);
+    if (xl >= xr || xl >= width || xr < 0) return false;
+    s->xs = xl > 0 ? xl : 0;
+    int xe = xr < width ? xr : width - 1;
+    s->m = xe - s->xs + 1;
+    float k = static_cast<float>(1.0 / (xr - xl));
+    s->du = static_cast<float>((static_cast<double>(right.uz) - left.uz) * k);
+    s->dv = static_cast<float>((static_cast<double>(right.vz) - left.vz) * k);
+    s->dz = static_cast<uint32_t>(TruncToInt((static_cast<double>(right.iz) - left.iz) * k * kDepthScale));
+    uint32_t z = DepthValue(static_cast<double>(left.iz) * kDepthScale);
+    int32_t skip = TruncToInt(s->xs - static_cast<double>(left.x));
+    s->uz = static_cast<float>(left.uz + static_cast<double>(skip) * s->du);
+    s->vz = static_cast<float>(left.vz + static_cast<double>(skip) * s->dv);
+    s->z = z + s->dz * static_cast<uint32_t>(skip);
+    return true;
+}
+
 template <class Address>
 void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t* depth, const RasterEdge& left,
               const RasterEdge& right, int width) {
-    int xl = TruncToInt(left.x), xr = TruncToInt(right.x);
-    if (xl >= xr || xl >= width || xr < 0) return;
-    int xs = xl > 0 ? xl : 0;
-    int xe = xr < width ? xr : width - 1;
-    float k = static_cast<float>(1.0 / (xr - xl));
-    float du = static_cast<float>((static_cast<double>(right.uz) - left.uz) * k);
-    float dv = static_cast<float>((static_cast<double>(right.vz) - left.vz) * k);
-    const uint32_t dz = static_cast<uint32_t>(TruncToInt((static_cast<double>(right.iz) - left.iz) * k * kDepthScale));
-    uint32_t z = DepthValue(static_cast<double>(left.iz) * kDepthScale);
-    int32_t skip = TruncToInt(xs - static_cast<double>(left.x));
-    float uz = static_cast<float>(left.uz + static_cast<double>(skip) * du);
-    float vz = static_cast<float>(left.vz + static_cast<double>(skip) * dv);
-    z += dz * static_cast<uint32_t>(skip);
+    SpanStart span;
+    if (!StartSpan(left, right, width, &span)) return;
+    float uz = span.uz, vz = span.vz;
+    const uint32_t dz = span.dz;
+    uint32_t z = span.z;
     uint32_t u, v;
     Texel1616(uz, vz, z, &u, &v);
-    int m = xe - xs + 1;
-    uint16_t* out = frame + xs;
-    uint32_t* zb = depth + xs;
+    int m = span.m;
+    uint16_t* out = frame + span.xs;
+    uint32_t* zb = depth + span.xs;
     const uint8_t* image = s.image;
     const uint16_t* shade = s.shade ? s.shade : &s.flat;
-    const double du16 = 16.0 * du, dv16 = 16.0 * dv;
+    const double du16 = 16.0 * span.du, dv16 = 16.0 * span.dv;
     while (m >= 16) {
         uz = static_cast<float>(uz + du16);
         vz = static_cast<float>(vz + dv16);
@@ -161,8 +184,8 @@ void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t
         u = uEnd, v = vEnd;
     }
     if (m > 0) {
-        uz = static_cast<float>(uz + static_cast<double>(m) * du);
-        vz = static_cast<float>(vz + static_cast<double>(m) * dv);
+        uz = static_cast<float>(uz + static_cast<double>(m) * span.du);
+        vz = static_cast<float>(vz + static_cast<double>(m) * span.dv);
         uint32_t zEnd = z + dz * static_cast<uint32_t>(m);
         uint32_t uEnd, vEnd;
         Texel1616(uz, vz, zEnd, &uEnd, &vEnd);
@@ -172,11 +195,210 @@ void DrawSpan(const RasterSetup& s, const Address& at, uint16_t* frame, uint32_t
     }
 }
 
+#if defined(__SSE2__)
+// The same spans four pixels to a vector (SSE2), for shift addressing,
+// whose texel offsets fit in 16 bits. A run first tests the depth of all
+// its pixels and is skipped when none passes, u and v at its ends then
+// being left uncomputed; a run that draws fetches texels one by one and
+// writes whole vectors, pixels that do not change getting their old
+// values back. The integers are those of the scalar loop: lane i of a run
+// holds u + i su, v + i sv and z + i dz, modulo 2^32, as stepping gives.
+
+// i * s in lane i, for s in lane k of `step`, whose lane 2 is 0.
+template <int k>
+inline __m128i Steps(__m128i step) {
+    constexpr int z = 2;
+    __m128i r = _mm_add_epi32(_mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, k, z)),
+                              _mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, z, z)));
+    return _mm_add_epi32(r, _mm_shuffle_epi32(step, _MM_SHUFFLE(k, z, z, z)));
+}
+
+// Depth values with the top bit flipped compare as signed integers in the
+// order the values have unsigned.
+const __m128i kFlip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+
+struct LaneRun {
+    __m128i z[4];     // the run's depth values, top bit flipped
+    __m128i keep[2];  // 16-bit lanes, all ones where the pixel fails the depth test
+    unsigned kept;    // bit i set: pixel i fails
+};
+
+// Tests the depth of the 16 pixels at zb; lanes from `count` on count as
+// failing.
+template <bool kTail>
+inline void TestDepth(const uint32_t* zb, int count, LaneRun* r) {
+    __m128i keep[4];
+    for (int q = 0; q < 4; ++q) {
+        __m128i old = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zb + 4 * q)), kFlip);
+        keep[q] = _mm_cmpgt_epi32(old, r->z[q]);
+        if (kTail) {
+            const __m128i lane = _mm_setr_epi32(4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3);
+            keep[q] = _mm_or_si128(keep[q], _mm_cmpgt_epi32(lane, _mm_set1_epi32(count - 1)));
+        }
+    }
+    r->keep[0] = _mm_packs_epi32(keep[0], keep[1]);
+    r->keep[1] = _mm_packs_epi32(keep[2], keep[3]);
+    r->kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(r->keep[0], r->keep[1])));
+}
+
+// Shift addressing in vector form, held in locals so that the compiler
+// need not reload it after every store.
+struct LaneAddress {
+    __m128i scale, uMask, vMask;
+    explicit LaneAddress(const ShiftAddress& at)
+        : scale(_mm_cvtsi32_si128(at.scale)),
+          uMask(_mm_set1_epi32(static_cast<int>(at.uMask))),
+          vMask(_mm_set1_epi32(static_cast<int>(at.vMask))) {}
+    __m128i operator()(__m128i u, __m128i v) const {
+        return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(v, 16), vMask), _mm_and_si128(_mm_srli_epi32(u, 16), uMask));
+    }
+};
+
+// The four quads of a run's u (or v) lanes, from the first pixel's value
+// and the step in lane k of `start` and `step` (whose lanes 2 and 3 are 0),
+// shifted left by `scale` bits.
+template <int k>
+inline void Quads(__m128i start, __m128i step, __m128i scale, __m128i* q) {
+    const __m128i ramp = Steps<k>(step);
+    const __m128i first = _mm_shuffle_epi32(start, _MM_SHUFFLE(k, k, k, k));
+    const __m128i four = _mm_slli_epi32(_mm_shuffle_epi32(step, _MM_SHUFFLE(k, k, k, k)), 2);
+    q[0] = _mm_sll_epi32(_mm_add_epi32(first, ramp), scale);
+    const __m128i step4 = _mm_sll_epi32(four, scale);
+    q[1] = _mm_add_epi32(q[0], step4);
+    q[2] = _mm_add_epi32(q[1], step4);
+    q[3] = _mm_add_epi32(q[2], step4);
+}
+
+// Draws the pixels of a tested run at out/zb: lanes 0 and 1 of uv are the
+// first pixel's u and v, of step their steps.
+inline void PlotLanes(const uint8_t* image, const uint16_t* shade, const LaneAddress at, uint16_t* out,
+                      uint32_t* zb, const LaneRun& r, __m128i uv, __m128i step) {
+    __m128i u[4], v[4];
+    Quads<0>(uv, step, _mm_setzero_si128(), u);
+    Quads<1>(uv, step, at.scale, v);
+    for (int h = 0; h < 2; ++h) {
+        if (((r.kept >> (8 * h)) & 0xFF) == 0xFF) continue;
+        const __m128i a = at(u[2 * h], v[2 * h]);
+        const __m128i b = at(u[2 * h + 1], v[2 * h + 1]);
+        __m128i colour = _mm_setzero_si128();
+#define ZANDREL_TEXEL(lane, from, word) \
+    colour = _mm_insert_epi16(colour, shade[image[_mm_extract_epi16(from, word)]], lane);
+        ZANDREL_TEXEL(0, a, 0) ZANDREL_TEXEL(1, a, 2) ZANDREL_TEXEL(2, a, 4) ZANDREL_TEXEL(3, a, 6)
+        ZANDREL_TEXEL(4, b, 0) ZANDREL_TEXEL(5, b, 2) ZANDREL_TEXEL(6, b, 4) ZANDREL_TEXEL(7, b, 6)
+#undef ZANDREL_TEXEL
+        const __m128i keep = _mm_or_si128(r.keep[h], _mm_cmpeq_epi16(colour, _mm_set1_epi16(kClearShade)));
+        const __m128i za = _mm_xor_si128(r.z[2 * h], kFlip), zc = _mm_xor_si128(r.z[2 * h + 1], kFlip);
+        auto* o = reinterpret_cast<__m128i*>(out + 8 * h);
+        auto* d = reinterpret_cast<__m128i*>(zb + 8 * h);
+        if (_mm_movemask_epi8(keep) == 0) {
+            _mm_storeu_si128(o, colour);
+            _mm_storeu_si128(d, za);
+            _mm_storeu_si128(d + 1, zc);
+            continue;
+        }
+        // new = old where kept, else the pixel's own: old ^ ((old ^ new) & ~keep).
+        auto blend = [](__m128i old, __m128i now, __m128i kept) {
+            return _mm_xor_si128(old, _mm_andnot_si128(kept, _mm_xor_si128(old, now)));
+        };
+        _mm_storeu_si128(o, blend(_mm_loadu_si128(o), colour, keep));
+        _mm_storeu_si128(d, blend(_mm_loadu_si128(d), za, _mm_unpacklo_epi16(keep, keep)));
+        _mm_storeu_si128(d + 1, blend(_mm_loadu_si128(d + 1), zc, _mm_unpackhi_epi16(keep, keep)));
+    }
+}
+
+// u/z and v/z in lanes 0 and 1, stepped and turned into texel coordinates
+// both at once, with the scalar conversions' exact results.
+inline __m128 StepPair(__m128 uvz, __m128d step) { return _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(uvz), step)); }
+inline __m128i TexelPair(__m128 uvz, uint32_t z) {
+    const double scale = kDepthScale * 65536.0 / static_cast<float>(z == 0 ? 1u : z);
+    return _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(uvz), _mm_set1_pd(scale)));
+}
+inline uint32_t Lane(__m128i pair, int i) {
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(i ? _mm_shuffle_epi32(pair, 1) : pair));
+}
+
+// Inlined into the row loop: a call per span costs more than it saves.
+__attribute__((always_inline)) inline void DrawSpanLanes(const RasterSetup& s, const ShiftAddress& at,
+                                                         uint16_t* frame, uint32_t* depth, const RasterEdge& left,
+                                                         const RasterEdge& right, int width) {
+    SpanStart span;
+    if (!StartSpan(left, right, width, &span)) return;
+    __m128 uvz = _mm_setr_ps(span.uz, span.vz, 0, 0);
+    const uint32_t dz = span.dz;
+    uint32_t z = span.z;
+    // u and v at the run's first pixel, when known.
+    __m128i uv = _mm_setzero_si128();
+    bool known = false;
+    int m = span.m;
+    int x = span.xs;
+    const LaneAddress lanes(at);
+    const uint8_t* image = s.image;
+    const uint16_t* shade = s.shade ? s.shade : &s.flat;
+    const __m128d step16 = _mm_setr_pd(16.0 * span.du, 16.0 * span.dv);
+    LaneRun r;
+    const __m128i zRamp = _mm_add_epi32(kFlip, Steps<0>(_mm_cvtsi32_si128(static_cast<int>(dz)))),
+                  z4 = _mm_set1_epi32(static_cast<int>(dz << 2));
+    // The run's depth values, top bit flipped, from its first.
+    auto depthLanes = [&] {
+        r.z[0] = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(z)), zRamp);
+        r.z[1] = _mm_add_epi32(r.z[0], z4);
+        r.z[2] = _mm_add_epi32(r.z[1], z4);
+        r.z[3] = _mm_add_epi32(r.z[2], z4);
+    };
+    while (m >= 16) {
+        depthLanes();
+        const __m128 uvzStart = uvz;
+        uvz = StepPair(uvz, step16);
+        uint32_t zEnd = z + dz * 16u;
+        TestDepth<false>(depth + x, 16, &r);
+        if (r.kept != 0xFFFF) {
+            if (!known) uv = TexelPair(uvzStart, z);
+            const __m128i uvEnd = TexelPair(uvz, zEnd);
+            const __m128i step = _mm_srai_epi32(_mm_sub_epi32(uvEnd, uv), 4);
+            PlotLanes(image, shade, lanes, frame + x, depth + x, r, uv, step);
+            uv = uvEnd, known = true;
+        } else {
+            known = false;
+        }
+        x += 16, z = zEnd, m -= 16;
+    }
+    if (m <= 0) return;
+    // A tail's vectors may reach past the span's end but not the row's:
+    // the pixels beyond get their own values back, and no other thread
+    // draws in the row meanwhile (bands are whole rows).
+    const bool inRow = x + 16 <= width;
+    if (inRow) {
+        depthLanes();
+        TestDepth<true>(depth + x, m, &r);
+        if (r.kept == 0xFFFF) return;
+    }
+    const __m128 uvzEnd = StepPair(uvz, _mm_mul_pd(_mm_set1_pd(m), _mm_setr_pd(span.du, span.dv)));
+    if (!known) uv = TexelPair(uvz, z);
+    const __m128i uvEnd = TexelPair(uvzEnd, z + dz * static_cast<uint32_t>(m));
+    // The steps, (end - start) / m truncated, both at once in double: the
+    // quotient of an int32 by 1..15 is rounded by less than 2^-22, while a
+    // quotient that is not whole lies at least 1/15 from every integer, so
+    // truncating it gives the integer division's result.
+    const __m128i step =
+        _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_sub_epi32(uvEnd, uv)), _mm_set1_pd(static_cast<double>(m))));
+    if (inRow)
+        PlotLanes(image, shade, lanes, frame + x, depth + x, r, uv, step);
+    else
+        PlotRun<0>(image, shade, at, frame + x, depth + x, m, Lane(uv, 0), at.Scale(Lane(uv, 1)), z, Lane(step, 0),
+                   at.Scale(Lane(step, 1)), dz);
+}
+#endif
+
 template <class Address>
 void DrawRowsWith(const RasterTarget& target, const RasterSetup& s, const Address& at, RasterWalk* w, int last) {
     if (last > target.height) last = target.height;
     while (w->y < last) {
-        DrawSpan(s, at, target.rows[w->y], target.depth[w->y], w->left, w->right, target.width);
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Address, ShiftAddress>)
+            DrawSpanLanes(s, at, target.rows[w->y], target.depth[w->y], w->left, w->right, target.width);
+        else
+#endif
+            DrawSpan(s, at, target.rows[w->y], target.depth[w->y], w->left, w->right, target.width);
         if (!StepBoth(*w, s.v)) {
             w->y = last;
             return;
@@ -224,7 +446,7 @@ void BuildShadeTables(const uint16_t* colours, uint16_t* tables) {
             if (r > 31) r = 31;
             if (g > 31) g = 31;
             if (b > 31) b = 31;
-            tables[j * 256 + i] = static_cast<uint16_t>(r << 11 | g << 6 | b);
+            tables[j * 256 + i] = static_cast<uint16_t>(i == 255 ? kClearShade : r << 11 | g << 6 | b);
         }
 }
 

@@ -21,7 +21,8 @@ struct RasterVertex {
 static_assert(sizeof(RasterVertex) == 24, "RasterVertex is 24 bytes");
 
 // Where triangles land: frame rows (5:6:5), depth rows (1/z * 2^31, 0 far)
-// and the shade tables of every palette slot (null until announced).
+// and the shade tables of every palette slot, as BuildShadeTables makes
+// them (null until announced).
 struct RasterTarget {
     uint16_t* const* rows = nullptr;
     uint32_t* const* depth = nullptr;
@@ -92,4 +93,8 @@ inline int32_t TruncToInt(double value) {
 }
 
 // The 32 shade tables of one palette: 32 x 256 entries, level j at j * 256.
+// Colour 255 is transparent and never drawn; its entries hold kClearShade,
+// which no colour gives (bit 5 is never set), so that a looked-up colour
+// tells the texel's transparency by itself.
+constexpr uint16_t kClearShade = 0x0020;
 void BuildShadeTables(const uint16_t* colours, uint16_t* tables);

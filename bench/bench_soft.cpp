@@ -1,8 +1,9 @@
 // The software renderer on fixed views (every demo level's start view, the
 // stress map's and a long view down a corridor of 1,000 sectors), all in
 // one run:
-//   raster   frames drawn without a window, one thread and N row bands, and
-//            the bands' speed-up against one thread;
+//   raster   frames drawn without a window, one thread and N row bands
+//            taking turns of a few frames, and the bands' speed-up against one
+//            thread;
 //   shown    frames as the program shows them: one thread drawing into a
 //            real window's DirectDraw stand-in, the drawing and the
 //            presentation timed apart, through the path the stand-in
@@ -70,22 +71,64 @@ struct Times {
     double draw = 0, present = 0;
 };
 
-// Median times of `frames` frames of the start view (one more first, untimed).
+// One frame of the start view, the drawing and the presentation timed apart.
+Times TimeFrame(SoftRender& render, Map& map) {
+    Render* before = activeRender;
+    activeRender = &render;
+    auto t0 = Clock::now();
+    render.BeginFrame();
+    render.DrawScene(&map, map.startSector);
+    render.EndScene();  // the bands finish here, not inside the presentation
+    auto t1 = Clock::now();
+    render.EndFrame();
+    auto t2 = Clock::now();
+    activeRender = before;
+    return {Ms(t0, t1), Ms(t1, t2)};
+}
+
+// Median times of `frames` frames (one more first, untimed).
 Times TimeFrames(SoftRender& render, Map& map, int frames) {
     std::vector<double> draw, present;
     for (int i = -1; i < frames; ++i) {
-        auto t0 = Clock::now();
-        render.BeginFrame();
-        render.DrawScene(&map, map.startSector);
-        render.EndScene();  // the bands finish here, not inside the presentation
-        auto t1 = Clock::now();
-        render.EndFrame();
-        auto t2 = Clock::now();
+        Times t = TimeFrame(render, map);
         if (i < 0) continue;
-        draw.push_back(Ms(t0, t1));
-        present.push_back(Ms(t1, t2));
+        draw.push_back(t.draw);
+        present.push_back(t.present);
     }
     return {Median(draw), Median(present)};
+}
+
+// Median drawing times of one thread and of `bands` row bands. They take
+// turns in short runs of frames, so that both meet the same load on a
+// shared machine, while each run still goes frame after frame as the
+// program does (its first frame, which finds the caches and the workers
+// cold from the other's run, untimed).
+std::pair<double, double> TimeRaster(GroupFile& archive, const KitEntry& entry, int w, int h, int bands, int frames) {
+    constexpr int kRun = 4;  // timed frames a turn
+    std::unique_ptr<SoftRender> renders[2];
+    std::unique_ptr<Scene> scenes[2];
+    const int counts[2] = {1, bands};
+    for (int k = 0; k < 2; ++k) {
+        renders[k] = std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0);
+        renders[k]->SetRasterThreads(counts[k]);
+        activeRender = renders[k].get();
+        scenes[k] = std::make_unique<Scene>(archive, entry, *renders[k]);
+        activeRender = nullptr;
+    }
+    std::vector<double> draw[2];
+    while (static_cast<int>(draw[0].size()) < frames)
+        for (int k = 0; k < 2; ++k)
+            for (int i = -1; i < kRun; ++i) {
+                double ms = TimeFrame(*renders[k], *scenes[k]->map).draw;
+                if (i >= 0) draw[k].push_back(ms);
+            }
+    for (int k = 0; k < 2; ++k) {
+        activeRender = renders[k].get();
+        scenes[k].reset();
+        renders[k].reset();
+        activeRender = nullptr;
+    }
+    return {Median(draw[0]), Median(draw[1])};
 }
 
 struct Window {
@@ -171,17 +214,9 @@ int main(int argc, char** argv) {
     for (const KitEntry& entry : Views()) {
         if (!onlyMaps.empty() && std::find(onlyMaps.begin(), onlyMaps.end(), entry.name) == onlyMaps.end()) continue;
         for (auto [w, h] : sizes) {
-            double raster[2] = {};
-            int counts[2] = {1, bands};
             try {
-                for (int k = 0; k < 2; ++k) {
-                    SoftRender render(nullptr, nullptr, w, h, 0);
-                    render.SetRasterThreads(counts[k]);
-                    activeRender = &render;
-                    Scene scene(archive, entry, render);
-                    raster[k] = TimeFrames(render, *scene.map, frames).draw;
-                    activeRender = nullptr;
-                }
+                auto [single, banded] = TimeRaster(archive, entry, w, h, bands, frames);
+                const double raster[2] = {single, banded};
                 std::printf("%-13s %-10s %9.3f %9.3f %6.2fx", entry.name.c_str(),
                             (std::to_string(w) + "x" + std::to_string(h)).c_str(), raster[0], raster[1],
                             raster[1] > 0 ? raster[0] / raster[1] : 0.0);
@@ -213,8 +248,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("\nsoft: one thread, no window; bands: %d row bands; speedup = soft / bands.\n"
-                "draw/present: one thread in a real window, through the chosen path (s: SDL's software\n"
-                "renderer, g: its OpenGL one), then through SDL's OpenGL renderer; p/draw = present / draw.\n",
+                "draw/present: one thread in a real window, through the chosen path (s: straight into the\n"
+                "window's images, g: SDL's OpenGL renderer), then through SDL's OpenGL renderer;\n"
+                "p/draw = present / draw.\n",
                 bands);
     if (windowed) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;

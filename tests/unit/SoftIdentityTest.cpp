@@ -4,6 +4,7 @@
 // and a long view down a corridor of many sectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/Art.h"
@@ -45,6 +46,7 @@ TEST(SoftIdentity, FramesAndDepthMatchTheReferenceOnEveryView) {
     for (const View& view : Views()) {
         for (const Size& size : sizes) {
             ReferenceFrame want;
+            int32_t wantStats[3] = {};
             for (int threads : {1, 2, 3, 8}) {
                 RecordingSoftRender render(nullptr, nullptr, size.w, size.h, 0);
                 render.SetRasterThreads(threads);
@@ -67,6 +69,11 @@ TEST(SoftIdentity, FramesAndDepthMatchTheReferenceOnEveryView) {
                     render.EndFrame();
                 }
                 ReferenceFrame got = FrameOf(render);
+                // The bands count what they draw as the single pass does.
+                int32_t stats[3];
+                render.GetStats(stats);
+                if (threads == 1) std::copy(stats, stats + 3, wantStats);
+                EXPECT_TRUE(std::equal(stats, stats + 3, wantStats)) << view.name << ", " << threads << " threads";
                 if (threads == 1) {
                     want = DrawReference(render);
                     size_t lit = 0;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "common/MessageError.h"
@@ -123,6 +125,33 @@ TEST(FrontRenderer, SoftwareRasterisersAreKnownByName) {
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false}, {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsSoftwareGLRenderer(c.name), c.software) << c.name;
+}
+
+// The window image's conversion against SDL's own blit, colour for
+// colour, in the formats X servers give windows and one with red and blue
+// swapped; rows start off the 16-byte boundary and end off the 8-pixel
+// step, so that every part of a row is met.
+TEST(FrontRenderer, ConvertedRowsMatchSdlsBlitForEveryColour) {
+    std::vector<uint16_t> every(65536);
+    for (int i = 0; i < 65536; ++i) every[i] = static_cast<uint16_t>(i);
+    for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(every.data(), 256, 256, 16, 512, SDL_PIXELFORMAT_RGB565);
+        SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
+        ASSERT_TRUE(from && want && SDL_BlitSurface(from, nullptr, want, nullptr) == 0) << SDL_GetError();
+        ASSERT_EQ(want->pitch, 256 * 4);
+        // Rows of each length laid end to end from 12 bytes into a 16-byte
+        // boundary, so that they start at every alignment.
+        for (int count : {1, 7, 8, 13, 1001, 65536}) {
+            std::vector<uint32_t> got(65536 + 8, 0);
+            uint32_t* out = got.data() + (4 - (reinterpret_cast<uintptr_t>(got.data()) & 15) / 4) % 4 + 3;
+            for (int at = 0; at < 65536; at += count)
+                ASSERT_TRUE(ConvertRgb565(every.data() + at, out + at, std::min(count, 65536 - at), want->format));
+            EXPECT_EQ(std::memcmp(out, want->pixels, 65536 * 4), 0)
+                << SDL_GetPixelFormatName(format) << ", rows of " << count;
+        }
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(want);
+    }
 }
 
 TEST_F(SoftPresent, DemoFramesShowTheSamePixelsThroughEitherPath) {

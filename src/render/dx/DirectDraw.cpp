@@ -87,6 +87,7 @@ bool CDirectDraw::CreateFront(bool fromSetMode) {
     FrontRenderer front = CreateFrontRenderer(window);
     front_ = front.renderer;
     windowImage_ = front.windowImage;
+    shm_ = std::move(front.shm);
     if (front_ || windowImage_) return true;
     FailSurface(fromSetMode, "Could not obtain front buffer");
     return false;
@@ -133,7 +134,7 @@ void CDirectDraw::Present() {
     if (!ready) return;
     SDL_Rect source{sourceLeft, sourceTop, sourceRight - sourceLeft, sourceBottom - sourceTop};
     if (windowImage_) {
-        ShowOnWindowImage(window, back_->Pixels(), back_->Width(), back_->Height(), back_->PitchBytes(), source);
+        ShowOnWindowImage(window, shm_.get(), back_->Pixels(), back_->Width(), back_->Height(), back_->PitchBytes(), source);
         return;
     }
     if (!front_ || !backTexture_) return;

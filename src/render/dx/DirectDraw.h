@@ -16,6 +16,7 @@
 #include "render/dx/DxSurface.h"
 
 class DxTextureHeap;
+class ShmWindowImage;
 class GLContext;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -77,6 +78,7 @@ private:
     SDL_Renderer* front_ = nullptr;   // presents into frontWindow_
     WindowHandle frontWindow_ = nullptr;
     bool windowImage_ = false;  // no SDL renderer: frames go to the window image
+    std::unique_ptr<ShmWindowImage> shm_;  // ... through these where the server has them
     SDL_Texture* backTexture_ = nullptr;
     std::unique_ptr<Bitmap16> back_;
 };

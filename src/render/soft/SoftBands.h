@@ -1,12 +1,15 @@
 // Row-band drawing of the software rasteriser. Polygons are queued in
-// submission order (their vertices copied, with the view they were drawn
-// from); a flush runs in two phases on all threads at once:
-//   1. set-up: runs of consecutive polygons are taken in turn; each is
-//      transformed, cut and fanned, each triangle set up once, walked down
-//      to the first row of every band it reaches, and entered in those
-//      bands' bins with the walk as it stands there;
-//   2. pixels: bands of rows are taken in turn; each draws its bins in
-//      submission order, from the stored walks.
+// submission order into runs (with the view they were drawn from; their
+// vertices are read where they are, so they must stay as they are until
+// the flush). A pass opens at the frame's clear, or once enough
+// polygons wait, and wakes the workers; while the caller is still queueing
+// they already set up each finished run: every polygon transformed, cut
+// and fanned, each triangle set up once, walked down to the first row of
+// every band it reaches, and entered in those bands' bins with the walk as
+// it stands there. The flush closes the queue and the caller joins in:
+// bands of rows are taken in turn; each clears its rows when the frame
+// asked for it, then draws its bins in submission order, from the stored
+// walks, run by run as each run is set up.
 // Every triangle is walked with the very steps of the single pass, and no
 // band writes outside its rows, so the frame and depth are that pass's.
 // Work is handed out by counters, never by waiting for every thread: a
@@ -28,7 +31,7 @@
 
 class SoftBands {
 public:
-    SoftBands() = default;
+    SoftBands();
     ~SoftBands();
     SoftBands(const SoftBands&) = delete;
     SoftBands& operator=(const SoftBands&) = delete;
@@ -38,36 +41,63 @@ public:
     int Threads() const { return count_; }
     bool Active() const { return count_ > 1; }
 
-    // The projection is the same for every polygon until the next flush.
-    void QueuePoly(const PolyVertex* vertices, int count, const Texture* texture, const float* viewMatrix,
+    // The target and projection stay the same until the next flush; what
+    // the workers read of the target (rows, shade tables) and the vertices
+    // themselves must not change before it either.
+    void QueuePoly(const RasterTarget& target, const PolyVertex* vertices, int count, const Texture* texture,
+                   const float* viewMatrix, const SoftProjection& projection);
+    // Every entry of a list from `first` on, as QueuePoly of each would; the
+    // set-up threads walk the list, and the list stays as it is until the
+    // flush.
+    void QueueList(const RasterTarget& target, const PolyListElem* first, const float* viewMatrix,
                    const SoftProjection& projection);
-    // The frame and depth rows are cleared to 0 by the bands, first thing at
-    // the next flush.
-    void QueueClear() { clearPending_ = true; }
-    bool Empty() const { return polys_.empty() && !clearPending_; }
-    // Clears when asked, then draws and empties the queue.
-    void Flush(const RasterTarget& target);
+    // The frame and depth rows are cleared to 0 before anything queued
+    // is drawn, each band's just before it draws.
+    void QueueClear(const RasterTarget& target);
+    bool Empty() const { return !passOpen_; }
+    // Clears when asked, then draws and empties the queue; gives the number
+    // of list entries it walked.
+    int Flush();
 
 private:
+    // A polygon, or with `list` a list's entries from there on.
     struct QueuedPoly {
-        uint32_t firstVertex;
+        const PolyVertex* vertices;  // the caller's, unchanged until the flush
         int32_t count;
         const Texture* texture;
-        uint32_t view;
+        const PolyListElem* list;
+        uint32_t view;  // index in its run's views
     };
     struct BinEntry {
-        uint32_t setup;  // index in its chunk's setups
+        uint32_t setup;  // index in its run's setups
         RasterWalk walk; // at the band's first row the triangle draws
     };
-    // Phase 1's output for one run of polygons.
-    struct Chunk {
-        std::vector<RasterSetup> setups;
+    // One run of polygons: filled by the caller, then set up by one thread.
+    // The caller's part and the set-up's part sit on cache lines of their
+    // own, so that filling one run never stalls the threads on the others.
+    struct alignas(64) Chunk {
+        std::vector<QueuedPoly> polys;
+        std::vector<std::array<float, 16>> views;
+        SoftProjection projection;
+        alignas(64) std::vector<RasterSetup> setups;
         std::vector<std::vector<BinEntry>> bins;  // one per band
         std::vector<SoftCameraVertex> scratch;
+        int entries = 0;                 // list entries walked
+        std::atomic<bool> ready{false};  // set up
     };
+    void Open(const RasterTarget& target);
+    void Publish();
+    void WakeWorkers();
     void Worker();
-    void RunPhases();
-    void SetUpChunk(int chunk);
+    // Takes the pass's work as it comes until every band is handed out.
+    void RunPass();
+    void Idle(uint32_t seen);
+    bool TakeChunk();
+    void DrawBands();
+    void Queue(const RasterTarget& target, const QueuedPoly& item, const float* viewMatrix,
+               const SoftProjection& projection);
+    void SetUpChunk(Chunk& chunk);
+    void SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, const Texture* texture, const float* view);
     void DrawBand(int band);
     void StopWorkers();
 
@@ -75,21 +105,33 @@ private:
     std::vector<std::thread> workers_;
     std::mutex lock_;
     std::condition_variable wake_;
-    uint64_t generation_ = 0;  // of the flush the workers may join
-    bool stop_ = false;
-    std::atomic<bool> open_{false};  // the flush of generation_ still takes helpers
-    std::atomic<int> inside_{0};     // helpers within a flush
+    std::atomic<uint64_t> generation_{0};  // of the pass the workers may join; changed under lock_
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> open_{false};  // the pass of generation_ still takes helpers
+    std::atomic<int> inside_{0};     // helpers within a pass
+    bool woken_ = false;             // this pass's helpers were called
 
-    std::vector<PolyVertex> vertices_;
-    std::vector<QueuedPoly> polys_;
-    std::vector<std::array<float, 16>> views_;
-    SoftProjection projection_;
-    bool clearPending_ = false;
-
+    // The pass: its runs (a fixed array, so that the caller can fill one
+    // while workers read the others), how many are complete, whether the
+    // queue is closed. What the caller writes while queueing and each
+    // counter the workers write have cache lines of their own.
+    static constexpr int kMaxChunks = 512;
+    std::unique_ptr<Chunk[]> chunks_;
     const RasterTarget* target_ = nullptr;
-    std::vector<Chunk> chunks_;
-    int chunkCount_ = 0, polysPerChunk_ = 1;
     int bandCount_ = 0, bandHeight_ = 1;
-    std::atomic<int> nextChunk_{0}, nextBand_{0};
-    std::atomic<int> chunksDone_{0}, bandsDone_{0};
+    alignas(64) bool passOpen_ = false;
+    size_t queued_ = 0;        // polygons this pass
+    size_t lastQueued_ = 0;    // in the last pass that woke the workers
+    int filling_ = 0;          // the run the caller fills
+    int polysPerChunk_ = 8;
+    alignas(64) std::atomic<int> published_{0};  // runs complete; final once sealed_
+    std::atomic<bool> sealed_{false};
+    std::atomic<bool> clear_{false};
+    // Bumped at every publication and at the seal, for workers asleep
+    // within a pass.
+    alignas(64) std::atomic<uint32_t> signal_{0};
+    alignas(64) std::atomic<int> sleepers_{0};
+    alignas(64) std::atomic<int> nextChunk_{0};
+    alignas(64) std::atomic<int> nextBand_{0};
+    alignas(64) std::atomic<int> bandsDone_{0};
 };

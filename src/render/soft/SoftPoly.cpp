@@ -21,10 +21,22 @@ void SoftRender::SetRasterThreads(int count) {
 int SoftRender::RasterThreads() const { return bands_->Threads(); }
 
 void SoftRender::FlushTriangles() {
-    if (bands_ && !bands_->Empty()) bands_->Flush(*target_);
+    if (!bands_ || bands_->Empty()) return;
+    // The entries of queued lists are counted as they are walked.
+    const int entries = bands_->Flush();
+    polysDrawn += entries;
+    listEntriesDrawn += entries;
 }
 
 void SoftRender::DrawPolyList(PolyList* list) {
+    if (!list) return;
+    if (bands_->Active()) {
+        // The band workers walk the list themselves: following its chain is
+        // most of what the caller would spend on it.
+        const SoftProjection view{viewportWidth, viewportHeight, yScale};
+        bands_->QueueList(*target_, list->first.get(), viewMatrix, view);
+        return;
+    }
     DrawEachPoly(list, listEntriesDrawn);
 }
 
@@ -35,7 +47,7 @@ void SoftRender::DrawPoly(Poly* poly) {
     const Texture* texture = poly->texture;
     const SoftProjection view{viewportWidth, viewportHeight, yScale};
     if (bands_->Active()) {
-        bands_->QueuePoly(poly->vertices.get(), n, texture, viewMatrix, view);
+        bands_->QueuePoly(*target_, poly->vertices.get(), n, texture, viewMatrix, view);
         return;
     }
     if (cameraScratch_.size() < static_cast<size_t>(n)) cameraScratch_.resize(n);

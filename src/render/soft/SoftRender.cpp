@@ -69,10 +69,11 @@ void SoftRender::AllocateBuffers() {
 void SoftRender::ChooseBands() {
     int count = requestedThreads_;
     if (count == 0) {
-        // Row bands draw the very same frame. With every triangle set up
-        // once and binned, they pay from 640x480 up (bench_soft: 1.4 to 2.6
-        // times one thread there with 8 bands, 2.4 to 5.5 at 1280x1024, on
-        // a busy machine); smaller frames stay on one thread.
+        // Row bands draw the very same frame. Set up while the scene is
+        // still queued, they pay from 640x480 up (bench_soft, 8 bands on a
+        // busy machine: 1.8 to 5.1 times one thread there, 2.8 to 5.9 at
+        // 1280x1024); smaller frames stay on one thread, and so does a
+        // flush of a few polygons without a clear (SoftBands).
         unsigned cores = std::thread::hardware_concurrency();
         bool large = static_cast<int64_t>(viewportWidth) * viewportHeight >= 640 * 480;
         count = large ? static_cast<int>(cores < 1 ? 1 : cores > 8 ? 8 : cores) : 1;
@@ -146,7 +147,7 @@ void SoftRender::BeginFrame() {
         for (int r = 0; r < viewportHeight; ++r) rowPointers[r] = surface->Row(r);
     }
     if (bands_->Active()) {
-        bands_->QueueClear();
+        bands_->QueueClear(*target_);
         return;
     }
     ClearRows(*target_, 0, viewportHeight);

@@ -109,7 +109,9 @@ public:
     // Rasterise on this many threads in row bands (1 = the single-threaded
     // path; 0 = automatic, the default: one per core, at most 8, for frames
     // of 640x480 pixels and more, else one). Frames are identical for every
-    // count.
+    // count. With bands, a polygon's vertices are read when the bands get
+    // to it: they must stay as they are until the scene ends (EndScene, or
+    // whatever else draws the queue: text, images, the palette, the frame's end).
     void SetRasterThreads(int count);
     int RasterThreads() const;
 

@@ -51,13 +51,14 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(po
         y0 = std::min<double>(y0, p.y), y1 = std::max<double>(y1, p.y);
         reach = std::max({reach, std::fabs(double(p.x)), std::fabs(double(p.y))});
     }
-    // Square cells, about one per point.
+    // Square cells, about one per point (the crossing grid's twice as wide:
+    // long runs of close parallel edges otherwise fill many cells each).
     const double cell = std::max(std::sqrt((x1 - x0) * (y1 - y0) / std::max<size_t>(points.size(), 1)),
                                  std::max(x1 - x0, y1 - y0) / 1024);
     reach_ = reach;
     edges_.reserve(2 * points.size());  // the loop's edges and the cuts'
     const double margin = reach * kMarginShare + 2;
-    near_.Shape(x0, y0, x1, y1, std::max(cell, margin), margin);
+    near_.Shape(x0, y0, x1, y1, std::max(2 * cell, margin), margin);
     rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
     rowEnds_.assign(static_cast<size_t>(rays_.rows) * kBands, {});
     rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);

@@ -60,7 +60,8 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(po
     const double margin = reach * kMarginShare + 2;
     near_.Shape(x0, y0, x1, y1, std::max(2 * cell, margin), margin);
     rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
-    rowEnds_.assign(static_cast<size_t>(rays_.rows) * kBands, {});
+    groupColumns_ = (rays_.columns + kGroups - 1) / kGroups;
+    rowEnds_.assign(static_cast<size_t>(rays_.rows) * kBands * kGroups, {});
     rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);
     rowTotals_.assign(static_cast<size_t>(rays_.rows), 0);
     byAngle_.assign(kAngleSlots, {});
@@ -94,9 +95,11 @@ void OutlineIndex::RayRows(int e, int sign) {
         const double bandLo = rays_.y0 + r * rays_.cellH, bandHi = bandLo + rays_.cellH;
         // Every height the row's rays can have lies within the edge's range.
         if (!(lo < bandLo - m && hi > bandHi + m)) {
-            if (sign > 0)
+            if (sign > 0) {
+                const int g0 = Group(std::min(px, qx) - m), g1 = Group(std::max(px, qx) + m);
                 for (int b = std::max(Band(lo), r * kBands), to = std::min(Band(hi), r * kBands + kBands - 1); b <= to; ++b)
-                    Push(rowEnds_[static_cast<size_t>(b)], e);
+                    for (int g = g0; g <= g1; ++g) Push(RowEnds(b, g), e);
+            }
             continue;
         }
         const double ta = (bandLo - m - py) / (qy - py), tb = (bandHi + m - py) / (qy - py);

@@ -5,7 +5,8 @@
 //   bench_map_load [--grp FILE] [--seconds S] [--only NAME]
 //
 // --only converts just the map of that name (an archive entry or one of the
-// maps below), for a profiler; with --seconds 0 it loads it seven times.
+// maps below), for a profiler; with --seconds 0 it loads an archive entry
+// seven times and a map built here five times.
 //
 // For each map: walls, the best time of several batches for reading the
 // bytes and for loading + converting (with the art store warm, as it is for

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "map/Map.h"
 #include "map/MapFlags.h"
@@ -67,13 +68,13 @@ void BuildSurface(Map& map, int s, const Surface& surface, const std::vector<Out
             // A loop cut short by a broken chain can leave a point or a
             // segment, which encloses nothing.
             if (piece.Count() < 3) continue;
-            Poly poly;
+            Poly poly(piece.Count());
             for (const OutlinePoint& p : piece.points) poly.AddVertex(vertexAt(p));
             poly.texture = tex.texture;
             poly.flags = PolyTwoSided;
             poly.source = surface.ceiling ? -1 : -2;
             poly.sourceSector = s;
-            Append(list, poly);
+            Append(list, std::move(poly));
         }
     }
 }

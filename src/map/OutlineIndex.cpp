@@ -51,15 +51,17 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(po
         y0 = std::min<double>(y0, p.y), y1 = std::max<double>(y1, p.y);
         reach = std::max({reach, std::fabs(double(p.x)), std::fabs(double(p.y))});
     }
-    // Square cells, about one per point.
+    // Square cells, about one per point (the crossing grid's twice as wide:
+    // long runs of close parallel edges otherwise fill many cells each).
     const double cell = std::max(std::sqrt((x1 - x0) * (y1 - y0) / std::max<size_t>(points.size(), 1)),
                                  std::max(x1 - x0, y1 - y0) / 1024);
     reach_ = reach;
     edges_.reserve(2 * points.size());  // the loop's edges and the cuts'
     const double margin = reach * kMarginShare + 2;
-    near_.Shape(x0, y0, x1, y1, std::max(cell, margin), margin);
+    near_.Shape(x0, y0, x1, y1, std::max(2 * cell, margin), margin);
     rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
-    rowEnds_.assign(static_cast<size_t>(rays_.rows) * kBands, {});
+    groupColumns_ = (rays_.columns + kGroups - 1) / kGroups;
+    rowEnds_.assign(static_cast<size_t>(rays_.rows) * kBands * kGroups, {});
     rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);
     rowTotals_.assign(static_cast<size_t>(rays_.rows), 0);
     byAngle_.assign(kAngleSlots, {});
@@ -93,9 +95,11 @@ void OutlineIndex::RayRows(int e, int sign) {
         const double bandLo = rays_.y0 + r * rays_.cellH, bandHi = bandLo + rays_.cellH;
         // Every height the row's rays can have lies within the edge's range.
         if (!(lo < bandLo - m && hi > bandHi + m)) {
-            if (sign > 0)
+            if (sign > 0) {
+                const int g0 = Group(std::min(px, qx) - m), g1 = Group(std::max(px, qx) + m);
                 for (int b = std::max(Band(lo), r * kBands), to = std::min(Band(hi), r * kBands + kBands - 1); b <= to; ++b)
-                    Push(rowEnds_[static_cast<size_t>(b)], e);
+                    for (int g = g0; g <= g1; ++g) Push(RowEnds(b, g), e);
+            }
             continue;
         }
         const double ta = (bandLo - m - py) / (qy - py), tb = (bandHi + m - py) / (qy - py);

@@ -18,8 +18,8 @@
 // a second grid an edge that crosses the row from border to border and
 // lies wholly right of the point (beyond that rounding) certainly flips
 // it: those are counted per row by their first column, and only the edges
-// that pass near the point, or end in the row and reach the point's height,
-// are tested one by one.
+// that pass near the point, or end in the row, reach the point's height and
+// are not wholly left of it, are tested one by one.
 // Horizontal edges never flip the test and are left out of the rows.
 //
 // Edges taken out of use stay in the lists until a search next passes
@@ -83,13 +83,22 @@ private:
     // Registers (sign 1) or unregisters (-1) an edge with the ray rows:
     // in each row it crosses from border to border it is counted at its
     // first column and listed in the cells of its columns; in rows it ends
-    // in it is listed whole, in the bands of its heights.
+    // in it is listed whole, in the bands of its heights and the groups of
+    // columns of its width.
     void RayRows(int edge, int sign);
     void CountAt(int row, int column, int sign);
     // The band of a height, over all rows: rising with the height, so that
     // an edge from lo to hi is listed in the band of every height between.
     static constexpr int kBands = 8;
     int Band(double y) const;
+    // Groups of ray columns, kGroups to a row, rising with x: the edges
+    // listed in a band only in groups wholly left of a point lie wholly left
+    // of it and never flip it.
+    static constexpr int kGroups = 4;
+    int Group(double x) const { return rays_.Column(x) / groupColumns_; }
+    std::vector<int>& RowEnds(int band, int group) {
+        return rowEnds_[static_cast<size_t>(band) * kGroups + static_cast<size_t>(group)];
+    }
     int CountFrom(int row, int column) const;
     static double FoldedAngle(const OutlinePoint& p, const OutlinePoint& q);
     // Edges by direction: kAngleSlots slots share the folded angles [0, pi).
@@ -133,9 +142,11 @@ private:
     uint32_t query_ = 0;
     double reach_ = 0;  // largest coordinate magnitude
     Grid near_, rays_;
-    // Per band of a ray row (kBands to a row): the edges that end in the row
-    // and reach into the band's heights.
+    // Per band of a ray row (kBands to a row) and group of its columns
+    // (RowEnds): the edges that end in the row and reach into the band's
+    // heights and the group's columns.
     std::vector<std::vector<int>> rowEnds_;
+    int groupColumns_ = 1;  // ray columns to a group
     std::vector<int> rowCounts_;             // per ray row: Fenwick tree over first columns
     std::vector<int> rowTotals_;
     std::vector<std::vector<int>> byAngle_;  // per angle slot: edges neither exactly horizontal nor vertical
@@ -176,7 +187,8 @@ bool OutlineIndex::RayParity(float x, float y, Flips&& flips) {
         if (flips(e.p, e.q)) parity = !parity;
         return false;
     };
-    Scan(rowEnds_[static_cast<size_t>(std::clamp(Band(y), r * kBands, r * kBands + kBands - 1))], test);
+    const int band = std::clamp(Band(y), r * kBands, r * kBands + kBands - 1);
+    for (int g = Group(x - rays_.margin); g < kGroups; ++g) Scan(RowEnds(band, g), test);
     for (int c = c0; c <= c1; ++c) Scan(rays_.cells[static_cast<size_t>(r * rays_.columns + c)], test);
     return parity;
 }

@@ -4,12 +4,17 @@
 
 namespace {
 constexpr int32_t kGrowth = 4;  // fits four-vertex walls and sprites without regrowth
-}
 
-Poly::Poly()
-    : vertices(std::make_unique<PolyVertex[]>(kGrowth)),
-      capacity(kGrowth),
-      builtColours(std::make_unique<uint32_t[]>(kGrowth)) {}
+// The slots AddVertex grows a new polygon to for `vertices` vertices.
+int32_t SlotsFor(int32_t vertices) { return std::max(kGrowth, (vertices + kGrowth - 1) / kGrowth * kGrowth); }
+}  // namespace
+
+Poly::Poly() : Poly(0) {}
+
+Poly::Poly(int32_t toHold)
+    : vertices(std::make_unique<PolyVertex[]>(SlotsFor(toHold))),
+      capacity(SlotsFor(toHold)),
+      builtColours(std::make_unique<uint32_t[]>(SlotsFor(toHold))) {}
 
 void Poly::AddVertex(const PolyVertex& v) {
     if (vertexCount >= capacity || !vertices || !builtColours) {
@@ -91,6 +96,15 @@ void ComputeAxis(Poly& poly) {
     // A tie for the smallest extent keeps the previous axis.
 }
 
+namespace {
+void Link(PolyList& list, std::unique_ptr<PolyListElem> elem) {
+    PolyListElem* raw = elem.get();
+    if (list.last) list.last->next = std::move(elem);
+    else list.first = std::move(elem);
+    list.last = raw;
+}
+}  // namespace
+
 void Append(PolyList& list, Poly& poly) {
     ComputeAxis(poly);
     auto elem = std::make_unique<PolyListElem>();
@@ -102,10 +116,14 @@ void Append(PolyList& list, Poly& poly) {
     elem->poly.subPolyCount = poly.subPolyCount;
     poly.subPolyCount = 0;
 
-    PolyListElem* raw = elem.get();
-    if (list.last) list.last->next = std::move(elem);
-    else list.first = std::move(elem);
-    list.last = raw;
+    Link(list, std::move(elem));
+}
+
+void Append(PolyList& list, Poly&& poly) {
+    ComputeAxis(poly);
+    auto elem = std::unique_ptr<PolyListElem>(new PolyListElem{nullptr, std::move(poly)});
+    poly.subPolyCount = 0;
+    Link(list, std::move(elem));
 }
 
 void Clear(PolyList& list) {

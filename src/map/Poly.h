@@ -39,6 +39,9 @@ struct Poly {
     std::unique_ptr<uint32_t[]> builtColours;  // capacity colours as built
 
     Poly();                                  // a new polygon: 4 slots, nothing in use
+    // A new polygon with the slots that adding its vertices one by
+    // one would grow it to (toHold), nothing in use yet.
+    explicit Poly(int32_t toHold);
     Poly(Poly&&) noexcept = default;
     Poly& operator=(Poly&&) noexcept = default;
 
@@ -69,6 +72,9 @@ struct PolyList {
 // The caller keeps its polygon and its vertex arrays; subPolys, which the
 // list's copy takes over, move out of the caller's polygon.
 void Append(PolyList& list, Poly& poly);
+// The same for a polygon the caller is done with: the list's element takes
+// its arrays over instead of copying them.
+void Append(PolyList& list, Poly&& poly);
 // Releases every element in list order; the list is empty afterwards.
 void Clear(PolyList& list);
 // The axis rule on its own (used by Append).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 #include "data/Art.h"
 #include "map/Map.h"
@@ -87,7 +88,7 @@ void BuildSpritePoly(Map& map, int p) {
         poly.flags = PolySprite | PolyTwoSided;
     }
     poly.texture = tex.texture;
-    Append(list, poly);
+    Append(list, std::move(poly));
 }
 
 void TurnSpriteToViewer(Map& map, int p, float yaw) {

@@ -74,7 +74,7 @@ void AddWallPart(Map& map, PolyList& list, int s, int w, int tile, const PartHei
     poly.source = w;
     poly.sourceSector = s;
     poly.flags = flags;
-    Append(list, poly);
+    Append(list, std::move(poly));
 }
 }  // namespace
 

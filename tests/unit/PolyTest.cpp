@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "map/Poly.h"
@@ -103,6 +105,47 @@ TEST(Poly, AppendCopiesEveryAllocatedSlotAndLeavesTheCallersArrays) {
     Append(list, second);
     EXPECT_EQ(Length(list), 2);
     EXPECT_EQ(list.last, list.first->next.get());
+}
+
+TEST(Poly, SizedAndMovedInPolygonsMatchGrownAndCopiedOnes) {
+    // A polygon sized for its vertices up front and handed over to the list
+    // gives the very element that growing one vertex at a time and
+    // appending a copy gives: same slots, same contents in all of them.
+    for (int count : {0, 1, 3, 4, 5, 8, 9, 23}) {
+        Poly grown, sized(count);
+        for (int i = 0; i < count; ++i) {
+            const PolyVertex v = Vertex(float(i), float(i % 3), float(-i), 0xFF000000u + i);
+            grown.AddVertex(v);
+            sized.AddVertex(v);
+        }
+        EXPECT_EQ(sized.capacity, grown.capacity) << count;
+        for (Poly* p : {&grown, &sized}) {
+            p->flags = PolyTwoSided;
+            p->source = -2;
+            p->sourceSector = 5;
+            p->subPolys = std::make_unique<Poly[]>(1);
+            p->subPolyCount = 1;
+        }
+        const Poly* subs = sized.subPolys.get();
+        PolyList copied, moved;
+        Append(copied, grown);
+        Append(moved, std::move(sized));
+        ASSERT_EQ(Length(moved), 1);
+        const Poly &a = copied.first->poly, &b = moved.first->poly;
+        EXPECT_EQ(b.capacity, a.capacity) << count;
+        EXPECT_EQ(b.vertexCount, a.vertexCount) << count;
+        EXPECT_EQ(b.axis, a.axis) << count;
+        EXPECT_EQ(b.flags, a.flags);
+        EXPECT_EQ(b.source, a.source);
+        EXPECT_EQ(b.sourceSector, a.sourceSector);
+        EXPECT_EQ(b.one, 1);
+        EXPECT_EQ(b.subPolys.get(), subs);
+        EXPECT_EQ(b.subPolyCount, 1);
+        for (int i = 0; i < a.capacity; ++i) {
+            EXPECT_EQ(0, memcmp(&b.vertices[i], &a.vertices[i], sizeof(PolyVertex))) << count << " slot " << i;
+            EXPECT_EQ(b.builtColours[i], a.builtColours[i]) << count << " slot " << i;
+        }
+    }
 }
 
 TEST(Poly, AxisIsTheAxisOfSmallestTruncatedExtent) {

@@ -424,16 +424,16 @@ bool DxDevice::OutsideView(const DxVertex* vertices, int count, const DxVertex* 
             for (int c = 0; c < 4; ++c) {
                 float sum = 0;
                 for (int k = 0; k < 4; ++k) sum += state_.view[r * 4 + k] * state_.projection[k * 4 + c];
-                clipMatrix_[r * 4 + c] = sum;
+                clipRows_.r[r][c] = sum;
             }
         clipReach_ = 0;
         for (int c : {0, 1, 3}) {
             float reach = 0;
-            for (int r = 0; r < 4; ++r) reach += std::fabs(clipMatrix_[r * 4 + c]);
+            for (int r = 0; r < 4; ++r) reach += std::fabs(clipRows_.r[r][c]);
             clipReach_ = std::max(clipReach_, reach);
         }
     }
-    const ClipRows rows = Rows();
+    const ClipRows& rows = clipRows_;
     unsigned all = 31;
     auto code = [&](const DxVertex& v) {
         const ClipVector c = Clip(rows, v);
@@ -458,7 +458,7 @@ bool DxDevice::OutsideView(const DxVertex* vertices, int count, const DxVertex* 
 bool DxDevice::CoversNoPixelCentre(const DxVertex* vertices, int count, const DxVertex* centre,
                                    const DxVertex* previous) {
     // Uses the matrix OutsideView has just brought up to date.
-    const ClipRows rows = Rows();
+    const ClipRows& rows = clipRows_;
     const float halfWidth = 0.5f * float(state_.viewport[2]), halfHeight = 0.5f * float(state_.viewport[3]);
     float lowX = 0, highX = 0, lowY = 0, highY = 0, slack = 0;
     bool first = true;

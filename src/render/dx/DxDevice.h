@@ -105,18 +105,13 @@ private:
     // Whether the primitive (in front of the camera, drawn filled) covers no
     // pixel centre, so that it draws no pixel either. Call after OutsideView.
     bool CoversNoPixelCentre(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
-    // A vertex's clip coordinates x, y, z, w from the rows of clipMatrix_,
-    // four lanes at once (each lane summed in the order of the scalar form).
+    // A vertex's clip coordinates x, y, z, w from the rows of the clip
+    // matrix, four lanes at once (each lane summed in the order of the
+    // scalar form).
     typedef float ClipVector __attribute__((vector_size(16)));
     struct ClipRows {
         ClipVector r[4];
     };
-    ClipRows Rows() const {
-        ClipRows rows;
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) rows.r[r][c] = clipMatrix_[r * 4 + c];
-        return rows;
-    }
     static ClipVector Clip(const ClipRows& m, const DxVertex& v) {
         return v.x * m.r[0] + v.y * m.r[1] + v.z * m.r[2] + m.r[3];
     }
@@ -145,9 +140,9 @@ private:
     const Program* appliedProgram_ = nullptr;
     DxPipelineState state_;
     bool stateDirty_ = true;
-    float clipMatrix_[16] = {};   // view times projection of the current state
+    ClipRows clipRows_ = {};      // view times projection of the current state, by rows
     float clipOf_[32] = {};       // the view and projection it was made from
-    float clipReach_ = 0;         // largest column sum of |clipMatrix_| (x, y, w)
+    float clipReach_ = 0;         // largest column sum of |clipRows_| (x, y, w)
     std::vector<DxPipelineState> snapshots_;
     std::vector<Record> records_;
     std::vector<DxVertex> vertices_;

@@ -26,6 +26,46 @@ constexpr int kRowsPerTriangle = 8;
 constexpr int kSplitEntries = 256;
 constexpr int kPieceEntries = 8;
 
+// A copy with stores that go straight to memory, past the caches.
+void StreamBytes(void* to, const void* from, size_t bytes) {
+    auto* d = static_cast<uint8_t*>(to);
+    auto* s = static_cast<const uint8_t*>(from);
+#if defined(__SSE2__)
+    size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
+    if (head > bytes) head = bytes;
+    std::memcpy(d, s, head);
+    size_t i = head;
+    for (; i + 64 <= bytes; i += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
+    }
+    for (; i + 16 <= bytes; i += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    std::memcpy(d + i, s + i, bytes - i);
+#else
+    std::memcpy(d, s, bytes);
+#endif
+}
+
+// Copies rows top <= r < bottom of one target's frame and depth to
+// another's; the copies are seen by every thread once the caller
+// publishes its work done.
+void StreamRows(const RasterTarget& from, const RasterTarget& to, int top, int bottom) {
+    for (int r = top; r < bottom; ++r) {
+        StreamBytes(to.rows[r], from.rows[r], static_cast<size_t>(to.width) * 2);
+        StreamBytes(to.depth[r], from.depth[r], static_cast<size_t>(to.width) * 4);
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 inline void Pause() {
 #if defined(__SSE2__)
     _mm_pause();
@@ -39,7 +79,8 @@ void AwaitCount(const std::atomic<int>& counter, int target) {
 }
 }  // namespace
 
-SoftBands::SoftBands() : chunks_(std::make_unique<Chunk[]>(kMaxChunks)) {}
+SoftBands::SoftBands()
+    : chunks_(std::make_unique<Chunk[]>(kMaxChunks)), bandRows_(std::make_unique<BandRows[]>(kMaxThreads)) {}
 
 SoftBands::~SoftBands() {
     Flush();
@@ -59,12 +100,12 @@ void SoftBands::StopWorkers() {
 
 void SoftBands::SetThreads(int count) {
     if (count < 1) count = 1;
-    if (count > 64) count = 64;
+    if (count > kMaxThreads) count = kMaxThreads;
     Flush();
     StopWorkers();
     count_ = count;
     // The calling thread is one of the threads.
-    for (int i = 1; i < count_; ++i) workers_.emplace_back(&SoftBands::Worker, this);
+    for (int i = 1; i < count_; ++i) workers_.emplace_back(&SoftBands::Worker, this, i);
 }
 
 void SoftBands::Open(const RasterTarget& target) {
@@ -278,14 +319,43 @@ bool SoftBands::TakeChunk() {
     return false;
 }
 
-void SoftBands::DrawBand(int band) {
+RasterTarget& SoftBands::BandTarget(int self, int top, int bottom) {
+    BandRows& b = bandRows_[self];
     const RasterTarget& t = *target_;
+    // Rows a whole number of cache lines long, 64-byte aligned.
+    const size_t framePitch = (static_cast<size_t>(t.width) * 2 + 63) & ~size_t{63};
+    const size_t depthPitch = (static_cast<size_t>(t.width) * 4 + 63) & ~size_t{63};
+    const size_t bytes = (framePitch + depthPitch) * bandHeight_ + 64;
+    if (b.bytes < bytes) {
+        b.store = std::make_unique<uint8_t[]>(bytes);
+        b.bytes = bytes;
+    }
+    if (static_cast<int>(b.rows.size()) < t.height) {
+        b.rows.resize(t.height);
+        b.depth.resize(t.height);
+    }
+    uint8_t* base = b.store.get() + (64 - (reinterpret_cast<uintptr_t>(b.store.get()) & 63)) % 64;
+    uint8_t* depthBase = base + framePitch * bandHeight_;
+    for (int r = top; r < bottom; ++r) {
+        b.rows[r] = reinterpret_cast<uint16_t*>(base + framePitch * (r - top));
+        b.depth[r] = reinterpret_cast<uint32_t*>(depthBase + depthPitch * (r - top));
+    }
+    b.target = t;
+    b.target.rows = b.rows.data();
+    b.target.depth = b.depth.data();
+    return b.target;
+}
+
+void SoftBands::DrawBand(int band, int self) {
+    const RasterTarget& frame = *target_;
     const int top = band * bandHeight_;
-    const int bottom = std::min(top + bandHeight_, t.height);
-    // Cleared just before it is drawn, while its rows are still in the
-    // cache: a clear of its own would stream the whole frame out to memory
-    // and back.
-    if (clear_.load(std::memory_order_acquire)) ClearRows(t, top, bottom);
+    const int bottom = std::min(top + bandHeight_, frame.height);
+    // On a cleared frame the band is drawn in the thread's own rows, which
+    // stay in its cache, and then streamed out to the frame: the frame's
+    // rows are only written, never fetched. Otherwise it is drawn in place.
+    const bool cleared = clear_.load(std::memory_order_acquire);
+    const RasterTarget& t = cleared ? BandTarget(self, top, bottom) : frame;
+    if (cleared) ClearRows(t, top, bottom);
     const int chunkCount = published_.load(std::memory_order_acquire);
     for (int c = 0; c < chunkCount; ++c) {
         const Chunk& chunk = chunks_[c];
@@ -302,11 +372,12 @@ void SoftBands::DrawBand(int band) {
             }
         }
     }
+    if (cleared) StreamRows(t, frame, top, bottom);
 }
 
-void SoftBands::DrawBands() {
+void SoftBands::DrawBands(int self) {
     for (int b; (b = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bandCount_;) {
-        DrawBand(b);
+        DrawBand(b, self);
         bandsDone_.fetch_add(1, std::memory_order_release);
     }
 }
@@ -324,17 +395,17 @@ void SoftBands::Idle(uint32_t seen) {
     sleepers_.fetch_sub(1);
 }
 
-void SoftBands::RunPass() {
+void SoftBands::RunPass(int self) {
     for (;;) {
         const uint32_t seen = signal_.load();
         if (TakeWork()) continue;
         if (sealed_.load(std::memory_order_acquire)) break;
         Idle(seen);
     }
-    DrawBands();
+    DrawBands(self);
 }
 
-void SoftBands::Worker() {
+void SoftBands::Worker(int self) {
     uint64_t seen = 0;
     for (;;) {
         // Lingers, giving the core away to anything else that wants it.
@@ -356,7 +427,7 @@ void SoftBands::Worker() {
         // Joins only a pass still under way; the caller does not touch the
         // pass's state until every helper that joined has left.
         inside_.fetch_add(1);
-        if (open_.load()) RunPass();
+        if (open_.load()) RunPass(self);
         inside_.fetch_sub(1);
     }
 }
@@ -368,7 +439,7 @@ int SoftBands::Flush() {
     sealed_.store(true, std::memory_order_release);
     signal_.fetch_add(1);
     if (sleepers_.load() > 0) signal_.notify_all();
-    RunPass();
+    RunPass(0);
     AwaitCount(bandsDone_, bandCount_);
     if (woken_) {
         open_.store(false);

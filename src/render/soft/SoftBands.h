@@ -13,8 +13,10 @@
 // with the walk as it stands there. The flush closes the queue and the
 // caller joins in: bands of rows are taken in turn; each draws its bins in
 // submission order, from the stored walks, run by run as each run is
-// binned, each band's rows cleared just before it is drawn when the frame
-// asked for it.
+// binned. On a cleared frame a band is drawn in rows of the thread's own,
+// which stay in its cache from band to band, and then streamed out to the
+// frame, whose rows are only written, never fetched; a pass without a
+// clear draws in place.
 // Every triangle is walked with the very steps of the single pass, and no
 // band writes outside its rows, so the frame and depth are that pass's.
 // Work is handed out by counters, never by waiting for every thread: a
@@ -104,12 +106,21 @@ private:
         std::atomic<bool> ready{false};  // set up and cut into slices
         alignas(64) std::atomic<int> nextSlice{0};
     };
+    // A thread's rows for a band drawn on a cleared frame, and a target
+    // whose rows of that band point at them.
+    struct alignas(64) BandRows {
+        std::unique_ptr<uint8_t[]> store;
+        size_t bytes = 0;
+        std::vector<uint16_t*> rows;
+        std::vector<uint32_t*> depth;
+        RasterTarget target;
+    };
     void Open(const RasterTarget& target);
     void Publish();
     void WakeWorkers();
-    void Worker();
+    void Worker(int self);
     // Takes the pass's work as it comes until every band is handed out.
-    void RunPass();
+    void RunPass(int self);
     void Idle(uint32_t seen);
     // Sets up a run or bins a slice, earlier runs' slices first; false
     // when nothing is left to take for now.
@@ -118,12 +129,16 @@ private:
     bool TakeSlice();
     void CutSlices(Chunk& chunk);
     void BinSlice(const Chunk& chunk, Slice& slice);
-    void DrawBands();
+    // Takes bands in turn until every one is handed out; `self` numbers
+    // the thread (0 the caller).
+    void DrawBands(int self);
     void Queue(const RasterTarget& target, const QueuedPoly& item, const float* viewMatrix,
                const SoftProjection& projection);
     void SetUpChunk(Chunk& chunk);
     void SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, const Texture* texture, const float* view);
-    void DrawBand(int band);
+    void DrawBand(int band, int self);
+    // Thread `self`'s rows standing in for frame rows top <= r < bottom.
+    RasterTarget& BandTarget(int self, int top, int bottom);
     void StopWorkers();
 
     int count_ = 1;
@@ -141,7 +156,9 @@ private:
     // queue is closed. What the caller writes while queueing and each
     // counter the workers write have cache lines of their own.
     static constexpr int kMaxChunks = 512;
+    static constexpr int kMaxThreads = 64;
     std::unique_ptr<Chunk[]> chunks_;
+    std::unique_ptr<BandRows[]> bandRows_;  // one per thread
     const RasterTarget* target_ = nullptr;
     int bandCount_ = 0, bandHeight_ = 1;
     alignas(64) bool passOpen_ = false;

@@ -26,40 +26,44 @@ constexpr int kRowsPerTriangle = 8;
 constexpr int kSplitEntries = 256;
 constexpr int kPieceEntries = 8;
 
-// A copy with stores that go straight to memory, past the caches.
-void StreamBytes(void* to, const void* from, size_t bytes) {
+// Moves bytes out to memory with stores that bypass the caches, and
+// leaves zeros behind.
+void MoveOut(void* to, void* from, size_t bytes) {
     auto* d = static_cast<uint8_t*>(to);
-    auto* s = static_cast<const uint8_t*>(from);
+    auto* s = static_cast<uint8_t*>(from);
+    size_t i = 0;
 #if defined(__SSE2__)
-    size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
-    if (head > bytes) head = bytes;
-    std::memcpy(d, s, head);
-    size_t i = head;
+    // Up to the first 16-byte boundary of the destination, as the tail.
+    i = std::min(bytes, (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15);
+    std::memcpy(d, s, i);
+    std::memset(s, 0, i);
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 64 <= bytes; i += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
-        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), a);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
+        auto* from4 = reinterpret_cast<__m128i*>(s + i);
+        auto* to4 = reinterpret_cast<__m128i*>(d + i);
+        const __m128i a = _mm_loadu_si128(from4), b = _mm_loadu_si128(from4 + 1);
+        const __m128i c = _mm_loadu_si128(from4 + 2), e = _mm_loadu_si128(from4 + 3);
+        _mm_stream_si128(to4, a);
+        _mm_stream_si128(to4 + 1, b);
+        _mm_stream_si128(to4 + 2, c);
+        _mm_stream_si128(to4 + 3, e);
+        _mm_storeu_si128(from4, zero);
+        _mm_storeu_si128(from4 + 1, zero);
+        _mm_storeu_si128(from4 + 2, zero);
+        _mm_storeu_si128(from4 + 3, zero);
     }
-    for (; i + 16 <= bytes; i += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-    std::memcpy(d + i, s + i, bytes - i);
-#else
-    std::memcpy(d, s, bytes);
 #endif
+    std::memcpy(d + i, s + i, bytes - i);
+    std::memset(s + i, 0, bytes - i);
 }
 
-// Copies rows top <= r < bottom of one target's frame and depth to
-// another's; the copies are seen by every thread once the caller
-// publishes its work done.
-void StreamRows(const RasterTarget& from, const RasterTarget& to, int top, int bottom) {
+// Moves rows top <= r < bottom of one target's frame and depth to
+// another's, leaving the first target's rows cleared; the copies are seen
+// by every thread once the caller publishes its work done.
+void MoveRowsOut(const RasterTarget& from, const RasterTarget& to, int top, int bottom) {
     for (int r = top; r < bottom; ++r) {
-        StreamBytes(to.rows[r], from.rows[r], static_cast<size_t>(to.width) * 2);
-        StreamBytes(to.depth[r], from.depth[r], static_cast<size_t>(to.width) * 4);
+        MoveOut(to.rows[r], from.rows[r], static_cast<size_t>(to.width) * 2);
+        MoveOut(to.depth[r], from.depth[r], static_cast<size_t>(to.width) * 4);
     }
 #if defined(__SSE2__)
     _mm_sfence();
@@ -326,9 +330,14 @@ RasterTarget& SoftBands::BandTarget(int self, int top, int bottom) {
     const size_t framePitch = (static_cast<size_t>(t.width) * 2 + 63) & ~size_t{63};
     const size_t depthPitch = (static_cast<size_t>(t.width) * 4 + 63) & ~size_t{63};
     const size_t bytes = (framePitch + depthPitch) * bandHeight_ + 64;
-    if (b.bytes < bytes) {
-        b.store = std::make_unique<uint8_t[]>(bytes);
-        b.bytes = bytes;
+    // The rows are clear between bands (each band's are moved out, leaving
+    // zeros); a new layout starts them clear.
+    if (b.bytes < bytes || b.width != t.width || b.height != bandHeight_) {
+        if (b.bytes < bytes) b.store = std::make_unique<uint8_t[]>(bytes);
+        b.bytes = std::max(b.bytes, bytes);
+        std::memset(b.store.get(), 0, b.bytes);
+        b.width = t.width;
+        b.height = bandHeight_;
     }
     if (static_cast<int>(b.rows.size()) < t.height) {
         b.rows.resize(t.height);
@@ -350,12 +359,11 @@ void SoftBands::DrawBand(int band, int self) {
     const RasterTarget& frame = *target_;
     const int top = band * bandHeight_;
     const int bottom = std::min(top + bandHeight_, frame.height);
-    // On a cleared frame the band is drawn in the thread's own rows, which
-    // stay in its cache, and then streamed out to the frame: the frame's
-    // rows are only written, never fetched. Otherwise it is drawn in place.
+    // On a cleared frame the band is drawn in the thread's own rows, clear
+    // and in its cache, and then moved out to the frame: the frame's rows
+    // are only written, never fetched. Otherwise it is drawn in place.
     const bool cleared = clear_.load(std::memory_order_acquire);
     const RasterTarget& t = cleared ? BandTarget(self, top, bottom) : frame;
-    if (cleared) ClearRows(t, top, bottom);
     const int chunkCount = published_.load(std::memory_order_acquire);
     for (int c = 0; c < chunkCount; ++c) {
         const Chunk& chunk = chunks_[c];
@@ -372,7 +380,7 @@ void SoftBands::DrawBand(int band, int self) {
             }
         }
     }
-    if (cleared) StreamRows(t, frame, top, bottom);
+    if (cleared) MoveRowsOut(t, frame, top, bottom);
 }
 
 void SoftBands::DrawBands(int self) {

@@ -14,9 +14,9 @@
 // caller joins in: bands of rows are taken in turn; each draws its bins in
 // submission order, from the stored walks, run by run as each run is
 // binned. On a cleared frame a band is drawn in rows of the thread's own,
-// which stay in its cache from band to band, and then streamed out to the
-// frame, whose rows are only written, never fetched; a pass without a
-// clear draws in place.
+// which stay in its cache from band to band, and then moved out to the
+// frame, whose rows are only written, never fetched, leaving the thread's
+// rows clear for its next band; a pass without a clear draws in place.
 // Every triangle is walked with the very steps of the single pass, and no
 // band writes outside its rows, so the frame and depth are that pass's.
 // Work is handed out by counters, never by waiting for every thread: a
@@ -111,6 +111,7 @@ private:
     struct alignas(64) BandRows {
         std::unique_ptr<uint8_t[]> store;
         size_t bytes = 0;
+        int width = 0, height = 0;  // of the layout in store
         std::vector<uint16_t*> rows;
         std::vector<uint32_t*> depth;
         RasterTarget target;

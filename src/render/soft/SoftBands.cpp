@@ -33,7 +33,8 @@ void MoveOut(void* to, void* from, size_t bytes) {
     auto* s = static_cast<uint8_t*>(from);
     size_t i = 0;
 #if defined(__SSE2__)
-    // Up to the first 16-byte boundary of the destination, as the tail.
+    // The bytes before the destination's first 16-byte boundary go as the
+    // tail does, with plain copies.
     i = std::min(bytes, (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15);
     std::memcpy(d, s, i);
     std::memset(s, 0, i);

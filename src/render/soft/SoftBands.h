@@ -59,7 +59,8 @@ public:
     void QueueList(const RasterTarget& target, const PolyListElem* first, const float* viewMatrix,
                    const SoftProjection& projection);
     // The frame and depth rows are cleared to 0 before anything queued
-    // is drawn, each band's just before it draws.
+    // is drawn: each band is drawn in cleared rows of its thread's own,
+    // then moved out over the frame's.
     void QueueClear(const RasterTarget& target);
     bool Empty() const { return !passOpen_; }
     // Clears when asked, then draws and empties the queue; gives the number

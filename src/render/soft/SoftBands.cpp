@@ -18,6 +18,59 @@ constexpr size_t kPolysForThreads = 32;
 // together than this while the program draws.
 constexpr auto kLinger = std::chrono::milliseconds(2);
 
+// A slice closes once its triangles hold this many rows, each counted
+// with a few more for its set-up: a few microseconds of walking.
+constexpr int kSliceRows = 2048;
+constexpr int kRowsPerTriangle = 8;
+// How many list entries of a pass are queued in pieces, and their size.
+constexpr int kSplitEntries = 256;
+constexpr int kPieceEntries = 8;
+
+// Moves bytes out to memory with stores that bypass the caches, and
+// leaves zeros behind.
+void MoveOut(void* to, void* from, size_t bytes) {
+    auto* d = static_cast<uint8_t*>(to);
+    auto* s = static_cast<uint8_t*>(from);
+    size_t i = 0;
+#if defined(__SSE2__)
+    // The bytes before the destination's first 16-byte boundary go as the
+    // tail does, with plain copies.
+    i = std::min(bytes, (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15);
+    std::memcpy(d, s, i);
+    std::memset(s, 0, i);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 64 <= bytes; i += 64) {
+        auto* from4 = reinterpret_cast<__m128i*>(s + i);
+        auto* to4 = reinterpret_cast<__m128i*>(d + i);
+        const __m128i a = _mm_loadu_si128(from4), b = _mm_loadu_si128(from4 + 1);
+        const __m128i c = _mm_loadu_si128(from4 + 2), e = _mm_loadu_si128(from4 + 3);
+        _mm_stream_si128(to4, a);
+        _mm_stream_si128(to4 + 1, b);
+        _mm_stream_si128(to4 + 2, c);
+        _mm_stream_si128(to4 + 3, e);
+        _mm_storeu_si128(from4, zero);
+        _mm_storeu_si128(from4 + 1, zero);
+        _mm_storeu_si128(from4 + 2, zero);
+        _mm_storeu_si128(from4 + 3, zero);
+    }
+#endif
+    std::memcpy(d + i, s + i, bytes - i);
+    std::memset(s + i, 0, bytes - i);
+}
+
+// Moves rows top <= r < bottom of one target's frame and depth to
+// another's, leaving the first target's rows cleared; the copies are seen
+// by every thread once the caller publishes its work done.
+void MoveRowsOut(const RasterTarget& from, const RasterTarget& to, int top, int bottom) {
+    for (int r = top; r < bottom; ++r) {
+        MoveOut(to.rows[r], from.rows[r], static_cast<size_t>(to.width) * 2);
+        MoveOut(to.depth[r], from.depth[r], static_cast<size_t>(to.width) * 4);
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 inline void Pause() {
 #if defined(__SSE2__)
     _mm_pause();
@@ -31,7 +84,8 @@ void AwaitCount(const std::atomic<int>& counter, int target) {
 }
 }  // namespace
 
-SoftBands::SoftBands() : chunks_(std::make_unique<Chunk[]>(kMaxChunks)) {}
+SoftBands::SoftBands()
+    : chunks_(std::make_unique<Chunk[]>(kMaxChunks)), bandRows_(std::make_unique<BandRows[]>(kMaxThreads)) {}
 
 SoftBands::~SoftBands() {
     Flush();
@@ -51,12 +105,12 @@ void SoftBands::StopWorkers() {
 
 void SoftBands::SetThreads(int count) {
     if (count < 1) count = 1;
-    if (count > 64) count = 64;
+    if (count > kMaxThreads) count = kMaxThreads;
     Flush();
     StopWorkers();
     count_ = count;
     // The calling thread is one of the threads.
-    for (int i = 1; i < count_; ++i) workers_.emplace_back(&SoftBands::Worker, this);
+    for (int i = 1; i < count_; ++i) workers_.emplace_back(&SoftBands::Worker, this, i);
 }
 
 void SoftBands::Open(const RasterTarget& target) {
@@ -68,6 +122,7 @@ void SoftBands::Open(const RasterTarget& target) {
     bandCount_ = (target.height + bandHeight_ - 1) / bandHeight_;
     polysPerChunk_ = std::max<int>(8, static_cast<int>(lastQueued_ / (count_ * 8) + 1));
     queued_ = 0;
+    splitEntries_ = 0;
     filling_ = 0;
     Chunk& first = chunks_[0];
     first.polys.clear();
@@ -77,6 +132,7 @@ void SoftBands::Open(const RasterTarget& target) {
     sealed_.store(false, std::memory_order_relaxed);
     clear_.store(false, std::memory_order_relaxed);
     nextChunk_.store(0, std::memory_order_relaxed);
+    binFrom_.store(0, std::memory_order_relaxed);
     nextBand_.store(0, std::memory_order_relaxed);
     bandsDone_.store(0, std::memory_order_relaxed);
     woken_ = false;
@@ -113,7 +169,11 @@ void SoftBands::Queue(const RasterTarget& target, const QueuedPoly& item, const 
     chunk.polys.back().view = static_cast<uint32_t>(chunk.views.size() - 1);
     ++queued_;
     // The last run of the array takes whatever a crowded pass has left.
-    if (static_cast<int>(chunk.polys.size()) >= polysPerChunk_ && filling_ + 1 < kMaxChunks) Publish();
+    // The first runs grow from one polygon: the nearest polygons come
+    // first, with the frame's largest triangles, and every band waits for
+    // the first run before it draws anything.
+    const int size = std::min(polysPerChunk_, filling_ + 1);
+    if (static_cast<int>(chunk.polys.size()) >= size && filling_ + 1 < kMaxChunks) Publish();
     if (queued_ >= kPolysForThreads) WakeWorkers();
 }
 
@@ -124,7 +184,23 @@ void SoftBands::QueuePoly(const RasterTarget& target, const PolyVertex* vertices
 
 void SoftBands::QueueList(const RasterTarget& target, const PolyListElem* first, const float* viewMatrix,
                           const SoftProjection& projection) {
-    if (first) Queue(target, {nullptr, 0, nullptr, first, 0}, viewMatrix, projection);
+    if (!first) return;
+    // The first lists of a pass go in pieces of a few entries, so that the
+    // nearest polygons, which every band needs first, are set up on every
+    // thread at once; the caller walks no more of the lists than that.
+    if (splitEntries_ < kSplitEntries) {
+        const PolyListElem* e = first;
+        while (e && splitEntries_ < kSplitEntries) {
+            const PolyListElem* piece = e;
+            int n = 0;
+            for (; e && n < kPieceEntries; e = e->next.get()) ++n;
+            splitEntries_ += n;
+            Queue(target, {nullptr, e ? n : 0, nullptr, piece, 0}, viewMatrix, projection);
+        }
+        if (!e) return;
+        first = e;
+    }
+    Queue(target, {nullptr, 0, nullptr, first, 0}, viewMatrix, projection);
 }
 
 void SoftBands::Publish() {
@@ -140,8 +216,7 @@ void SoftBands::Publish() {
 
 void SoftBands::SetUpChunk(Chunk& chunk) {
     chunk.setups.clear();
-    if (static_cast<int>(chunk.bins.size()) < bandCount_) chunk.bins.resize(bandCount_);
-    for (int b = 0; b < bandCount_; ++b) chunk.bins[b].clear();
+    chunk.starts.clear();
     chunk.entries = 0;
     for (const QueuedPoly& q : chunk.polys) {
         const float* view = chunk.views[q.view].data();
@@ -150,12 +225,14 @@ void SoftBands::SetUpChunk(Chunk& chunk) {
             continue;
         }
         // A list's entries as the caller would draw them one by one.
-        for (const PolyListElem* e = q.list; e; e = e->next.get()) {
+        int left = q.count > 0 ? q.count : -1;
+        for (const PolyListElem* e = q.list; e && left != 0; e = e->next.get(), --left) {
             ++chunk.entries;
             const Poly& poly = e->poly;
             if (poly.vertexCount > 0 && poly.vertices) SetUpPoly(chunk, poly.vertices.get(), poly.vertexCount, poly.texture, view);
         }
     }
+    CutSlices(chunk);
 }
 
 void SoftBands::SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, const Texture* texture,
@@ -166,23 +243,73 @@ void SoftBands::SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, c
     FanTriangles(chunk.scratch.data(), count, chunk.projection, texture,
                  [&](const RasterVertex& a, const RasterVertex& b, const RasterVertex& v) {
                      chunk.setups.emplace_back();
-                     RasterSetup& s = chunk.setups.back();
-                     RasterWalk walk;
-                     if (!SetUpTriangle(target, a, b, v, texture, &s) || !StartWalk(s, &walk)) {
+                     chunk.starts.emplace_back();
+                     if (!SetUpTriangle(target, a, b, v, texture, &chunk.setups.back()) ||
+                         !StartWalk(chunk.setups.back(), &chunk.starts.back()) ||
+                         chunk.starts.back().y >= target.height) {
                          chunk.setups.pop_back();
-                         return;
+                         chunk.starts.pop_back();
                      }
-                     const uint32_t index = static_cast<uint32_t>(chunk.setups.size() - 1);
-                     const int last = std::min(s.v[2].sy, target.height);
-                     bool entered = false;
-                     for (int band = walk.y / bandHeight_; band < bandCount_; ++band) {
-                         int top = band * bandHeight_;
-                         if (top >= last || !WalkTo(s, &walk, top)) break;
-                         chunk.bins[band].push_back({index, walk});
-                         entered = true;
-                     }
-                     if (!entered) chunk.setups.pop_back();
                  });
+}
+
+void SoftBands::CutSlices(Chunk& chunk) {
+    const int height = target_->height;
+    const int count = static_cast<int>(chunk.setups.size());
+    int slices = 0;
+    for (int first = 0; first < count;) {
+        int end = first, rows = 0;
+        while (end < count && rows < kSliceRows) {
+            rows += std::min(chunk.setups[end].v[2].sy, height) - chunk.starts[end].y + kRowsPerTriangle;
+            ++end;
+        }
+        if (slices == static_cast<int>(chunk.slices.size())) chunk.slices.push_back(std::make_unique<Slice>());
+        Slice& slice = *chunk.slices[slices++];
+        slice.first = first;
+        slice.end = end;
+        slice.ready.store(false, std::memory_order_relaxed);
+        first = end;
+    }
+    chunk.sliceCount = slices;
+    chunk.nextSlice.store(0, std::memory_order_relaxed);
+}
+
+void SoftBands::BinSlice(const Chunk& chunk, Slice& slice) {
+    const int last = target_->height;
+    if (static_cast<int>(slice.bins.size()) < bandCount_) slice.bins.resize(bandCount_);
+    for (int b = 0; b < bandCount_; ++b) slice.bins[b].clear();
+    for (int i = slice.first; i < slice.end; ++i) {
+        const RasterSetup& s = chunk.setups[i];
+        RasterWalk walk = chunk.starts[i];
+        const int bottom = std::min(s.v[2].sy, last);
+        for (int band = walk.y / bandHeight_; band < bandCount_; ++band) {
+            int top = band * bandHeight_;
+            if (top >= bottom || !WalkTo(s, &walk, top)) break;
+            slice.bins[band].push_back({static_cast<uint32_t>(i), walk});
+        }
+    }
+    slice.ready.store(true, std::memory_order_release);
+}
+
+bool SoftBands::TakeWork() { return TakeSlice() || TakeChunk(); }
+
+bool SoftBands::TakeSlice() {
+    const int published = published_.load(std::memory_order_acquire);
+    for (int c = binFrom_.load(std::memory_order_relaxed); c < published; ++c) {
+        Chunk& chunk = chunks_[c];
+        if (!chunk.ready.load(std::memory_order_acquire)) return false;
+        if (chunk.nextSlice.load(std::memory_order_relaxed) < chunk.sliceCount) {
+            const int s = chunk.nextSlice.fetch_add(1, std::memory_order_relaxed);
+            if (s < chunk.sliceCount) {
+                BinSlice(chunk, *chunk.slices[s]);
+                return true;
+            }
+        }
+        // Every slice of this run is taken: later scans start past it.
+        int from = c;
+        binFrom_.compare_exchange_strong(from, c + 1, std::memory_order_relaxed);
+    }
+    return false;
 }
 
 bool SoftBands::TakeChunk() {
@@ -197,30 +324,69 @@ bool SoftBands::TakeChunk() {
     return false;
 }
 
-void SoftBands::DrawBand(int band) {
+RasterTarget& SoftBands::BandTarget(int self, int top, int bottom) {
+    BandRows& b = bandRows_[self];
     const RasterTarget& t = *target_;
+    // Rows a whole number of cache lines long, 64-byte aligned.
+    const size_t framePitch = (static_cast<size_t>(t.width) * 2 + 63) & ~size_t{63};
+    const size_t depthPitch = (static_cast<size_t>(t.width) * 4 + 63) & ~size_t{63};
+    const size_t bytes = (framePitch + depthPitch) * bandHeight_ + 64;
+    // The rows are clear between bands (each band's are moved out, leaving
+    // zeros); a new layout starts them clear.
+    if (b.bytes < bytes || b.width != t.width || b.height != bandHeight_) {
+        if (b.bytes < bytes) b.store = std::make_unique<uint8_t[]>(bytes);
+        b.bytes = std::max(b.bytes, bytes);
+        std::memset(b.store.get(), 0, b.bytes);
+        b.width = t.width;
+        b.height = bandHeight_;
+    }
+    if (static_cast<int>(b.rows.size()) < t.height) {
+        b.rows.resize(t.height);
+        b.depth.resize(t.height);
+    }
+    uint8_t* base = b.store.get() + (64 - (reinterpret_cast<uintptr_t>(b.store.get()) & 63)) % 64;
+    uint8_t* depthBase = base + framePitch * bandHeight_;
+    for (int r = top; r < bottom; ++r) {
+        b.rows[r] = reinterpret_cast<uint16_t*>(base + framePitch * (r - top));
+        b.depth[r] = reinterpret_cast<uint32_t*>(depthBase + depthPitch * (r - top));
+    }
+    b.target = t;
+    b.target.rows = b.rows.data();
+    b.target.depth = b.depth.data();
+    return b.target;
+}
+
+void SoftBands::DrawBand(int band, int self) {
+    const RasterTarget& frame = *target_;
     const int top = band * bandHeight_;
-    const int bottom = std::min(top + bandHeight_, t.height);
-    // Cleared just before it is drawn, while its rows are still in the
-    // cache: a clear of its own would stream the whole frame out to memory
-    // and back.
-    if (clear_.load(std::memory_order_acquire)) ClearRows(t, top, bottom);
+    const int bottom = std::min(top + bandHeight_, frame.height);
+    // On a cleared frame the band is drawn in the thread's own rows, clear
+    // and in its cache, and then moved out to the frame: the frame's rows
+    // are only written, never fetched. Otherwise it is drawn in place.
+    const bool cleared = clear_.load(std::memory_order_acquire);
+    const RasterTarget& t = cleared ? BandTarget(self, top, bottom) : frame;
     const int chunkCount = published_.load(std::memory_order_acquire);
     for (int c = 0; c < chunkCount; ++c) {
         const Chunk& chunk = chunks_[c];
-        // A run still being set up: help with the others meanwhile.
+        // A run or slice still being set up: help with the others meanwhile.
         while (!chunk.ready.load(std::memory_order_acquire))
-            if (!TakeChunk()) Pause();
-        for (const BinEntry& e : chunk.bins[band]) {
-            RasterWalk walk = e.walk;
-            DrawRows(t, chunk.setups[e.setup], &walk, bottom);
+            if (!TakeWork()) Pause();
+        for (int s = 0; s < chunk.sliceCount; ++s) {
+            const Slice& slice = *chunk.slices[s];
+            while (!slice.ready.load(std::memory_order_acquire))
+                if (!TakeWork()) Pause();
+            for (const BinEntry& e : slice.bins[band]) {
+                RasterWalk walk = e.walk;
+                DrawRows(t, chunk.setups[e.setup], &walk, bottom);
+            }
         }
     }
+    if (cleared) MoveRowsOut(t, frame, top, bottom);
 }
 
-void SoftBands::DrawBands() {
+void SoftBands::DrawBands(int self) {
     for (int b; (b = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bandCount_;) {
-        DrawBand(b);
+        DrawBand(b, self);
         bandsDone_.fetch_add(1, std::memory_order_release);
     }
 }
@@ -238,17 +404,17 @@ void SoftBands::Idle(uint32_t seen) {
     sleepers_.fetch_sub(1);
 }
 
-void SoftBands::RunPass() {
+void SoftBands::RunPass(int self) {
     for (;;) {
         const uint32_t seen = signal_.load();
-        if (TakeChunk()) continue;
+        if (TakeWork()) continue;
         if (sealed_.load(std::memory_order_acquire)) break;
         Idle(seen);
     }
-    DrawBands();
+    DrawBands(self);
 }
 
-void SoftBands::Worker() {
+void SoftBands::Worker(int self) {
     uint64_t seen = 0;
     for (;;) {
         // Lingers, giving the core away to anything else that wants it.
@@ -270,7 +436,7 @@ void SoftBands::Worker() {
         // Joins only a pass still under way; the caller does not touch the
         // pass's state until every helper that joined has left.
         inside_.fetch_add(1);
-        if (open_.load()) RunPass();
+        if (open_.load()) RunPass(self);
         inside_.fetch_sub(1);
     }
 }
@@ -282,7 +448,7 @@ int SoftBands::Flush() {
     sealed_.store(true, std::memory_order_release);
     signal_.fetch_add(1);
     if (sleepers_.load() > 0) signal_.notify_all();
-    RunPass();
+    RunPass(0);
     AwaitCount(bandsDone_, bandCount_);
     if (woken_) {
         open_.store(false);

@@ -1,15 +1,22 @@
 // Row-band drawing of the software rasteriser. Polygons are queued in
 // submission order into runs (with the view they were drawn from; their
 // vertices are read where they are, so they must stay as they are until
-// the flush). A pass opens at the frame's clear, or once enough
-// polygons wait, and wakes the workers; while the caller is still queueing
-// they already set up each finished run: every polygon transformed, cut
-// and fanned, each triangle set up once, walked down to the first row of
-// every band it reaches, and entered in those bands' bins with the walk as
-// it stands there. The flush closes the queue and the caller joins in:
-// bands of rows are taken in turn; each clears its rows when the frame
-// asked for it, then draws its bins in submission order, from the stored
-// walks, run by run as each run is set up.
+// the flush). The first runs are small and the first lists go in pieces
+// of a few entries: the nearest polygons come first, with the frame's
+// largest triangles, and every band needs them before anything else.
+// A pass opens at the frame's clear, or once enough polygons wait, and
+// wakes the workers; while the caller is still queueing they already set
+// up each finished run: every polygon transformed, cut and fanned, each
+// triangle set up once. A run's triangles are then cut into slices by the
+// rows they hold, and any thread walks a slice's triangles down to the
+// first row of every band they reach, entering them in those bands' bins
+// with the walk as it stands there. The flush closes the queue and the
+// caller joins in: bands of rows are taken in turn; each draws its bins in
+// submission order, from the stored walks, run by run as each run is
+// binned. On a cleared frame a band is drawn in rows of the thread's own,
+// which stay in its cache from band to band, and then moved out to the
+// frame, whose rows are only written, never fetched, leaving the thread's
+// rows clear for its next band; a pass without a clear draws in place.
 // Every triangle is walked with the very steps of the single pass, and no
 // band writes outside its rows, so the frame and depth are that pass's.
 // Work is handed out by counters, never by waiting for every thread: a
@@ -52,7 +59,8 @@ public:
     void QueueList(const RasterTarget& target, const PolyListElem* first, const float* viewMatrix,
                    const SoftProjection& projection);
     // The frame and depth rows are cleared to 0 before anything queued
-    // is drawn, each band's just before it draws.
+    // is drawn: each band is drawn in cleared rows of its thread's own,
+    // then moved out over the frame's.
     void QueueClear(const RasterTarget& target);
     bool Empty() const { return !passOpen_; }
     // Clears when asked, then draws and empties the queue; gives the number
@@ -60,7 +68,8 @@ public:
     int Flush();
 
 private:
-    // A polygon, or with `list` a list's entries from there on.
+    // A polygon, or with `list` a list's entries from there on: `count` of
+    // them, or with 0 all to its end.
     struct QueuedPoly {
         const PolyVertex* vertices;  // the caller's, unchanged until the flush
         int32_t count;
@@ -72,33 +81,66 @@ private:
         uint32_t setup;  // index in its run's setups
         RasterWalk walk; // at the band's first row the triangle draws
     };
-    // One run of polygons: filled by the caller, then set up by one thread.
-    // The caller's part and the set-up's part sit on cache lines of their
-    // own, so that filling one run never stalls the threads on the others.
+    // A slice of a run's triangles, walked down and entered in the bands'
+    // bins by one thread. A run's near polygons can hold most of a frame's
+    // tall triangles, and walking each down its rows is what set-up costs:
+    // slices share that out, cut by the rows they hold.
+    struct Slice {
+        int first = 0, end = 0;  // setups of the run
+        std::vector<std::vector<BinEntry>> bins;  // one per band
+        std::atomic<bool> ready{false};  // binned
+    };
+    // One run of polygons: filled by the caller, then set up by one thread
+    // and binned in slices by any. The caller's part and the set-up's part
+    // sit on cache lines of their own, so that filling one run never
+    // stalls the threads on the others.
     struct alignas(64) Chunk {
         std::vector<QueuedPoly> polys;
         std::vector<std::array<float, 16>> views;
         SoftProjection projection;
         alignas(64) std::vector<RasterSetup> setups;
-        std::vector<std::vector<BinEntry>> bins;  // one per band
+        std::vector<RasterWalk> starts;  // each setup's walk at its first row on screen
+        std::vector<std::unique_ptr<Slice>> slices;  // the first sliceCount are this pass's
+        int sliceCount = 0;
         std::vector<SoftCameraVertex> scratch;
         int entries = 0;                 // list entries walked
-        std::atomic<bool> ready{false};  // set up
+        std::atomic<bool> ready{false};  // set up and cut into slices
+        alignas(64) std::atomic<int> nextSlice{0};
+    };
+    // A thread's rows for a band drawn on a cleared frame, and a target
+    // whose rows of that band point at them.
+    struct alignas(64) BandRows {
+        std::unique_ptr<uint8_t[]> store;
+        size_t bytes = 0;
+        int width = 0, height = 0;  // of the layout in store
+        std::vector<uint16_t*> rows;
+        std::vector<uint32_t*> depth;
+        RasterTarget target;
     };
     void Open(const RasterTarget& target);
     void Publish();
     void WakeWorkers();
-    void Worker();
+    void Worker(int self);
     // Takes the pass's work as it comes until every band is handed out.
-    void RunPass();
+    void RunPass(int self);
     void Idle(uint32_t seen);
+    // Sets up a run or bins a slice, earlier runs' slices first; false
+    // when nothing is left to take for now.
+    bool TakeWork();
     bool TakeChunk();
-    void DrawBands();
+    bool TakeSlice();
+    void CutSlices(Chunk& chunk);
+    void BinSlice(const Chunk& chunk, Slice& slice);
+    // Takes bands in turn until every one is handed out; `self` numbers
+    // the thread (0 the caller).
+    void DrawBands(int self);
     void Queue(const RasterTarget& target, const QueuedPoly& item, const float* viewMatrix,
                const SoftProjection& projection);
     void SetUpChunk(Chunk& chunk);
     void SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, const Texture* texture, const float* view);
-    void DrawBand(int band);
+    void DrawBand(int band, int self);
+    // Thread `self`'s rows standing in for frame rows top <= r < bottom.
+    RasterTarget& BandTarget(int self, int top, int bottom);
     void StopWorkers();
 
     int count_ = 1;
@@ -116,11 +158,14 @@ private:
     // queue is closed. What the caller writes while queueing and each
     // counter the workers write have cache lines of their own.
     static constexpr int kMaxChunks = 512;
+    static constexpr int kMaxThreads = 64;
     std::unique_ptr<Chunk[]> chunks_;
+    std::unique_ptr<BandRows[]> bandRows_;  // one per thread
     const RasterTarget* target_ = nullptr;
     int bandCount_ = 0, bandHeight_ = 1;
     alignas(64) bool passOpen_ = false;
     size_t queued_ = 0;        // polygons this pass
+    int splitEntries_ = 0;     // list entries queued in pieces this pass
     size_t lastQueued_ = 0;    // in the last pass that woke the workers
     int filling_ = 0;          // the run the caller fills
     int polysPerChunk_ = 8;
@@ -132,6 +177,7 @@ private:
     alignas(64) std::atomic<uint32_t> signal_{0};
     alignas(64) std::atomic<int> sleepers_{0};
     alignas(64) std::atomic<int> nextChunk_{0};
+    alignas(64) std::atomic<int> binFrom_{0};  // runs before it have every slice taken
     alignas(64) std::atomic<int> nextBand_{0};
     alignas(64) std::atomic<int> bandsDone_{0};
 };

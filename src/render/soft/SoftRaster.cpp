@@ -4,6 +4,7 @@
 #include "render/soft/SoftRaster.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -543,9 +544,34 @@ bool StartWalk(const RasterSetup& s, RasterWalk* w) {
     return true;
 }
 
+static_assert(offsetof(RasterEdge, iz) == offsetof(RasterEdge, x) + 12 &&
+                  offsetof(RasterEdge, izStep) == offsetof(RasterEdge, xStep) + 12,
+              "a side's four values and its four steps each lie in one vector");
+
 bool WalkTo(const RasterSetup& s, RasterWalk* w, int row) {
-    while (w->y < row)
+    while (w->y < row) {
+#if defined(__SSE2__)
+        // Rows on which neither side moves to its next edge: each side's
+        // four values step in one vector, with the very float additions of
+        // the walk row by row.
+        const int n = std::min(row - w->y, std::min(w->left.remaining, w->right.remaining) - 1);
+        if (n > 0) {
+            __m128 left = _mm_loadu_ps(&w->left.x), right = _mm_loadu_ps(&w->right.x);
+            const __m128 leftStep = _mm_loadu_ps(&w->left.xStep), rightStep = _mm_loadu_ps(&w->right.xStep);
+            for (int i = 0; i < n; ++i) {
+                left = _mm_add_ps(left, leftStep);
+                right = _mm_add_ps(right, rightStep);
+            }
+            _mm_storeu_ps(&w->left.x, left);
+            _mm_storeu_ps(&w->right.x, right);
+            w->left.remaining -= n;
+            w->right.remaining -= n;
+            w->y += n;
+            continue;
+        }
+#endif
         if (!StepBoth(*w, s.v)) return false;
+    }
     return true;
 }
 

@@ -268,7 +268,9 @@ TEST(SoftBands, BandedFramesEqualTheSinglePass) {
             for (int x = 0; x < w; ++x) out.push_back(PixelAt(r, x, y) | uint64_t{DepthAt(r, x, y)} << 16);
         return out;
     };
-    for (auto [w, h] : {std::pair{320, 200}, std::pair{333, 97}}) {
+    // The large frame has bands too tall for every thread to keep all of
+    // its bands' depth, so some depth rows stay in the frame's own store.
+    for (auto [w, h] : {std::pair{320, 200}, std::pair{333, 97}, std::pair{2048, 1024}}) {
         std::vector<uint64_t> single = render(1, w, h);
         int drawn = 0;
         for (uint64_t p : single) drawn += (p & 0xFFFF) != 0;

@@ -25,6 +25,8 @@ constexpr int kRowsPerTriangle = 8;
 // How many list entries of a pass are queued in pieces, and their size.
 constexpr int kSplitEntries = 256;
 constexpr int kPieceEntries = 8;
+// The most a thread keeps of the frame's depth.
+constexpr size_t kDepthSlotBytes = size_t{2} << 20;
 
 // Moves bytes out to memory with stores that bypass the caches, and
 // leaves zeros behind.
@@ -58,14 +60,11 @@ void MoveOut(void* to, void* from, size_t bytes) {
     std::memset(s + i, 0, bytes - i);
 }
 
-// Moves rows top <= r < bottom of one target's frame and depth to
-// another's, leaving the first target's rows cleared; the copies are seen
-// by every thread once the caller publishes its work done.
+// Moves frame rows top <= r < bottom of one target to another's, leaving
+// the first target's rows cleared; the copies are seen by every thread
+// once the caller publishes its work done.
 void MoveRowsOut(const RasterTarget& from, const RasterTarget& to, int top, int bottom) {
-    for (int r = top; r < bottom; ++r) {
-        MoveOut(to.rows[r], from.rows[r], static_cast<size_t>(to.width) * 2);
-        MoveOut(to.depth[r], from.depth[r], static_cast<size_t>(to.width) * 4);
-    }
+    for (int r = top; r < bottom; ++r) MoveOut(to.rows[r], from.rows[r], static_cast<size_t>(to.width) * 2);
 #if defined(__SSE2__)
     _mm_sfence();
 #endif
@@ -150,8 +149,10 @@ void SoftBands::WakeWorkers() {
     wake_.notify_all();
 }
 
-void SoftBands::QueueClear(const RasterTarget& target) {
+void SoftBands::QueueClear(const RasterTarget& target, uint32_t** depthRows, uint32_t* depthStore) {
     if (!passOpen_) Open(target);
+    depthRows_ = depthRows;
+    depthStore_ = depthStore;
     clear_.store(true, std::memory_order_release);
     WakeWorkers();
 }
@@ -330,29 +331,36 @@ RasterTarget& SoftBands::BandTarget(int self, int top, int bottom) {
     // Rows a whole number of cache lines long, 64-byte aligned.
     const size_t framePitch = (static_cast<size_t>(t.width) * 2 + 63) & ~size_t{63};
     const size_t depthPitch = (static_cast<size_t>(t.width) * 4 + 63) & ~size_t{63};
-    const size_t bytes = (framePitch + depthPitch) * bandHeight_ + 64;
-    // The rows are clear between bands (each band's are moved out, leaving
-    // zeros); a new layout starts them clear.
-    if (b.bytes < bytes || b.width != t.width || b.height != bandHeight_) {
+    // As many bands' depth as the thread's share and one more, within
+    // kDepthSlotBytes; its further bands keep their depth in the frame's
+    // store.
+    const size_t slotBytes = depthPitch * bandHeight_;
+    const int share = (bandCount_ + count_ - 1) / count_ + 1;
+    const int slots = static_cast<int>(std::min<size_t>(share, kDepthSlotBytes / slotBytes));
+    const size_t bytes = framePitch * bandHeight_ + slotBytes * slots + 64;
+    // The frame rows are clear between bands (each band's are moved out,
+    // leaving zeros); a new layout starts them clear.
+    if (b.bytes < bytes || b.width != t.width || b.height != bandHeight_ || b.slots != slots) {
         if (b.bytes < bytes) b.store = std::make_unique<uint8_t[]>(bytes);
         b.bytes = std::max(b.bytes, bytes);
         std::memset(b.store.get(), 0, b.bytes);
         b.width = t.width;
         b.height = bandHeight_;
+        b.slots = slots;
     }
-    if (static_cast<int>(b.rows.size()) < t.height) {
-        b.rows.resize(t.height);
-        b.depth.resize(t.height);
-    }
+    if (static_cast<int>(b.rows.size()) < t.height) b.rows.resize(t.height);
     uint8_t* base = b.store.get() + (64 - (reinterpret_cast<uintptr_t>(b.store.get()) & 63)) % 64;
-    uint8_t* depthBase = base + framePitch * bandHeight_;
+    uint8_t* slot = b.slotsUsed < slots ? base + framePitch * bandHeight_ + slotBytes * b.slotsUsed++ : nullptr;
     for (int r = top; r < bottom; ++r) {
         b.rows[r] = reinterpret_cast<uint16_t*>(base + framePitch * (r - top));
-        b.depth[r] = reinterpret_cast<uint32_t*>(depthBase + depthPitch * (r - top));
+        uint32_t* depth = slot ? reinterpret_cast<uint32_t*>(slot + depthPitch * (r - top))
+                               : depthStore_ + static_cast<size_t>(r) * t.width;
+        std::memset(depth, 0, static_cast<size_t>(t.width) * 4);
+        depthRows_[r] = depth;
     }
     b.target = t;
     b.target.rows = b.rows.data();
-    b.target.depth = b.depth.data();
+    b.target.depth = depthRows_;
     return b.target;
 }
 
@@ -361,8 +369,10 @@ void SoftBands::DrawBand(int band, int self) {
     const int top = band * bandHeight_;
     const int bottom = std::min(top + bandHeight_, frame.height);
     // On a cleared frame the band is drawn in the thread's own rows, clear
-    // and in its cache, and then moved out to the frame: the frame's rows
-    // are only written, never fetched. Otherwise it is drawn in place.
+    // and in its cache: its frame rows are then moved out to the frame,
+    // whose rows are only written, never fetched, and its depth stays in
+    // the thread's rows, where the frame's depth rows now point. Otherwise
+    // it is drawn in place.
     const bool cleared = clear_.load(std::memory_order_acquire);
     const RasterTarget& t = cleared ? BandTarget(self, top, bottom) : frame;
     const int chunkCount = published_.load(std::memory_order_acquire);
@@ -405,6 +415,7 @@ void SoftBands::Idle(uint32_t seen) {
 }
 
 void SoftBands::RunPass(int self) {
+    bandRows_[self].slotsUsed = 0;
     for (;;) {
         const uint32_t seen = signal_.load();
         if (TakeWork()) continue;

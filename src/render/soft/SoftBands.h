@@ -14,9 +14,10 @@
 // caller joins in: bands of rows are taken in turn; each draws its bins in
 // submission order, from the stored walks, run by run as each run is
 // binned. On a cleared frame a band is drawn in rows of the thread's own,
-// which stay in its cache from band to band, and then moved out to the
-// frame, whose rows are only written, never fetched, leaving the thread's
-// rows clear for its next band; a pass without a clear draws in place.
+// which stay in its cache: its frame rows are then moved out to the frame,
+// whose rows are only written, never fetched, leaving them clear for the
+// thread's next band; its depth rows stay where they are, and the frame's
+// depth rows point at them. A pass without a clear draws in place.
 // Every triangle is walked with the very steps of the single pass, and no
 // band writes outside its rows, so the frame and depth are that pass's.
 // Work is handed out by counters, never by waiting for every thread: a
@@ -60,8 +61,12 @@ public:
                    const SoftProjection& projection);
     // The frame and depth rows are cleared to 0 before anything queued
     // is drawn: each band is drawn in cleared rows of its thread's own,
-    // then moved out over the frame's.
-    void QueueClear(const RasterTarget& target);
+    // then its frame rows are moved out over the frame's. Its depth rows
+    // mostly stay with the thread: `depthRows` (the target's depth rows)
+    // are pointed at them, or else at their rows in `depthStore` (width x
+    // height values). They stay valid until the bands are destroyed and
+    // hold the frame's depth until the next clear.
+    void QueueClear(const RasterTarget& target, uint32_t** depthRows, uint32_t* depthStore);
     bool Empty() const { return !passOpen_; }
     // Clears when asked, then draws and empties the queue; gives the number
     // of list entries it walked.
@@ -110,11 +115,11 @@ private:
     // A thread's rows for a band drawn on a cleared frame, and a target
     // whose rows of that band point at them.
     struct alignas(64) BandRows {
-        std::unique_ptr<uint8_t[]> store;
+        std::unique_ptr<uint8_t[]> store;  // a band's frame rows, then depth slots
         size_t bytes = 0;
-        int width = 0, height = 0;  // of the layout in store
+        int width = 0, height = 0, slots = 0;  // of the layout in store
+        int slotsUsed = 0;                     // this pass
         std::vector<uint16_t*> rows;
-        std::vector<uint32_t*> depth;
         RasterTarget target;
     };
     void Open(const RasterTarget& target);
@@ -162,6 +167,8 @@ private:
     std::unique_ptr<Chunk[]> chunks_;
     std::unique_ptr<BandRows[]> bandRows_;  // one per thread
     const RasterTarget* target_ = nullptr;
+    uint32_t** depthRows_ = nullptr;  // of a cleared pass
+    uint32_t* depthStore_ = nullptr;
     int bandCount_ = 0, bandHeight_ = 1;
     alignas(64) bool passOpen_ = false;
     size_t queued_ = 0;        // polygons this pass

@@ -147,7 +147,7 @@ void SoftRender::BeginFrame() {
         for (int r = 0; r < viewportHeight; ++r) rowPointers[r] = surface->Row(r);
     }
     if (bands_->Active()) {
-        bands_->QueueClear(*target_);
+        bands_->QueueClear(*target_, depthRows.data(), depthStore_.data());
         return;
     }
     ClearRows(*target_, 0, viewportHeight);

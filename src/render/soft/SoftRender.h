@@ -38,6 +38,8 @@ public:
     float posX = 0, posY = 0, posZ = 0;
     float pitch = 0, yaw = 0, roll = 0;
     float yScale = 0;
+    // The depth buffer's rows: in depthStore_, or after a frame drawn in
+    // row bands mostly in the bands' own rows (SoftBands).
     std::vector<uint32_t*> depthRows;
 
     static constexpr int kMaxSide = 8192;  // largest frame width or height

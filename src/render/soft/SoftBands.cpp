@@ -243,14 +243,15 @@ void SoftBands::SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, c
     TransformVertices(view, vertices, count, chunk.scratch.data());
     FanTriangles(chunk.scratch.data(), count, chunk.projection, texture,
                  [&](const RasterVertex& a, const RasterVertex& b, const RasterVertex& v) {
-                     chunk.setups.emplace_back();
-                     chunk.starts.emplace_back();
-                     if (!SetUpTriangle(target, a, b, v, texture, &chunk.setups.back()) ||
-                         !StartWalk(chunk.setups.back(), &chunk.starts.back()) ||
-                         chunk.starts.back().y >= target.height) {
-                         chunk.setups.pop_back();
-                         chunk.starts.pop_back();
-                     }
+                     // Most triangles of a long view draw nothing: only the
+                     // others are stored.
+                     RasterSetup setup;
+                     RasterWalk start;
+                     if (!SetUpTriangle(target, a, b, v, texture, &setup) || !StartWalk(setup, &start) ||
+                         start.y >= target.height)
+                         return;
+                     chunk.setups.push_back(setup);
+                     chunk.starts.push_back(start);
                  });
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+
+#include "platform/CpuPlacement.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -84,7 +86,7 @@ void AwaitCount(const std::atomic<int>& counter, int target) {
 }  // namespace
 
 SoftBands::SoftBands()
-    : chunks_(std::make_unique<Chunk[]>(kMaxChunks)), bandRows_(std::make_unique<BandRows[]>(kMaxThreads)) {}
+    : chunks_(std::make_unique<Chunk[]>(kMaxChunks)), threads_(std::make_unique<ThreadRows[]>(kMaxThreads)) {}
 
 SoftBands::~SoftBands() {
     Flush();
@@ -243,14 +245,15 @@ void SoftBands::SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, c
     TransformVertices(view, vertices, count, chunk.scratch.data());
     FanTriangles(chunk.scratch.data(), count, chunk.projection, texture,
                  [&](const RasterVertex& a, const RasterVertex& b, const RasterVertex& v) {
-                     chunk.setups.emplace_back();
-                     chunk.starts.emplace_back();
-                     if (!SetUpTriangle(target, a, b, v, texture, &chunk.setups.back()) ||
-                         !StartWalk(chunk.setups.back(), &chunk.starts.back()) ||
-                         chunk.starts.back().y >= target.height) {
-                         chunk.setups.pop_back();
-                         chunk.starts.pop_back();
-                     }
+                     // Most triangles of a long view draw nothing: only the
+                     // others are stored.
+                     RasterSetup setup;
+                     RasterWalk start;
+                     if (!SetUpTriangle(target, a, b, v, texture, &setup) || !StartWalk(setup, &start) ||
+                         start.y >= target.height)
+                         return;
+                     chunk.setups.push_back(setup);
+                     chunk.starts.push_back(start);
                  });
 }
 
@@ -326,7 +329,7 @@ bool SoftBands::TakeChunk() {
 }
 
 RasterTarget& SoftBands::BandTarget(int self, int top, int bottom) {
-    BandRows& b = bandRows_[self];
+    ThreadRows& b = threads_[self];
     const RasterTarget& t = *target_;
     // Rows a whole number of cache lines long, 64-byte aligned.
     const size_t framePitch = (static_cast<size_t>(t.width) * 2 + 63) & ~size_t{63};
@@ -414,8 +417,24 @@ void SoftBands::Idle(uint32_t seen) {
     sleepers_.fetch_sub(1);
 }
 
+void SoftBands::Spread(int self) {
+    ThreadRows& me = threads_[self];
+    const int mine = CurrentCpu();
+    me.cpu.store(mine, std::memory_order_relaxed);
+    if (mine < 0) return;
+    bool shared = false;
+    for (int t = 0; t < count_; ++t) shared |= t != self && threads_[t].cpu.load(std::memory_order_relaxed) == mine;
+    const auto now = std::chrono::steady_clock::now();
+    if (!shared || now - me.lastMove < std::chrono::milliseconds(1)) return;
+    me.lastMove = now;
+    std::vector<int> busy;
+    for (int t = 0; t < count_; ++t) busy.push_back(threads_[t].cpu.load(std::memory_order_relaxed));
+    if (MoveOffCpus(busy, self)) me.cpu.store(CurrentCpu(), std::memory_order_relaxed);
+}
+
 void SoftBands::RunPass(int self) {
-    bandRows_[self].slotsUsed = 0;
+    threads_[self].cpu.store(CurrentCpu(), std::memory_order_relaxed);
+    threads_[self].slotsUsed = 0;
     for (;;) {
         const uint32_t seen = signal_.load();
         if (TakeWork()) continue;
@@ -436,6 +455,7 @@ void SoftBands::Worker(int self) {
                 continue;
             }
             std::this_thread::yield();
+            if ((spin & 15) == 0) Spread(self);
             if (std::chrono::steady_clock::now() - since > kLinger) break;
         }
         {

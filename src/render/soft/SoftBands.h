@@ -26,6 +26,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <cstdint>
@@ -112,9 +113,12 @@ private:
         std::atomic<bool> ready{false};  // set up and cut into slices
         alignas(64) std::atomic<int> nextSlice{0};
     };
-    // A thread's rows for a band drawn on a cleared frame, and a target
-    // whose rows of that band point at them.
-    struct alignas(64) BandRows {
+    // A thread's own: the processor it last ran on, and its rows for a
+    // band drawn on a cleared frame, with a target whose rows of that band
+    // point at them.
+    struct alignas(64) ThreadRows {
+        std::atomic<int> cpu{-1};
+        std::chrono::steady_clock::time_point lastMove;
         std::unique_ptr<uint8_t[]> store;  // a band's frame rows, then depth slots
         size_t bytes = 0;
         int width = 0, height = 0, slots = 0;  // of the layout in store
@@ -129,6 +133,10 @@ private:
     // Takes the pass's work as it comes until every band is handed out.
     void RunPass(int self);
     void Idle(uint32_t seen);
+    // Moves a worker found on the same processor as another of the pass's
+    // threads onto one of its own (at most once a millisecond): the two
+    // would otherwise take turns there while other processors stand idle.
+    void Spread(int self);
     // Sets up a run or bins a slice, earlier runs' slices first; false
     // when nothing is left to take for now.
     bool TakeWork();
@@ -165,7 +173,7 @@ private:
     static constexpr int kMaxChunks = 512;
     static constexpr int kMaxThreads = 64;
     std::unique_ptr<Chunk[]> chunks_;
-    std::unique_ptr<BandRows[]> bandRows_;  // one per thread
+    std::unique_ptr<ThreadRows[]> threads_;  // one per thread
     const RasterTarget* target_ = nullptr;
     uint32_t** depthRows_ = nullptr;  // of a cleared pass
     uint32_t* depthStore_ = nullptr;

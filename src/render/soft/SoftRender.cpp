@@ -71,7 +71,7 @@ void SoftRender::ChooseBands() {
     if (count == 0) {
         // Row bands draw the very same frame. Set up while the scene is
         // still queued, they pay from 640x480 up (bench_soft, 8 bands on a
-        // shared machine: 3.3 to 5.3 times one thread there, 3.5 to 6.7 at
+        // shared machine: 3.4 to 5.8 times one thread there, 4.5 to 7.4 at
         // 1280x1024); smaller frames stay on one thread, and so does a
         // flush of a few polygons without a clear (SoftBands).
         unsigned cores = std::thread::hardware_concurrency();

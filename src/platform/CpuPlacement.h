@@ -8,7 +8,8 @@
 int CurrentCpu();
 
 // Moves the calling thread onto a processor it may run on that is not in
-// `busy` (the `pick`-th of them, counted round), then leaves it free to
-// run anywhere again: it stays there until the system moves it. False
-// when there is no such processor or the system refuses.
+// `busy` (the `pick`-th of them, counted round), then gives it back the
+// processors it was allowed before: it stays where it landed until the
+// system moves it. False when there is no such processor or the system
+// refuses.
 bool MoveOffCpus(const std::vector<int>& busy, int pick);

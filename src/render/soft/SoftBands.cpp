@@ -171,10 +171,10 @@ void SoftBands::Queue(const RasterTarget& target, const QueuedPoly& item, const 
     chunk.polys.push_back(item);
     chunk.polys.back().view = static_cast<uint32_t>(chunk.views.size() - 1);
     ++queued_;
-    // The last run of the array takes whatever a crowded pass has left.
     // The first runs grow from one polygon: the nearest polygons come
     // first, with the frame's largest triangles, and every band waits for
-    // the first run before it draws anything.
+    // the first run before it draws anything. The last run of the array
+    // takes whatever a crowded pass has left.
     const int size = std::min(polysPerChunk_, filling_ + 1);
     if (static_cast<int>(chunk.polys.size()) >= size && filling_ + 1 < kMaxChunks) Publish();
     if (queued_ >= kPolysForThreads) WakeWorkers();

@@ -143,9 +143,8 @@ TEST_F(MusicTest, LongNamesAreCutTo255Characters) {
 TEST_F(MusicTest, PieceSoundsThroughTheSequencer) {
     SelectMusic(&archive, "ONE.MID");
     StartPendingMusic(nullptr);
-    Sleep(1200);
+    ASSERT_TRUE(disk.WaitFor(1.05));
     StopMusic();
-    ASSERT_GT(disk.Seconds(), 1.0);
     // The piano notes start at once and last the whole piece.
     EXPECT_GT(disk.Rms(0.2, 1.0), 300) << "FluidSynth rendered nothing";
 }

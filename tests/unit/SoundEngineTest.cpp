@@ -99,7 +99,7 @@ TEST(SoundEngine, ChannelChoiceFollowsTheGroups) {
     EXPECT_TRUE(console.Contains("DirectSound deinitialized"));
 }
 
-// Each case plays into its own device for 0.8 s and measures the output.
+// Each case plays into its own device until 0.75 s are out and measures them.
 TEST(SoundEngine, MixedOutputHoldsWhatWasPlayed) {
     struct Case {
         const char* what;
@@ -123,9 +123,8 @@ TEST(SoundEngine, MixedOutputHoldsWhatWasPlayed) {
             ASSERT_EQ(engine->IsReady(), 1);
             engine->SetMuted(c.muted);
             EXPECT_EQ(engine->PlaySound(&tone, 0, c.looping), c.muted ? -1 : 2);
-            Sleep(800);
+            ASSERT_TRUE(disk.WaitFor(0.75));
         }
-        ASSERT_GT(disk.Seconds(), 0.7);
         double early = disk.Rms(0.02, 0.12), late = disk.Rms(0.45, 0.7);
         // The tone's amplitude is 100/128 of full scale, about 18000 RMS.
         if (c.earlyLoud) EXPECT_GT(early, 5000); else EXPECT_EQ(early, 0);

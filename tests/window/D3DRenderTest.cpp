@@ -3,12 +3,14 @@
 // camera's way to the device; the state after a failed resolution change;
 // list statistics, full-screen images and text.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "common/MessageError.h"
@@ -19,6 +21,7 @@
 #include "render/FrameCapture.h"
 #include "render/d3d/D3DRender.h"
 #include "render/dx/Direct3D.h"
+#include "render/dx/DirectDraw.h"
 #include "support/BmpBytes.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
@@ -282,6 +285,26 @@ TEST_F(D3DRenderTest, AfterAFailedResolutionChangeNothingHappensUntilTheNext) {
     EXPECT_FLOAT_EQ(render->GetYaw(), 0.75f);
     RgbFrame f = Draw({&square});
     EXPECT_GT(Channel(f, 32, 32, 0), 100);  // drawing again
+}
+
+// A presentation whose copy fails makes the back buffer again and retries;
+// the frames after it still have their depth buffer: a near red square
+// stays in front of a far green one drawn after it.
+TEST_F(D3DRenderTest, TheBackBufferMadeAgainAfterAFailedCopyKeepsItsDepthBuffer) {
+    Poly nearSquare = Square(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFF0000, nullptr);
+    Poly farSquare = Square(-2, -2, 2, 2, 0xFF00FF00, nullptr);
+    for (PolyVertex& v : std::span(farSquare.vertices.get(), farSquare.vertexCount)) v.z = 2;
+    EXPECT_GT(Channel(Draw({&nearSquare, &farSquare}), 32, 32, 0), 200);
+    // The target is lost: the copy at the next presentation fails.
+    render->directDraw->MakeCurrent7();
+    const GLuint lost = render->directDraw->BackSurface7()->framebuffer;
+    glDeleteFramebuffers(1, &lost);
+    render->directDraw->Present();
+    EXPECT_NE(render->directDraw->BackSurface7()->framebuffer, lost);
+    RgbFrame f = Draw({&nearSquare, &farSquare});
+    EXPECT_GT(Channel(f, 32, 32, 0), 200);
+    EXPECT_LT(Channel(f, 32, 32, 1), 50);
+    EXPECT_GT(Channel(f, 4, 4, 1), 200);  // the far square around it
 }
 
 // Three list elements, one hidden: three entries, two polygons.

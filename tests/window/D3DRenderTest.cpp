@@ -22,6 +22,7 @@
 #include "render/d3d/D3DRender.h"
 #include "render/dx/Direct3D.h"
 #include "render/dx/DirectDraw.h"
+#include "render/dx/DxTextureHeap.h"
 #include "support/BmpBytes.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
@@ -163,24 +164,29 @@ TEST_F(D3DRenderTest, StagesMultiplyAndDoubleTheBoxFilteredLevels) {
 
 // The second stage's coordinates run from 0 to 2 across the screen: clamped,
 // the right half shows the texture's right edge (blue), not its left (red).
+// So it does where the second texture lies on a heap page of its own (8192
+// texels wide), apart from the first.
 TEST_F(D3DRenderTest, SecondStageClampsItsCoordinates) {
     auto white = MakeTexture(16, 16, 0);
     std::fill(white->pixels.begin(), white->pixels.end(), 0xFFFF);
-    auto halves = MakeTexture(16, 16, 0);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) halves->pixels[y * 16 + x] = x < 8 ? 0xFC00 : 0x801F;
     Texture* first = Upload(std::move(white));
-    Texture* second = Upload(std::move(halves));
-    Poly square = Square(-1, -1, 1, 1, 0xFF808080, first, 2.0f);
-    square.secondTexture = second;
-    RgbFrame f = Draw({&square});
-    for (int x : {4, 10}) {  // second u 0.125 and 0.31: red
-        EXPECT_GT(Channel(f, x, 32, 0), 200) << x;
-        EXPECT_LT(Channel(f, x, 32, 2), 50) << x;
-    }
-    for (int x : {40, 48, 60}) {  // second u 1.25 to 1.9: clamped to blue
-        EXPECT_LT(Channel(f, x, 32, 0), 50) << x;
-        EXPECT_GT(Channel(f, x, 32, 2), 200) << x;
+    for (int w : {16, 8192}) {
+        SCOPED_TRACE(testing::Message() << "second texture " << w << " wide");
+        auto halves = MakeTexture(w, 16, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < w; ++x) halves->pixels[size_t(y) * w + x] = x < w / 2 ? 0xFC00 : 0x801F;
+        Texture* second = Upload(std::move(halves));
+        Poly square = Square(-1, -1, 1, 1, 0xFF808080, first, 2.0f);
+        square.secondTexture = second;
+        RgbFrame f = Draw({&square});
+        for (int x : {4, 10}) {  // second u 0.125 and 0.31: red
+            EXPECT_GT(Channel(f, x, 32, 0), 200) << x;
+            EXPECT_LT(Channel(f, x, 32, 2), 50) << x;
+        }
+        for (int x : {40, 48, 60}) {  // second u 1.25 to 1.9: clamped to blue
+            EXPECT_LT(Channel(f, x, 32, 0), 50) << x;
+            EXPECT_GT(Channel(f, x, 32, 2), 200) << x;
+        }
     }
 }
 
@@ -305,6 +311,39 @@ TEST_F(D3DRenderTest, TheBackBufferMadeAgainAfterAFailedCopyKeepsItsDepthBuffer)
     EXPECT_GT(Channel(f, 32, 32, 0), 200);
     EXPECT_LT(Channel(f, 32, 32, 1), 50);
     EXPECT_GT(Channel(f, 4, 4, 1), 200);  // the far square around it
+}
+
+// Texture memory freed by released textures is taken again: with one heap
+// page nearly full of 256 x 256 textures, half of them released make room
+// for as many 128 x 256 ones, each drawn with its own colour, on the same
+// page; once all are released the page is given back.
+TEST_F(D3DRenderTest, ReleasedTexturesGiveTheirTextureMemoryBack) {
+    DxTextureHeap& heap = *render->directDraw->TextureHeap7();
+    auto solid = [](int w, int h, int i) {
+        auto t = MakeTexture(w, h, 0);
+        std::fill(t->pixels.begin(), t->pixels.end(), uint16_t(0x8000 | ((uint32_t(i) * 2654435761u) >> 17 & 0x7FFF)));
+        return t;
+    };
+    auto drawsItsColour = [&](Texture* t) {
+        Poly square = Square(-1, -1, 1, 1, 0xFF808080, t);
+        RgbFrame f = Draw({&square});
+        const uint16_t c = t->pixels[0];
+        const int want[3] = {Expand5(c >> 10 & 31), Expand5(c >> 5 & 31), Expand5(c & 31)};
+        bool same = true;
+        for (int ch = 0; ch < 3; ++ch) same &= std::abs(Channel(f, 32, 32, ch) - want[ch]) <= 2;
+        return same;
+    };
+    const int count = 1300;  // a page holds 1,302 of 256 x 256
+    std::vector<Texture*> first, second;
+    for (int i = 0; i < count; ++i) first.push_back(Upload(solid(256, 256, i)));
+    ASSERT_EQ(heap.PagesInUse(), 1);
+    for (int i = 0; i < count; i += 2) render->FreeTexture(first[size_t(i)]);
+    for (int i = 0; i < count / 2; ++i) second.push_back(Upload(solid(128, 256, count + i)));
+    EXPECT_EQ(heap.PagesInUse(), 1);
+    for (Texture* t : {first[1], first[count - 1], second[0], second[count / 4], second.back()})
+        EXPECT_TRUE(drawsItsColour(t)) << "texture of " << t->width << " x " << t->height;
+    for (auto& t : textures) render->FreeTexture(t.get());
+    EXPECT_EQ(heap.PagesInUse(), 0);
 }
 
 // Three list elements, one hidden: three entries, two polygons.

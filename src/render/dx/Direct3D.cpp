@@ -199,12 +199,15 @@ void CDirect3D::SetTextureStageState(int stage, int type, int value) {
 }
 
 void CDirect3D::SetTexture(int stage, CTexture* texture) {
-    if (!ready_ || stage < 0 || stage > 1 || !texture || !texture->surface) return;
+    if (!ready_ || stage < 0 || stage > 1 || !texture) return;
     // The texture goes with each primitive's vertices; only a stage that
-    // had none changes the configuration.
+    // gains or loses its texture changes the configuration. A texture that
+    // got no device copy leaves the stage without one, never with the
+    // texels bound before it.
+    const DxTextureSurface* surface = texture->surface.get();
     const DxTextureSurface*& bound = device->State().stage[stage].texture;
-    if (!bound) device->StateChanged();
-    bound = texture->surface.get();
+    if (!bound != !surface) device->StateChanged();
+    bound = surface;
 }
 
 void CDirect3D::Flush() {

@@ -243,6 +243,61 @@ TEST_F(D3DRenderTest, OneSidedPolygonsShowTheirClockwiseSide) {
     }
 }
 
+// Polygons with vertex alpha below 0xFF blend over what is behind them, drawn
+// alone or textured (translucent walls and sprites have alpha 0x80): over a
+// blue backdrop each channel is source x a + backdrop x (1 - a).
+TEST_F(D3DRenderTest, TranslucentPolygonsBlendOverWhatIsBehind) {
+    auto red = MakeTexture(16, 16, 0);
+    std::fill(red->pixels.begin(), red->pixels.end(), 0xFC00);
+    Texture* texture = Upload(std::move(red));
+    struct Case {
+        const char* what;
+        uint32_t colour;
+        Texture* texture;
+        double source[3];  // the polygon's colour drawn opaque
+    } cases[] = {
+        {"untextured", 0x80FFFFFF, nullptr, {255, 255, 255}},
+        {"textured", 0x80808080, texture, {255, 0, 0}},
+        {"textured, faint", 0x20808080, texture, {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double alpha = (c.colour >> 24) / 255.0;
+        Poly backdrop = Square(-1, -1, 1, 1, 0xFF0000FF, nullptr);
+        Poly pane = Square(-0.5f, -0.5f, 0.5f, 0.5f, c.colour, c.texture);
+        pane.flags |= PolyNoDepth;
+        RgbFrame f = Draw({&backdrop, &pane});
+        const double behind[3] = {0, 0, 255};
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(Channel(f, 32, 32, ch), c.source[ch] * alpha + behind[ch] * (1 - alpha), 3) << "channel " << ch;
+        EXPECT_EQ(Channel(f, 4, 4, 2), 255);  // the backdrop around the pane
+    }
+}
+
+// Polygons that reach a hair's breadth into the view still draw: a strip
+// from 0.982 of the way to an edge to past it lights the pixels along that
+// edge (centres 0.984 of the way out), and only those.
+TEST_F(D3DRenderTest, StripsJustInsideTheViewEdgesAreDrawn) {
+    const float in = 0.982f, out = 1.5f;
+    struct Case {
+        const char* edge;
+        float x0, y0, x1, y1;
+        int x, y, dx, dy;  // the pixel on the edge, the step inwards
+    } cases[] = {
+        {"left", -out, -1, -in, 1, 0, 32, 1, 0},
+        {"right", in, -1, out, 1, kSide - 1, 32, -1, 0},
+        {"bottom", -1, -out, 1, -in, 32, kSide - 1, 0, -1},
+        {"top", -1, in, 1, out, 32, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        Poly strip = Square(c.x0, c.y0, c.x1, c.y1, 0xFFFFFFFF, nullptr);
+        RgbFrame f = Draw({&strip});
+        EXPECT_GT(Channel(f, c.x, c.y, 0), 200);
+        EXPECT_LT(Channel(f, c.x + c.dx, c.y + c.dy, 0), 50);
+    }
+}
+
 TEST_F(D3DRenderTest, CameraReachesTheDeviceAtTheNextFrame) {
     render->SetPosX(0);
     render->BeginFrame();

@@ -26,13 +26,13 @@
 #include "kit/MapBuilder.h"
 #include "map/Map.h"
 #include "platform/Png.h"
-#include "render/FrameCapture.h"
 #include "render/MapStart.h"
 #include "render/OffscreenRender.h"
 #include "render/RenderFactory.h"
 #include "render/d3d/D3DRender.h"
 #include "render/dx/DirectDraw.h"
 #include "render/dx/DxTextureHeap.h"
+#include "support/DemoRenderFixture.h"
 #include "support/MapFixtures.h"
 
 namespace {
@@ -169,13 +169,7 @@ protected:
 
     static std::vector<uint8_t> Draw(Render& render, Map& map) {
         PlaceAtMapStart(render, map);
-        FrameCaptureOf(&render)->CaptureNextFrame();
-        render.BeginFrame();
-        render.DrawScene(&map, map.startSector);
-        render.EndFrame();
-        RgbFrame frame;
-        EXPECT_TRUE(FrameCaptureOf(&render)->TakeCapturedFrame(frame));
-        return frame.rgb;
+        return CaptureFrame(render, [&] { render.DrawScene(&map, map.startSector); });
     }
 
     DxTextureHeap& Heap() { return *device->directDraw->TextureHeap7(); }

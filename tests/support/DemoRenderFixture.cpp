@@ -26,13 +26,13 @@ void DemoRenderFixture::Stop() {
     out_.reset();
 }
 
-std::vector<uint8_t> DemoRenderFixture::Capture(const std::function<void()>& draw) {
-    FrameCapture* capture = FrameCaptureOf(render);
+std::vector<uint8_t> CaptureFrame(Render& render, const std::function<void()>& draw) {
+    FrameCapture* capture = FrameCaptureOf(&render);
     if (!capture) return {};
     capture->CaptureNextFrame();
-    render->BeginFrame();
+    render.BeginFrame();
     draw();
-    render->EndFrame();
+    render.EndFrame();
     RgbFrame frame;
     if (!capture->TakeCapturedFrame(frame)) return {};
     return std::move(frame.rgb);

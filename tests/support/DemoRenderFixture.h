@@ -15,6 +15,10 @@
 
 class Render;
 
+// One frame of a renderer: `draw` runs between BeginFrame and EndFrame; the
+// frame is read back as RGB rows (empty when the renderer kept none).
+std::vector<uint8_t> CaptureFrame(Render& render, const std::function<void()>& draw);
+
 class DemoRenderFixture {
 public:
     // False (with the reason) when the renderer or the archive is missing.
@@ -22,9 +26,8 @@ public:
     // The renderer goes before its art; the active renderer is cleared.
     void Stop();
 
-    // One frame: `draw` runs between BeginFrame and EndFrame; the frame is
-    // read back as RGB rows (empty when the renderer kept none).
-    std::vector<uint8_t> Capture(const std::function<void()>& draw);
+    // One frame of the renderer (CaptureFrame).
+    std::vector<uint8_t> Capture(const std::function<void()>& draw) { return CaptureFrame(*render, draw); }
 
     Render* render = nullptr;
     GroupFile archive;

@@ -70,6 +70,26 @@ TEST(DeviceFormats, TextureFormatOfEachKind) {
     EXPECT_EQ(AlphaBits(0), 0);
 }
 
+// Alpha textures (kind 2) need at least 4 alpha bits: a 1-5-5-5 format is
+// never taken for them, however it is offered; 1-5-5-5 textures (kind 1)
+// take nothing else.
+TEST(DeviceFormats, AlphaTexturesNeedFourAlphaBits) {
+    const DxTextureFormat k1555{DxPfRgb | DxPfAlphaPixels, 16, 0x8000, 0x7C00, 0x03E0, 0x001F, 0, 0, 0};
+    const DxTextureFormat k4444{DxPfRgb | DxPfAlphaPixels, 16, 0xF000, 0x0F00, 0x00F0, 0x000F, 0, 0, 0};
+    const DxTextureFormat k565{DxPfRgb, 16, 0, 0xF800, 0x07E0, 0x001F, 0, 0, 0};
+    struct Case {
+        std::vector<DxTextureFormat> offered;
+        int kind, expected;
+    } cases[] = {
+        {{k1555}, 2, -1},        {{k565, k1555}, 2, -1}, {{k1555, k4444}, 2, 1},
+        {{k4444, k1555}, 2, 0},  {{k4444, k1555}, 1, 1}, {{k565}, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offered.size() << " formats, kind " << c.kind);
+        EXPECT_EQ(ChooseTextureFormat(c.offered, c.kind), c.expected);
+    }
+}
+
 TEST(DevicePrimitives, LongFansAreCutIntoPiecesThatJoin) {
     auto pieces = PlanPieces(DxTriangleFan, 65535, 65535, 65532);
     ASSERT_EQ(pieces.size(), 2u);

@@ -3,12 +3,14 @@
 // camera's way to the device; the state after a failed resolution change;
 // list statistics, full-screen images and text.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "common/MessageError.h"
@@ -19,6 +21,8 @@
 #include "render/FrameCapture.h"
 #include "render/d3d/D3DRender.h"
 #include "render/dx/Direct3D.h"
+#include "render/dx/DirectDraw.h"
+#include "render/dx/DxTextureHeap.h"
 #include "support/BmpBytes.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
@@ -160,24 +164,29 @@ TEST_F(D3DRenderTest, StagesMultiplyAndDoubleTheBoxFilteredLevels) {
 
 // The second stage's coordinates run from 0 to 2 across the screen: clamped,
 // the right half shows the texture's right edge (blue), not its left (red).
+// So it does where the second texture lies on a heap page of its own (8192
+// texels wide), apart from the first.
 TEST_F(D3DRenderTest, SecondStageClampsItsCoordinates) {
     auto white = MakeTexture(16, 16, 0);
     std::fill(white->pixels.begin(), white->pixels.end(), 0xFFFF);
-    auto halves = MakeTexture(16, 16, 0);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) halves->pixels[y * 16 + x] = x < 8 ? 0xFC00 : 0x801F;
     Texture* first = Upload(std::move(white));
-    Texture* second = Upload(std::move(halves));
-    Poly square = Square(-1, -1, 1, 1, 0xFF808080, first, 2.0f);
-    square.secondTexture = second;
-    RgbFrame f = Draw({&square});
-    for (int x : {4, 10}) {  // second u 0.125 and 0.31: red
-        EXPECT_GT(Channel(f, x, 32, 0), 200) << x;
-        EXPECT_LT(Channel(f, x, 32, 2), 50) << x;
-    }
-    for (int x : {40, 48, 60}) {  // second u 1.25 to 1.9: clamped to blue
-        EXPECT_LT(Channel(f, x, 32, 0), 50) << x;
-        EXPECT_GT(Channel(f, x, 32, 2), 200) << x;
+    for (int w : {16, 8192}) {
+        SCOPED_TRACE(testing::Message() << "second texture " << w << " wide");
+        auto halves = MakeTexture(w, 16, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < w; ++x) halves->pixels[size_t(y) * w + x] = x < w / 2 ? 0xFC00 : 0x801F;
+        Texture* second = Upload(std::move(halves));
+        Poly square = Square(-1, -1, 1, 1, 0xFF808080, first, 2.0f);
+        square.secondTexture = second;
+        RgbFrame f = Draw({&square});
+        for (int x : {4, 10}) {  // second u 0.125 and 0.31: red
+            EXPECT_GT(Channel(f, x, 32, 0), 200) << x;
+            EXPECT_LT(Channel(f, x, 32, 2), 50) << x;
+        }
+        for (int x : {40, 48, 60}) {  // second u 1.25 to 1.9: clamped to blue
+            EXPECT_LT(Channel(f, x, 32, 0), 50) << x;
+            EXPECT_GT(Channel(f, x, 32, 2), 200) << x;
+        }
     }
 }
 
@@ -234,6 +243,61 @@ TEST_F(D3DRenderTest, OneSidedPolygonsShowTheirClockwiseSide) {
     }
 }
 
+// Polygons with vertex alpha below 0xFF blend over what is behind them, drawn
+// alone or textured (translucent walls and sprites have alpha 0x80): over a
+// blue backdrop each channel is source x a + backdrop x (1 - a).
+TEST_F(D3DRenderTest, TranslucentPolygonsBlendOverWhatIsBehind) {
+    auto red = MakeTexture(16, 16, 0);
+    std::fill(red->pixels.begin(), red->pixels.end(), 0xFC00);
+    Texture* texture = Upload(std::move(red));
+    struct Case {
+        const char* what;
+        uint32_t colour;
+        Texture* texture;
+        double source[3];  // the polygon's colour drawn opaque
+    } cases[] = {
+        {"untextured", 0x80FFFFFF, nullptr, {255, 255, 255}},
+        {"textured", 0x80808080, texture, {255, 0, 0}},
+        {"textured, faint", 0x20808080, texture, {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double alpha = (c.colour >> 24) / 255.0;
+        Poly backdrop = Square(-1, -1, 1, 1, 0xFF0000FF, nullptr);
+        Poly pane = Square(-0.5f, -0.5f, 0.5f, 0.5f, c.colour, c.texture);
+        pane.flags |= PolyNoDepth;
+        RgbFrame f = Draw({&backdrop, &pane});
+        const double behind[3] = {0, 0, 255};
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(Channel(f, 32, 32, ch), c.source[ch] * alpha + behind[ch] * (1 - alpha), 3) << "channel " << ch;
+        EXPECT_EQ(Channel(f, 4, 4, 2), 255);  // the backdrop around the pane
+    }
+}
+
+// Polygons that reach a hair's breadth into the view still draw: a strip
+// from 0.982 of the way to an edge to past it lights the pixels along that
+// edge (centres 0.984 of the way out), and only those.
+TEST_F(D3DRenderTest, StripsJustInsideTheViewEdgesAreDrawn) {
+    const float in = 0.982f, out = 1.5f;
+    struct Case {
+        const char* edge;
+        float x0, y0, x1, y1;
+        int x, y, dx, dy;  // the pixel on the edge, the step inwards
+    } cases[] = {
+        {"left", -out, -1, -in, 1, 0, 32, 1, 0},
+        {"right", in, -1, out, 1, kSide - 1, 32, -1, 0},
+        {"bottom", -1, -out, 1, -in, 32, kSide - 1, 0, -1},
+        {"top", -1, in, 1, out, 32, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        Poly strip = Square(c.x0, c.y0, c.x1, c.y1, 0xFFFFFFFF, nullptr);
+        RgbFrame f = Draw({&strip});
+        EXPECT_GT(Channel(f, c.x, c.y, 0), 200);
+        EXPECT_LT(Channel(f, c.x + c.dx, c.y + c.dy, 0), 50);
+    }
+}
+
 TEST_F(D3DRenderTest, CameraReachesTheDeviceAtTheNextFrame) {
     render->SetPosX(0);
     render->BeginFrame();
@@ -282,6 +346,59 @@ TEST_F(D3DRenderTest, AfterAFailedResolutionChangeNothingHappensUntilTheNext) {
     EXPECT_FLOAT_EQ(render->GetYaw(), 0.75f);
     RgbFrame f = Draw({&square});
     EXPECT_GT(Channel(f, 32, 32, 0), 100);  // drawing again
+}
+
+// A presentation whose copy fails makes the back buffer again and retries;
+// the frames after it still have their depth buffer: a near red square
+// stays in front of a far green one drawn after it.
+TEST_F(D3DRenderTest, TheBackBufferMadeAgainAfterAFailedCopyKeepsItsDepthBuffer) {
+    Poly nearSquare = Square(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFF0000, nullptr);
+    Poly farSquare = Square(-2, -2, 2, 2, 0xFF00FF00, nullptr);
+    for (PolyVertex& v : std::span(farSquare.vertices.get(), farSquare.vertexCount)) v.z = 2;
+    EXPECT_GT(Channel(Draw({&nearSquare, &farSquare}), 32, 32, 0), 200);
+    // The target is lost: the copy at the next presentation fails.
+    render->directDraw->MakeCurrent7();
+    const GLuint lost = render->directDraw->BackSurface7()->framebuffer;
+    glDeleteFramebuffers(1, &lost);
+    render->directDraw->Present();
+    EXPECT_NE(render->directDraw->BackSurface7()->framebuffer, lost);
+    RgbFrame f = Draw({&nearSquare, &farSquare});
+    EXPECT_GT(Channel(f, 32, 32, 0), 200);
+    EXPECT_LT(Channel(f, 32, 32, 1), 50);
+    EXPECT_GT(Channel(f, 4, 4, 1), 200);  // the far square around it
+}
+
+// Texture memory freed by released textures is taken again: with one heap
+// page nearly full of 256 x 256 textures, half of them released make room
+// for as many 128 x 256 ones, each drawn with its own colour, on the same
+// page; once all are released the page is given back.
+TEST_F(D3DRenderTest, ReleasedTexturesGiveTheirTextureMemoryBack) {
+    DxTextureHeap& heap = *render->directDraw->TextureHeap7();
+    auto solid = [](int w, int h, int i) {
+        auto t = MakeTexture(w, h, 0);
+        std::fill(t->pixels.begin(), t->pixels.end(), uint16_t(0x8000 | ((uint32_t(i) * 2654435761u) >> 17 & 0x7FFF)));
+        return t;
+    };
+    auto drawsItsColour = [&](Texture* t) {
+        Poly square = Square(-1, -1, 1, 1, 0xFF808080, t);
+        RgbFrame f = Draw({&square});
+        const uint16_t c = t->pixels[0];
+        const int want[3] = {Expand5(c >> 10 & 31), Expand5(c >> 5 & 31), Expand5(c & 31)};
+        bool same = true;
+        for (int ch = 0; ch < 3; ++ch) same &= std::abs(Channel(f, 32, 32, ch) - want[ch]) <= 2;
+        return same;
+    };
+    const int count = 1300;  // a page holds 1,302 of 256 x 256
+    std::vector<Texture*> first, second;
+    for (int i = 0; i < count; ++i) first.push_back(Upload(solid(256, 256, i)));
+    ASSERT_EQ(heap.PagesInUse(), 1);
+    for (int i = 0; i < count; i += 2) render->FreeTexture(first[size_t(i)]);
+    for (int i = 0; i < count / 2; ++i) second.push_back(Upload(solid(128, 256, count + i)));
+    EXPECT_EQ(heap.PagesInUse(), 1);
+    for (Texture* t : {first[1], first[count - 1], second[0], second[count / 4], second.back()})
+        EXPECT_TRUE(drawsItsColour(t)) << "texture of " << t->width << " x " << t->height;
+    for (auto& t : textures) render->FreeTexture(t.get());
+    EXPECT_EQ(heap.PagesInUse(), 0);
 }
 
 // Three list elements, one hidden: three entries, two polygons.

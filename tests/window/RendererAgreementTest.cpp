@@ -46,6 +46,7 @@
 #include "platform/GLContext.h"
 #include <SDL.h>
 #include "shell/GameData.h"
+#include "support/DemoRenderFixture.h"
 #include "support/FrameCompare.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -183,15 +184,9 @@ protected:
     // frame capture.
     static std::vector<uint8_t> Draw(Render& render, Map& map, const View& v) {
         PlaceCamera(render, map, v);
-        FrameCaptureOf(&render)->CaptureNextFrame();
-        render.BeginFrame();
-        render.DrawScene(&map, map.startSector);
-        render.EndFrame();
-        RgbFrame frame;
-        EXPECT_TRUE(FrameCaptureOf(&render)->TakeCapturedFrame(frame));
-        EXPECT_EQ(frame.width, kW);
-        EXPECT_EQ(frame.height, kH);
-        return frame.rgb;
+        std::vector<uint8_t> rgb = CaptureFrame(render, [&] { render.DrawScene(&map, map.startSector); });
+        EXPECT_EQ(rgb.size(), size_t(kW) * kH * 3);
+        return rgb;
     }
     std::vector<uint8_t> DrawSoft(Map& map, const View& v) { return Draw(*soft, map, v); }
     std::vector<uint8_t> DrawGL(Map& map, const View& v) { return Draw(*gl, map, v); }

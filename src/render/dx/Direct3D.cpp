@@ -25,6 +25,8 @@ void Fail(const char* text) {
 }
 
 void Flatten(const float m[4][4], float out[16]) { std::memcpy(out, m, 16 * sizeof(float)); }
+
+GLenum DepthPoint(int hasStencil) { return hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT; }
 }  // namespace
 
 CDirect3D::CDirect3D(CDirectDraw* ownerDraw, DxSurface* target) : owner(ownerDraw), renderTarget(target) {
@@ -59,14 +61,11 @@ CDirect3D::CDirect3D(CDirectDraw* ownerDraw, DxSurface* target) : owner(ownerDra
         Fail("Could not create z-buffer");
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, renderTarget->framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, zBuffer);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    renderTarget->AttachDepth(zBuffer, DepthPoint(hasStencil));
+    if (!renderTarget->Complete()) {
         Fail("Could not attach z-buffer");
         return;
     }
-    renderTarget->depthStencil = zBuffer;
 
     auto made = std::make_unique<DxDevice>();
     if (!made->Create(height, owner->TextureHeap7())) {
@@ -98,7 +97,7 @@ CDirect3D::~CDirect3D() {
         if (renderTarget && renderTarget->depthStencil == zBuffer) {
             glBindFramebuffer(GL_FRAMEBUFFER, renderTarget->framebuffer);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-            renderTarget->depthStencil = 0;
+            renderTarget->depthStencil = renderTarget->depthPoint = 0;
         }
         glDeleteRenderbuffers(1, &zBuffer);
     }
@@ -200,12 +199,15 @@ void CDirect3D::SetTextureStageState(int stage, int type, int value) {
 }
 
 void CDirect3D::SetTexture(int stage, CTexture* texture) {
-    if (!ready_ || stage < 0 || stage > 1 || !texture || !texture->surface) return;
+    if (!ready_ || stage < 0 || stage > 1 || !texture) return;
     // The texture goes with each primitive's vertices; only a stage that
-    // had none changes the configuration.
+    // gains or loses its texture changes the configuration. A texture that
+    // got no device copy leaves the stage without one, never with the
+    // texels bound before it.
+    const DxTextureSurface* surface = texture->surface.get();
     const DxTextureSurface*& bound = device->State().stage[stage].texture;
-    if (!bound) device->StateChanged();
-    bound = texture->surface.get();
+    if (!bound != !surface) device->StateChanged();
+    bound = surface;
 }
 
 void CDirect3D::Flush() {
@@ -217,13 +219,11 @@ void CDirect3D::Flush() {
 void CDirect3D::BeginFrame() {
     if (!ready_ || !MakeCurrent()) return;
     Flush();
-    if (!renderTarget->Complete()) {
-        // A lost target is made again with its depth buffer.
-        renderTarget->CreateRenderTarget(width, height, renderTarget->bitsPerPixel);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, zBuffer);
-        renderTarget->depthStencil = zBuffer;
-    }
+    // A lost target is made again with its depth buffer; one that lost the
+    // depth buffer gets it back.
+    if (!renderTarget->Complete()) renderTarget->Rebuild();
+    if (renderTarget->depthStencil != zBuffer)
+        renderTarget->AttachDepth(zBuffer, DepthPoint(hasStencil));
     glBindFramebuffer(GL_FRAMEBUFFER, renderTarget->framebuffer);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);

@@ -55,7 +55,8 @@ public:
     void DrawPrimitive(int type, const void* vertices, int count, int flags);
     void SetRenderState(int state, int value);
     void SetTextureStageState(int stage, int type, int value);
-    // Binds the texture's surface; none leaves the previous binding.
+    // Binds the texture's surface (no texture for one without a surface);
+    // none leaves the previous binding.
     void SetTexture(int stage, CTexture* texture);
     // Clears target and depth, masks the floating-point exceptions.
     void BeginFrame();

@@ -77,8 +77,9 @@ void CDirectDraw::Present7() {
     while (glGetError() != GL_NO_ERROR) {
     }
     if (!copy()) {
-        // A lost target is made again; the second result is not examined.
-        back7->CreateRenderTarget(width, height, depth);
+        // A lost target is made again, with its depth buffer; the second
+        // result is not examined.
+        back7->Rebuild();
         copy();
     }
     dd7->Swap();

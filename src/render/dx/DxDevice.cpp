@@ -62,7 +62,9 @@ in vec2 coord0;
 in vec2 coord1;
 flat in uvec3 place0;
 flat in uvec3 place1;
-uniform sampler2D heap;
+// The heap pages of the two stages' textures.
+uniform sampler2D heap0;
+uniform sampler2D heap1;
 out vec4 fragColour;
 
 ivec2 LevelSize(ivec4 r, int l) { return max(ivec2(1), r.zw >> l); }
@@ -90,7 +92,7 @@ int Address(int i, int n, int mode) {
 
 ivec2 Address(ivec2 i, ivec2 n, int mode) { return ivec2(Address(i.x, n.x, mode), Address(i.y, n.y, mode)); }
 
-vec4 Filtered(ivec4 r, int l, vec2 uv, int mode, int filtering) {
+vec4 Filtered(sampler2D heap, ivec4 r, int l, vec2 uv, int mode, int filtering) {
     ivec2 size = LevelSize(r, l);
     ivec2 origin = LevelOrigin(r, l);
     vec2 p = (mode == 1 ? fract(uv) : uv) * vec2(size);
@@ -115,7 +117,7 @@ vec4 Filtered(ivec4 r, int l, vec2 uv, int mode, int filtering) {
 // Sampling as a texture unit does it: the level of detail from the screen
 // derivatives of the texel position, the nearest level or two levels
 // blended, clamped to the texture's levels.
-vec4 Sample(ivec4 r, int levelCount, vec2 uv, int mode, int magFilter, int minFilter, int mipFilter) {
+vec4 Sample(sampler2D heap, ivec4 r, int levelCount, vec2 uv, int mode, int magFilter, int minFilter, int mipFilter) {
     // Far-off coordinates keep their fraction well within float precision.
     uv = clamp(uv, -32768.0, 32768.0);
     vec2 p = uv * vec2(LevelSize(r, 0));
@@ -124,17 +126,17 @@ vec4 Sample(ivec4 r, int levelCount, vec2 uv, int mode, int magFilter, int minFi
     bool minified = lambda > 0.0;
     int last = max(levelCount - 1, 0);
     if (magFilter != minFilter) {
-        if (!minified) return Filtered(r, 0, uv, mode, magFilter);
+        if (!minified) return Filtered(heap, r, 0, uv, mode, magFilter);
     }
-    if (mipFilter == 1) return Filtered(r, 0, uv, mode, minFilter);
+    if (mipFilter == 1) return Filtered(heap, r, 0, uv, mode, minFilter);
     if (mipFilter == 2) {
         int l = !minified || lambda <= 0.5 ? 0 : min(int(ceil(lambda + 0.5)) - 1, last);
-        return Filtered(r, l, uv, mode, minFilter);
+        return Filtered(heap, r, l, uv, mode, minFilter);
     }
     float d = minified ? lambda : 0.0;
     int l0 = min(int(floor(d)), last);
     int l1 = min(l0 + 1, last);
-    return mix(Filtered(r, l0, uv, mode, minFilter), Filtered(r, l1, uv, mode, minFilter), fract(d));
+    return mix(Filtered(heap, r, l0, uv, mode, minFilter), Filtered(heap, r, l1, uv, mode, minFilter), fract(d));
 }
 
 // A channel of 0x80 is one: multiplying and doubling leaves a texel under a
@@ -157,13 +159,13 @@ void main() {
 #if COLOR_OP0 != 1
     vec4 texel0 = vec4(1.0);
 #if HAS_TEXTURE0
-    texel0 = Sample(Rect(place0), int(place0.z), TEXCOORD0 == 0 ? coord0 : coord1, ADDRESS0, MAG0, MIN0, MIP0);
+    texel0 = Sample(heap0, Rect(place0), int(place0.z), TEXCOORD0 == 0 ? coord0 : coord1, ADDRESS0, MAG0, MIN0, MIP0);
 #endif
     current = Stage(COLOR_OP0, ALPHA_OP0, texel0, current);
 #if COLOR_OP1 != 1
     vec4 texel1 = vec4(1.0);
 #if HAS_TEXTURE1
-    texel1 = Sample(Rect(place1), int(place1.z), TEXCOORD1 == 0 ? coord0 : coord1, ADDRESS1, MAG1, MIN1, MIP1);
+    texel1 = Sample(heap1, Rect(place1), int(place1.z), TEXCOORD1 == 0 ? coord0 : coord1, ADDRESS1, MAG1, MIN1, MIP1);
 #endif
     current = Stage(COLOR_OP1, ALPHA_OP1, texel1, current);
 #endif
@@ -265,7 +267,8 @@ const DxDevice::Program* DxDevice::ProgramFor(const DxPipelineState& s) {
         p.view = glGetUniformLocation(p.name, "view");
         p.projection = glGetUniformLocation(p.name, "projection");
         glUseProgram(p.name);
-        glUniform1i(glGetUniformLocation(p.name, "heap"), 0);
+        glUniform1i(glGetUniformLocation(p.name, "heap0"), 0);
+        glUniform1i(glGetUniformLocation(p.name, "heap1"), 1);
         appliedProgram_ = nullptr;
     }
     return &(programs_[key] = p);
@@ -363,9 +366,10 @@ void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVert
     // Blending by source alpha with full alpha gives the source: such
     // primitives are drawn without it, which is faster and the same.
     const bool opaque = Opaque(vertices, count) && (!centre || Opaque(centre, 1)) && (!previous || Opaque(previous, 1));
-    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque) {
+    const Pages pages = PagesNow();
+    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque || records_.back().pages != pages) {
         if (stateDirty_ || snapshots_.empty()) snapshots_.push_back(state_);
-        records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0, opaque});
+        records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0, opaque, pages});
         stateDirty_ = false;
     }
     const uint32_t base = uint32_t(vertices_.size());
@@ -390,6 +394,16 @@ void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVert
     }
     vertexTextures_.resize(vertices_.size(), TexturesNow());
     records_.back().indexCount += uint32_t(indices_.size() - before);
+}
+
+DxDevice::Pages DxDevice::PagesNow() const {
+    // Only the stages that sample (as the program's constants have it).
+    Pages pages = {-1, -1};
+    const DxStageState* stage = state_.stage;
+    if (stage[0].colorOp == DxOpDisable) return pages;
+    if (stage[0].texture) pages[0] = int16_t(stage[0].texture->heapPage);
+    if (stage[1].colorOp != DxOpDisable && stage[1].texture) pages[1] = int16_t(stage[1].texture->heapPage);
+    return pages;
 }
 
 bool DxDevice::Opaque(const DxVertex* vertices, int count) const {
@@ -523,7 +537,7 @@ void DxDevice::Flush() {
     Fill(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(uint32_t), b.capacity[2]);
     for (const Record& r : records_) {
         if (r.indexCount == 0) continue;
-        Apply(snapshots_[r.state], r.opaque);
+        Apply(snapshots_[r.state], r.opaque, r.pages);
         glDrawElements(GL_TRIANGLES, GLsizei(r.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(r.firstIndex) * sizeof(uint32_t)));
         ++drawCalls_;
@@ -531,7 +545,7 @@ void DxDevice::Flush() {
     Discard();
 }
 
-void DxDevice::Apply(const DxPipelineState& state, bool opaque) {
+void DxDevice::Apply(const DxPipelineState& state, bool opaque, const Pages& pages) {
     const bool all = !appliedValid_;
     const DxPipelineState& a = applied_;
     DxPipelineState s = state;
@@ -563,11 +577,17 @@ void DxDevice::Apply(const DxPipelineState& state, bool opaque) {
     if (all || newProgram || std::memcmp(s.projection, a.projection, sizeof s.projection) != 0)
         glUniformMatrix4fv(program->projection, 1, GL_FALSE, s.projection);
     appliedProgram_ = program;
-    if (all || appliedHeap_ != heap_->Name()) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, heap_->Name());
-        glBindSampler(0, 0);
-        appliedHeap_ = heap_->Name();
+    // Each sampling stage's heap page on its unit.
+    if (all || appliedGeneration_ != heap_->Generation()) {
+        appliedPages_ = {-2, -2};
+        appliedGeneration_ = heap_->Generation();
+    }
+    for (int unit = 0; unit < 2; ++unit) {
+        if (pages[unit] < 0 || pages[unit] == appliedPages_[unit]) continue;
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, heap_->Name(pages[unit]));
+        glBindSampler(unit, 0);
+        appliedPages_[unit] = pages[unit];
     }
     applied_ = s;
     appliedValid_ = true;

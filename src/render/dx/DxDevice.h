@@ -4,11 +4,13 @@
 // texture heap in the shader, each primitive's textures given with its
 // vertices, so that, like a driver, the device can keep a scene's vertices
 // in one buffer and hand consecutive primitives to the GPU as one draw as
-// long as no other state changes between them. The pixels stay those of one
-// draw per primitive: the primitives keep their order and every one is
-// textured and filtered exactly as it would be on its own.
+// long as no other state changes between them and their textures lie on
+// the same heap pages. The pixels stay those of one draw per primitive: the
+// primitives keep their order and every one is textured and filtered
+// exactly as it would be on its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -90,11 +92,15 @@ private:
         uint8_t levels[2];
         uint8_t pad[2];
     };
+    // The heap page each stage samples from (-1: the stage samples none).
+    typedef std::array<int16_t, 2> Pages;
     struct Record {
         uint32_t state;
         uint32_t firstIndex, indexCount;
         bool opaque;  // blending by source alpha leaves these pixels as drawn
+        Pages pages;
     };
+    Pages PagesNow() const;
     // Whether every pixel of the primitive comes out with full alpha under
     // the current state.
     bool Opaque(const DxVertex* vertices, int count) const;
@@ -119,7 +125,7 @@ private:
         uint32_t name = 0;
         int view = -1, projection = -1;
     };
-    void Apply(const DxPipelineState& s, bool opaque);
+    void Apply(const DxPipelineState& s, bool opaque, const Pages& pages);
     // The program of a configuration, compiled at its first use.
     const Program* ProgramFor(const DxPipelineState& s);
     VertexTextures TexturesNow() const;
@@ -150,7 +156,8 @@ private:
     std::vector<uint32_t> indices_;
     DxPipelineState applied_;
     bool appliedValid_ = false;
-    uint32_t appliedHeap_ = 0;
+    Pages appliedPages_ = {-2, -2};  // the pages bound to units 0 and 1
+    int appliedGeneration_ = -1;      // the heap's generation they were bound at
     int drawCalls_ = 0;
     int uncoveredDropped_ = 0;
 };

@@ -25,6 +25,20 @@ bool DxSurface::CreateRenderTarget(int w, int h, int bits) {
     return ok;
 }
 
+void DxSurface::AttachDepth(uint32_t depthBuffer, uint32_t point) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, depthBuffer);
+    depthStencil = depthBuffer;
+    depthPoint = point;
+}
+
+bool DxSurface::Rebuild() {
+    const uint32_t depth = depthStencil, point = depthPoint;
+    if (!CreateRenderTarget(width, height, bitsPerPixel)) return false;
+    if (depth) AttachDepth(depth, point);
+    return Complete();
+}
+
 bool DxSurface::Complete() const {
     if (!framebuffer) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -35,5 +49,5 @@ void DxSurface::Release() {
     if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
     if (colour) glDeleteRenderbuffers(1, &colour);
     // The depth buffer belongs to the device that attached it.
-    framebuffer = colour = depthStencil = 0;
+    framebuffer = colour = depthStencil = depthPoint = 0;
 }

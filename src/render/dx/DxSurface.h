@@ -9,12 +9,18 @@ struct DxSurface {
     uint32_t framebuffer = 0;   // GL framebuffer object; 0 is the window's
     uint32_t colour = 0;        // colour renderbuffer of an off-screen target
     uint32_t depthStencil = 0;  // attached depth buffer (owned by the device), 0 until attached
+    uint32_t depthPoint = 0;    // where it is attached (depth, or depth and stencil)
     int width = 0, height = 0;
     int bitsPerPixel = 32;
 
     // Off-screen target of that size in a 16- or 32-bit colour format;
     // false when the driver refuses it.
     bool CreateRenderTarget(int width, int height, int bitsPerPixel);
+    // Attaches the device's depth buffer at point.
+    void AttachDepth(uint32_t depthBuffer, uint32_t point);
+    // Makes a lost target again at its size and colour format, with the
+    // depth buffer that was attached to it.
+    bool Rebuild();
     // The target can be drawn into (a lost or never-made one cannot).
     bool Complete() const;
     // Frees the target's own objects.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/Console.h"
 #include "data/BmpFile.h"
 #include "data/Texture.h"
 #include "render/dx/DirectDraw.h"
@@ -10,7 +11,7 @@
 #include "render/dx/DxTextureHeap.h"
 
 DxTextureSurface::~DxTextureSurface() {
-    if (heap) heap->Free(heapX, heapY, HeapColumns(), HeapRows());
+    if (heap) heap->Free({heapPage, heapX, heapY}, HeapColumns(), HeapRows());
 }
 
 int DxTextureSurface::LevelWidth(int level) const { return std::max(1, width >> level); }
@@ -76,7 +77,7 @@ void DxTextureSurface::Upload(int level) {
             int sx = (fx + w - 1) % w, sy = (fy + h - 1) % h;
             std::copy_n(&rgba[(size_t(sy) * w + sx) * 4], 4, &framed[(size_t(fy) * (w + 2) + fx) * 4]);
         }
-    heap->Write(x - 1, y - 1, w + 2, h + 2, framed.data());
+    heap->Write(heapPage, x - 1, y - 1, w + 2, h + 2, framed.data());
 }
 
 int MipLevelCount(int width) { return width <= 16 ? 1 : width <= 32 ? 2 : 3; }
@@ -149,8 +150,13 @@ bool CTexture::Create(int width, int height, int kind, int, bool mipmaps) {
     for (int l = 0; l < count; ++l)
         made->levels.emplace_back(size_t(made->LevelWidth(l)) * made->LevelHeight(l) * made->bytesPerTexel, 0);
     Release();  // its place in the heap is free for the new one
-    if (!heap->Allocate(made->HeapColumns(), made->HeapRows(), &made->heapX, &made->heapY)) return false;
+    DxTextureHeap::Place place;
+    if (!heap->Allocate(made->HeapColumns(), made->HeapRows(), &place)) {
+        ConsolePrintf("A texture of %d x %d texels does not fit in texture memory\n", width, height);
+        return false;
+    }
     made->heap = heap;
+    made->heapPage = place.page, made->heapX = place.x, made->heapY = place.y;
     for (int l = 0; l < count; ++l) made->Upload(l);
     surface = std::move(made);
     return true;

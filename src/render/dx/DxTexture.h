@@ -14,7 +14,8 @@ struct Texture;
 
 struct DxTextureSurface {
     DxTextureHeap* heap = nullptr;   // where the device's copy lives
-    int heapX = 0, heapY = 0;        // top-left of the texture's rectangle in the heap
+    int heapPage = -1;               // the heap page that holds it
+    int heapX = 0, heapY = 0;        // top-left of the texture's rectangle on the page
     int width = 0, height = 0;
     int format = -1;          // index into OfferedTextureFormats()
     int bytesPerTexel = 2;

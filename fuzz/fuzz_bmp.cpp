@@ -1,8 +1,7 @@
 // Any bytes as the bitmap files of a file texture: the first two bytes say
 // where the input splits into the colour file and the alpha file. A file
 // taken gives exactly its texels; a file refused leaves the image alone.
-#include <unistd.h>
-
+// Two files are written for every input.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,28 +11,9 @@
 
 #include "common/ByteOrder.h"
 #include "data/BmpFile.h"
+#include "FuzzFiles.h"
 
 namespace {
-// In memory when /dev/shm is there: two files are written for every input.
-std::string TempFile(const char* name) {
-    for (const char* folder : {"/dev/shm/", "/tmp/"}) {
-        std::string path = std::string(folder) + name + "-XXXXXX";
-        int fd = mkstemp(path.data());
-        if (fd < 0) continue;
-        close(fd);
-        return path;
-    }
-    return std::string("/tmp/") + name;
-}
-
-bool WriteAll(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    if (size) fwrite(data, 1, size, f);
-    fclose(f);
-    return true;
-}
-
 void Check(bool condition) {
     if (!condition) abort();
 }
@@ -68,21 +48,15 @@ void CheckAlpha(const char* path, BmpPixels image) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const struct Files {
-        std::string colour = TempFile("fuzz-bmp-colour"), alpha = TempFile("fuzz-bmp-alpha");
-        ~Files() {
-            unlink(colour.c_str());
-            unlink(alpha.c_str());
-        }
-    } files;
-    const std::string& colourPath = files.colour;
-    const std::string& alphaPath = files.alpha;
+    static const FuzzFile colourFile("fuzz-bmp-colour"), alphaFile("fuzz-bmp-alpha");
+    const std::string& colourPath = colourFile.Path();
+    const std::string& alphaPath = alphaFile.Path();
     if (size < 2) return 0;
     const size_t split = std::min<size_t>(ReadLE16(data), size - 2);
     const uint8_t* colour = data + 2;
     const uint8_t* alpha = colour + split;
     const size_t alphaSize = size - 2 - split;
-    if (!WriteAll(colourPath, colour, split) || !WriteAll(alphaPath, alpha, alphaSize)) return 0;
+    if (!colourFile.Write(colour, split) || !alphaFile.Write(alpha, alphaSize)) return 0;
 
     BmpPixels image;
     image.width = -7;

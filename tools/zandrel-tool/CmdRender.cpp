@@ -88,11 +88,11 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
         }
     }
     if (plain.size() != 2) return ToolUsage(usage);
+    const int driver = RenderDriverOfName(kind);
+    if (driver < 0) return ToolUsage("renderer '" + kind + "' is not one of soft, gl, d3d");
     GroupFile* archive = context.Archive();
     if (!archive) return 1;
 
-    const int driver = RenderDriverOfName(kind);
-    if (driver < 0) return ToolUsage("renderer '" + kind + "' is not one of soft, gl, d3d");
     std::string error;
     std::unique_ptr<OffscreenRender> still = OffscreenRender::Create(driver, size[0], size[1], error);
     if (!still) return ToolFail(error);

@@ -1,8 +1,6 @@
 // Any bytes as a voice archive: every clip the directory may name becomes a
 // sound sample or none, its window inside the entry and the entry inside
 // the file. The same bytes also stand as one group-archive sound entry.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,23 +11,9 @@
 #include "audio/Rtsfile.h"
 #include "audio/SoundLoading.h"
 #include "data/Groupfile.h"
+#include "FuzzFiles.h"
 
 namespace {
-std::string TempFile(const char* pattern) {
-    std::string path = pattern;
-    int fd = mkstemp(path.data());
-    if (fd >= 0) close(fd);
-    return path;
-}
-
-bool WriteAll(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    if (size) fwrite(data, 1, size, f);
-    fclose(f);
-    return true;
-}
-
 // The loaders cache every sample for the whole run; the checks here need
 // fresh keys, so the cache is emptied between inputs.
 void ForgetSamples() { soundCache = SoundCache(); }
@@ -44,9 +28,10 @@ void CheckSample(const SoundSample* s, int32_t entrySize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string rtsPath = TempFile("/tmp/fuzz-rts-XXXXXX");
-    static const std::string loosePath = TempFile("/tmp/fuzz-sound-XXXXXX");
-    if (!WriteAll(rtsPath, data, size) || !WriteAll(loosePath, data, size)) return 0;
+    static const FuzzFile rtsFile("fuzz-rts"), looseFile("fuzz-sound");
+    const std::string& rtsPath = rtsFile.Path();
+    const std::string& loosePath = looseFile.Path();
+    if (!rtsFile.Write(data, size) || !looseFile.Write(data, size)) return 0;
     ForgetSamples();
 
     RTSFile voices;

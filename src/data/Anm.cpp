@@ -19,12 +19,14 @@ constexpr size_t kLargestUsefulEntry = ANMFile::kFirstPageOffset + ANMFile::kPag
 
 // One pass over the delta data; writes only when write is set. The
 // destination may be skipped past the picture's end (nothing is written
-// there), but no byte is written outside it.
+// there), but no byte is written outside it. The data end with the end
+// operation, or with their last byte where the next operation would start
+// (a record that fills the picture may stop there without the end word).
 bool RunDelta(const uint8_t* data, size_t size, uint8_t* picture, size_t pictureSize, bool write) {
     size_t in = 0, out = 0;
     auto fits = [&](size_t n) { return out <= pictureSize && n <= pictureSize - out; };
     for (;;) {
-        if (in >= size) return false;  // no end operation inside the record
+        if (in >= size) return true;
         int8_t c = static_cast<int8_t>(data[in++]);
         if (c > 0) {
             size_t n = static_cast<size_t>(c);

@@ -96,6 +96,7 @@ private:
 
 // The run / skip / dump delta scheme of the format applied to a picture of
 // pictureSize bytes. Reads only data[0, size) and writes only inside the
-// picture; with picture null it only checks. False, with nothing written,
-// when the data run past their end or would write past the picture.
+// picture; with picture null it only checks. The data end with the end
+// operation or with their last byte. False, with nothing written, when an
+// operation runs past their end or would write past the picture.
 bool ApplyAnmDelta(const uint8_t* data, size_t size, uint8_t* picture, size_t pictureSize);

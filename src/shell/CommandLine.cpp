@@ -35,11 +35,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 c.error = "option " + a + " needs an argument";
                 return c;
             }
-            if (target->empty()) c.error = "option " + a.substr(0, eq) + " needs a non-empty argument";
+            if (target->empty()) {
+                c.error = "option " + a.substr(0, eq) + " needs a non-empty argument";
+                return c;
+            }
         } else if (a == "--help") {
             c.help = true;
         } else if (a == "--version") {
             c.version = true;
+        } else if (a.rfind("--", 0) == 0) {
+            // Words with one dash, and every other word, are the console's
+            // command line ("-g" or not); a long option must be one of ours.
+            c.error = "unknown option '" + a + "'";
+            return c;
         } else {
             rest.push_back(a);
         }

@@ -1,6 +1,7 @@
 // The program's command line: this platform's own options first, then the
 // rest joined with single blanks, which decides the console ("-g" exactly:
-// in the game window; anything else: the separate console).
+// in the game window; anything else: the separate console). A word that
+// starts with "--" and is not one of the options is a usage error.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ struct CommandLine {
     std::string startMap;       // --map ENTRY: enter that level once start-up is done
     bool help = false;
     bool version = false;
-    std::string error;          // set when an option lacks its argument
+    std::string error;          // a usage error: an unknown long option, or one lacking its argument
     std::string rest;           // what is left, as one command line
 };
 

@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.error.empty()) {
-        fprintf(stderr, "zandrel: %s\n%s", commandLine.error.c_str(), kUsageText);
+        fprintf(stderr, "zandrel: %s (see zandrel --help)\n", commandLine.error.c_str());
         return 2;
     }
     if (commandLine.help) {

@@ -211,6 +211,50 @@ TEST(Anm, DestructorFreesSlotAndDeviceCopyAndAMissingEntryThrows) {
     }
 }
 
+// A record may end with its data instead of the end operation: frame 1
+// stops short of the picture's end, frame 2 fills it to the last pixel.
+// Both are shown, as ffmpeg shows them; a record like frame 2 whose last
+// dump would write one pixel past the picture is still rejected.
+TEST(Anm, RecordsMayEndWithTheirDataInsteadOfTheEndOperation) {
+    RecordingRender render;
+    Art art;
+    GroupFile grp;
+    AnmFixture film = OperationsFilm(false);
+    for (size_t r : {size_t{1}, size_t{2}}) {
+        auto& record = film.records[r];
+        ASSERT_EQ(std::vector<uint8_t>(record.end() - 3, record.end()), (std::vector<uint8_t>{0x80, 0, 0}));
+        record.resize(record.size() - 3);
+    }
+    std::vector<uint8_t> bytes = film.Bytes();
+    LooseFilm loose(bytes);
+    ConsoleCapture console;
+    ANMFile anm(&grp, loose.path.c_str(), &art);
+    ASSERT_EQ(anm.NextFrame(), 1);
+    EXPECT_EQ(Picture(anm), kFrame1);
+    ASSERT_EQ(anm.NextFrame(), 1);
+    EXPECT_EQ(Picture(anm), Frame2());
+    EXPECT_EQ(anm.DamagedFrames(), 0);
+    EXPECT_EQ(console.Text(), "");
+
+    TempDir dir;
+    std::vector<uint8_t> rgb = DecodeAnmWithFfmpeg(dir, bytes);
+    ASSERT_GE(rgb.size(), 3 * kRgbFrame);
+    ANMFile fresh(&grp, loose.path.c_str(), &art);
+    for (size_t n = 0; n < 3; ++n) {
+        if (n) fresh.NextFrame();
+        EXPECT_EQ(FirstDifference(fresh, bytes, rgb, n), -1) << n;
+    }
+
+    // Frame 2's long skip one pixel longer: its dump of 10 ends past the picture.
+    PutU16(film.records[2], 8, 63990 - 0x7FFF + 1);
+    LooseFilm past(film.Bytes());
+    ANMFile refused(&grp, past.path.c_str(), &art);
+    refused.NextFrame();
+    refused.NextFrame();
+    EXPECT_EQ(Picture(refused), kFrame1);
+    EXPECT_EQ(refused.DamagedFrames(), 1);
+}
+
 // Each damaged film constructs, rejects its damaged frame with the picture
 // as it was, and says so once, naming the film.
 TEST(Anm, DamagedFilmsAreRejectedFrameByFrame) {
@@ -240,7 +284,7 @@ TEST(Anm, DamagedFilmsAreRejectedFrameByFrame) {
         {"record size past the page", [](std::vector<uint8_t>& b) { PutU16(b, kAnmPage0At + 8 + 2, 0xFFFF); }, 1},
         {"dump past the record", [](std::vector<uint8_t>& b) { b[r1 + 8] = 0x7F; }, 1},
         {"extra count past the record", [](std::vector<uint8_t>& b) { PutU16(b, r1 + 2, 0x7000); }, 1},
-        {"record ends without an end operation", [](std::vector<uint8_t>& b) { PutU16(b, kAnmPage0At + 8 + 2, 10); }, 1},
+        {"record ends inside an operation", [](std::vector<uint8_t>& b) { PutU16(b, kAnmPage0At + 8 + 2, 10); }, 1},
         // The dump of 10 lands one pixel further: the last byte would fall
         // past the picture.
         {"dump past the picture", [](std::vector<uint8_t>& b) { PutU16(b, r2 + 8, 63990 - 0x7FFF + 1); }, 2},

@@ -70,5 +70,5 @@ TEST(AnmTool, InfoCountsFramesAndDamage) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Animation file does not exist"), std::string::npos) << r.out;
     r = Tool(dir, {"anm", "frames", "LOGO.ANM", dir.File("x"), "--first", "many"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);  // a usage error
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "shell/CommandLine.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
 
 TEST(CommandLine, OnlyExactlyDashGKeepsTheConsoleInTheWindow) {
     struct Case {
@@ -45,4 +47,53 @@ TEST(CommandLine, PlatformOptions) {
     EXPECT_TRUE(b.help);
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--data"}, {"-g", "--config"}, {"--data="}, {"--map"}})
         EXPECT_FALSE(ParseCommandLine(bad).error.empty()) << bad.back();
+}
+
+// A long option that is not ours, or one without its value, is a usage
+// error naming it; words with one dash stay the console's command line.
+TEST(CommandLine, UsageErrorsNameTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-g", "--data", "/d", "--bogus=1"}, "unknown option '--bogus=1'"},
+        {{"--Help"}, "unknown option '--Help'"},
+        {{"--version=2"}, "unknown option '--version=2'"},
+        {{"--"}, "unknown option '--'"},
+        {{"--map"}, "option --map needs an argument"},
+        {{"--config="}, "option --config needs a non-empty argument"},
+        {{"--data=", "--bogus"}, "option --data needs a non-empty argument"},
+        {{"-x"}, ""},
+        {{"-G", "x"}, ""},
+        {{"--map", "--bogus"}, ""},  // the value of --map
+    };
+    for (const Case& c : cases) {
+        CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.error, c.error) << c.args.back();
+    }
+}
+
+// The program refuses them before it looks for a display: one line on
+// standard error, nothing on standard output, exit code 2. Without a
+// display a command line it took would end with code 1 instead.
+TEST(CommandLine, TheProgramRefusesUsageErrorsWithCodeTwo) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--bogus"}, "zandrel: unknown option '--bogus' (see zandrel --help)\n"},
+             {{"-g", "--config", dir.File("z.ini"), "--frobnicate"}, "zandrel: unknown option '--frobnicate' (see zandrel --help)\n"},
+             {{"--map"}, "zandrel: option --map needs an argument (see zandrel --help)\n"}}) {
+        std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                                         "timeout", "20", ZANDREL_PROGRAM_PATH};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(RunProgram(argv, dir.File("out.txt"), dir.File("err.txt")), 2) << c.said;
+        EXPECT_EQ(dir.Read("err.txt"), c.said);
+        EXPECT_EQ(dir.Read("out.txt"), "");
+    }
+    EXPECT_EQ(dir.Read("z.ini"), "");
 }

@@ -55,21 +55,23 @@ TEST(KitGrpTool, PackListExtractRoundTrip) {
     EXPECT_TRUE(std::filesystem::exists(out + "/empty"));
 }
 
+// Exit code 1 for what cannot be done, 2 for a command line it does not take.
 TEST(KitGrpTool, RefusesWhatItCannotDoWithExitCode1) {
     TempDir dir;
     std::string longName = dir.Write("THIRTEEN.CHRS", "x");
     struct Case {
         std::vector<std::string> args;
+        int code = 1;
     };
     const std::vector<Case> cases = {
         {{"grp", "pack", dir.File("x.grp"), longName}},             // name over 12 characters
         {{"grp", "pack", dir.File("x.grp"), dir.File("missing")}},  // nothing to read
-        {{"grp", "pack", dir.File("x.grp")}},                       // no files
+        {{"grp", "pack", dir.File("x.grp")}, 2},                    // no files
         {{"grp", "list", dir.File("missing.grp")}},
         {{"grp", "list", longName}},                                // not an archive
-        {{"grp", "frobnicate"}},
+        {{"grp", "frobnicate"}, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(Tool(dir, c.args), 1) << c.args.back();
+    for (const Case& c : cases) EXPECT_EQ(Tool(dir, c.args), c.code) << c.args.back();
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.grp")));
 }
 

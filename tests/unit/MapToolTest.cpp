@@ -118,7 +118,7 @@ TEST(MapTool, LocateFindsTheFirstSectorHoldingThePoint) {
         EXPECT_EQ(r.status, 0) << c.xyz;
         EXPECT_EQ(r.out, c.sector) << c.xyz;
     }
-    EXPECT_EQ(f.Run("locate rooms.map 1 x 2").status, 1);
+    EXPECT_EQ(f.Run("locate rooms.map 1 x 2").status, 2);  // a usage error
 }
 
 TEST(MapTool, ExportWritesObjMtlAndTextures) {

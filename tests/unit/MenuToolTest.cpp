@@ -81,7 +81,7 @@ TEST(MenuTool, RefusesUnknownPagesAndItems) {
     };
     for (const auto& c : cases) {
         const Result r = Tool(dir, c.args);
-        EXPECT_EQ(r.status, 1) << c.args[1];
+        EXPECT_EQ(r.status, 2) << c.args[1];  // usage errors
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args[1] << ": " << r.out;
     }
 }

@@ -36,6 +36,33 @@ TEST(MidiLength, FollowsTheTempoMapToTheLastTrackEnd) {
     EXPECT_DOUBLE_EQ(Seconds(smpte), 1.0);
 }
 
+// Hand-made tracks with no tempo event: 120 beats a minute throughout.
+// Program change and channel pressure carry one data byte, the other
+// channel messages two; a wrong count reads the next delta time as data.
+TEST(MidiLength, DefaultTempoAndTheDataBytesOfEachMessage) {
+    auto file = [](std::vector<uint8_t> events) {
+        std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,  // 480 per quarter
+                                  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(events.size() + 4)};
+        b.insert(b.end(), events.begin(), events.end());
+        b.insert(b.end(), {0x00, 0xFF, 0x2F, 0x00});
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> events;  // before the end of track
+        double seconds;
+    };
+    const Case cases[] = {
+        {"two quarters, no tempo", {0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0}, 1.0},
+        {"program change", {0x00, 0xC3, 5, 0x87, 0x40, 0xC3, 6}, 1.0},
+        {"channel pressure, then running status", {0x00, 0xD0, 0x40, 0x83, 0x60, 0x30, 0x83, 0x60, 0x20}, 1.0},
+        {"key pressure, control change, pitch bend",
+         {0x00, 0xA0, 60, 10, 0x00, 0xB0, 7, 100, 0x87, 0x40, 0xE0, 0, 0x40}, 1.0},
+        {"a tempo after one quarter", {0x83, 0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, 0x83, 0x60, 0xD0, 0x10}, 1.5},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Seconds(file(c.events)), c.seconds) << c.what;
+}
+
 TEST(MidiLength, DamagedFilesHaveNoLength) {
     std::vector<uint8_t> good = ShortPiece(2);
     const std::vector<std::vector<uint8_t>> cases = {

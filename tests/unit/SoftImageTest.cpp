@@ -5,6 +5,7 @@
 #include "common/MessageError.h"
 #include "data/Art.h"
 #include "platform/Font.h"
+#include "render/soft/SoftRaster.h"
 #include "support/SoftFixture.h"
 
 namespace {
@@ -63,8 +64,8 @@ TEST(SoftImage, BorderModeOneStartsOneTexelInAndColourPicksTheLevel) {
         Screen s(width, 200);
         TestTexture tex(16, 16, [](int c, int r) { return static_cast<uint8_t>(16 * r + c); }, 0, 1);
         s.render.DrawImage(0, 0, 0xFF808080, 4, 4, &tex.texture);
-        // The shade level comes from the blue byte only: 0x40 is level 8.
-        s.render.DrawImage(100, 100, 0x00FFFF40, 4, 4, &tex.texture);
+        // The shade level comes from the colour: grey 0x40 is level 8.
+        s.render.DrawImage(100, 100, 0x00404040, 4, 4, &tex.texture);
         s.Finish();
         int scale = width / 320;
         for (int i = 0; i < 4; ++i)
@@ -125,6 +126,48 @@ struct TileArt {
         art->tileSizeX[5] = 6, art->tileSizeY[5] = 4, art->texSizeX[5] = 8, art->texSizeY[5] = 4;
     }
 };
+
+// An image's shade level is its colour's brightest channel: a grey draws
+// at the level of its blue byte (the 3D path's rule), and a coloured
+// colour such as the status bar's labels is not darkened to its blue.
+TEST(SoftImage, TheBrightestChannelPicksTheShadeLevel) {
+    struct Case {
+        uint32_t colour;
+        int level;
+    };
+    const Case cases[] = {
+        {0xFF808080, 16}, {0xFF404040, 8}, {0xFFC0C0C0, 24}, {0xFF6C6C6C, 13}, {0xFF909090, 18}, {0xFF000000, 0},
+        {0xFFFFFFFF, 31},
+        {0xFF786420, 15},  // status bar labels: red 0x78 (blue alone gave level 4)
+        {0xFF4B4B6C, 13},  // status bar counts: blue is their brightest
+        {0x00FFFF40, 31}, {0xFF2040C0, 24}, {0xFF10F810, 31},
+    };
+    uint16_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint16_t>(0x8000 | i);
+    std::vector<uint16_t> tables(32 * 256);
+    BuildShadeTables(colours, tables.data());
+    TestTexture tex(16, 16, [](int col, int row) { return static_cast<uint8_t>(16 * row + col); });
+    TileArt tiles;
+    // The scaled tile at level 16 shows which texel lands on each pixel.
+    Screen plain(320, 200);
+    plain.render.DrawTileScaled(20, 0, 0xFF808080, 5, tiles.art.get(), 8, 12);
+    plain.Finish();
+    for (const Case& c : cases) {
+        Screen s(320, 200);
+        s.render.DrawImage(0, 0, c.colour, 15, 16, &tex.texture);  // texels 0 to 239
+        s.render.DrawTileScaled(20, 0, c.colour, 5, tiles.art.get(), 8, 12);
+        s.Finish();
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(PixelAt(s.render, x, y), tables[c.level * 256 + 16 * y + x]) << std::hex << c.colour;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 20; x < 32; ++x) {
+                uint16_t texel = PixelAt(plain.render, x, y);
+                ASSERT_NE(texel, 0) << x << "," << y;
+                ASSERT_EQ(PixelAt(s.render, x, y), tables[c.level * 256 + IndexOf(texel)]) << std::hex << c.colour;
+            }
+    }
+}
 
 TEST(SoftImage, TilesFlippedAndScaled) {
     TileArt tiles;

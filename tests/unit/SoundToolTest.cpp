@@ -3,6 +3,7 @@
 // FluidSynth renders it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@ std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), 
 std::vector<uint8_t> Entry(size_t size, uint8_t seed) {
     std::vector<uint8_t> b(size);
     for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(seed + i * 13 + (i >> 5));
+    return b;
+}
+
+// The same, starting as Creative Voice data (the signature lies before the
+// sample window).
+std::vector<uint8_t> VocEntry(size_t size, uint8_t seed) {
+    std::vector<uint8_t> b = Entry(size, seed);
+    const char signature[] = "Creative Voice File\x1A";
+    std::copy(signature, signature + std::min<size_t>(20, size), b.begin());
     return b;
 }
 
@@ -45,8 +55,8 @@ std::vector<uint8_t> Decode(const std::string& file, const char* format, const T
 
 TEST(SoundTool, SoundAndVoiceWavsHoldTheWindow) {
     TempDir dir;
-    const auto sound = Entry(1000, 1), voice = Entry(777, 2);
-    std::string grp = dir.Write("s.grp", Text(WriteGrp({{"TONE.VOC", sound}, {"TINY.VOC", Entry(63, 3)}})));
+    const auto sound = VocEntry(1000, 1), voice = Entry(777, 2);
+    std::string grp = dir.Write("s.grp", Text(WriteGrp({{"TONE.VOC", sound}, {"TINY.VOC", VocEntry(63, 3)}})));
     std::string rts = dir.Write("v.rts", Text(WriteRts({{"A", Entry(100, 4)}, {"B", voice}})));
 
     struct Case {
@@ -76,7 +86,7 @@ TEST(SoundTool, SoundAndVoiceWavsHoldTheWindow) {
           {"voice", "--rts", rts, "2", dir.File("x.wav")},
           {"voice", "--rts", dir.File("none.rts"), "1", dir.File("x.wav")},
           {"voice", "--rts", rts, "one", dir.File("x.wav")}}) {
-        EXPECT_EQ(Tool(args, dir), 1) << args[args.size() - 2];
+        EXPECT_EQ(Tool(args, dir), args[args.size() - 2] == "one" ? 2 : 1) << args[args.size() - 2];
         EXPECT_TRUE(ReadFileBytes(dir.File("x.wav")).empty());
     }
 }
@@ -106,5 +116,5 @@ TEST(SoundTool, MusicRendersThroughTheSequencer) {
     EXPECT_LT(seconds, 10.0);
 
     EXPECT_EQ(Tool({"--grp", grp, "music", "NONE.MID", dir.File("x.wav")}, dir), 1);
-    EXPECT_EQ(Tool({"--grp", grp, "music", "SONG.MID", dir.File("x.wav"), "--seconds", "0"}, dir), 1);
+    EXPECT_EQ(Tool({"--grp", grp, "music", "SONG.MID", dir.File("x.wav"), "--seconds", "0"}, dir), 2);
 }

@@ -108,7 +108,7 @@ int Frames(GroupFile* archive, const std::string& name, const std::string& outDi
 }
 
 int RunAnm(ToolContext& context, std::vector<std::string>& args) {
-    if (args.size() < 2) return ToolFail(std::string("usage:\n") + kUsage);
+    if (args.size() < 2) return ToolUsage(std::string("usage:\n") + kUsage);
     const std::string verb = args[0];
     GroupFile* archive = context.Archive();
     // Without an archive a film can still be a loose file.
@@ -118,12 +118,12 @@ int RunAnm(ToolContext& context, std::vector<std::string>& args) {
         archive = none.get();
     }
     if (verb == "info" && args.size() == 2) return Info(archive, args[1]);
-    if (verb != "frames" || args.size() < 3) return ToolFail(std::string("usage:\n") + kUsage);
+    if (verb != "frames" || args.size() < 3) return ToolUsage(std::string("usage:\n") + kUsage);
     long first = 0, last = 0xFFFF;
     for (size_t i = 3; i < args.size(); i += 2) {
         long* target = args[i] == "--first" ? &first : args[i] == "--last" ? &last : nullptr;
         if (!target || i + 1 >= args.size() || !ParseCount(args[i + 1], *target))
-            return ToolFail(std::string("usage:\n") + kUsage);
+            return ToolUsage(std::string("usage:\n") + kUsage);
     }
     return Frames(archive, args[1], args[2], first, last);
 }

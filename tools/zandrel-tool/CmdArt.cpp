@@ -98,6 +98,8 @@ bool ParseTile(const std::string& text, int& tile) {
     return true;
 }
 
+const std::string kTileRange = "a tile number from 0 to " + std::to_string(Art::kTiles - 1);
+
 // Loads the palette asked for into its slot and indexes every art file.
 // Returns the slot, or -1 after saying why not; *missing (when given) is
 // the number of art files that did not load.
@@ -118,7 +120,9 @@ const Texture* TileTexture(Art& art, int tile, int slot) {
     return art.TextureAt(slot, tile);
 }
 
-int RunList(GroupFile* archive, Art& art) {
+int RunList(ToolContext& context, Art& art) {
+    GroupFile* archive = context.Archive();
+    if (!archive) return 1;
     int missing = 0;
     if (PrepareArt(archive, art, false, &missing) < 0) return 1;
     if (art.artFileCount == 0 && missing == 0) return ToolFail("the archive holds no art files");
@@ -132,9 +136,12 @@ int RunList(GroupFile* archive, Art& art) {
     return missing > 0 ? 1 : 0;
 }
 
-int RunTile(GroupFile* archive, Art& art, const Options& o) {
+int RunTile(ToolContext& context, Art& art, const Options& o) {
     int tile;
-    if (o.words.size() != 3 || !ParseTile(o.words[1], tile)) return ToolFail("usage: art tile TILE OUT.png");
+    if (o.words.size() != 3) return ToolUsage("usage: art tile TILE OUT.png");
+    if (!ParseTile(o.words[1], tile)) return ToolUsage("TILE must be " + kTileRange + ": " + o.words[1]);
+    GroupFile* archive = context.Archive();
+    if (!archive) return 1;
     int slot = PrepareArt(archive, art, o.title);
     if (slot < 0) return 1;
     const Texture* t = TileTexture(art, tile, slot);
@@ -152,12 +159,17 @@ int RunTile(GroupFile* archive, Art& art, const Options& o) {
     return 0;
 }
 
-int RunSheet(GroupFile* archive, Art& art, const Options& o) {
+int RunSheet(ToolContext& context, Art& art, const Options& o) {
     int first, last;
-    if (o.words.size() != 4 || !ParseTile(o.words[1], first) || !ParseTile(o.words[2], last) || last < first)
-        return ToolFail("usage: art sheet FIRST LAST OUT.png");
-    if (last - first + 1 > kMaxSheetTiles)
-        return ToolFail("at most " + std::to_string(kMaxSheetTiles) + " tiles on one sheet");
+    if (o.words.size() != 4) return ToolUsage("usage: art sheet FIRST LAST OUT.png");
+    if (!ParseTile(o.words[1], first)) return ToolUsage("FIRST must be " + kTileRange + ": " + o.words[1]);
+    if (!ParseTile(o.words[2], last)) return ToolUsage("LAST must be " + kTileRange + ": " + o.words[2]);
+    if (last < first || last - first + 1 > kMaxSheetTiles)
+        return ToolUsage("LAST must be from FIRST to FIRST + " + std::to_string(kMaxSheetTiles - 1) + " (" +
+                         std::to_string(first) + " to " +
+                         std::to_string(std::min(Art::kTiles, first + kMaxSheetTiles) - 1) + "): " + o.words[2]);
+    GroupFile* archive = context.Archive();
+    if (!archive) return 1;
     int slot = PrepareArt(archive, art, o.title);
     if (slot < 0) return 1;
 
@@ -208,16 +220,14 @@ int RunSheet(GroupFile* archive, Art& art, const Options& o) {
 int RunArt(ToolContext& context, std::vector<std::string>& args) {
     Options options;
     std::string error;
-    if (!ParseOptions(args, options, error)) return ToolFail(error);
-    if (options.words.empty()) return ToolFail("usage: art list | art tile TILE OUT.png | art sheet FIRST LAST OUT.png");
-    GroupFile* archive = context.Archive();
-    if (!archive) return 1;
+    if (!ParseOptions(args, options, error)) return ToolUsage(error);
+    if (options.words.empty()) return ToolUsage("usage: art list | art tile TILE OUT.png | art sheet FIRST LAST OUT.png");
     auto art = std::make_unique<Art>();  // large fixed tables: on the heap
     const std::string& what = options.words[0];
-    if (what == "list") return RunList(archive, *art);
-    if (what == "tile") return RunTile(archive, *art, options);
-    if (what == "sheet") return RunSheet(archive, *art, options);
-    return ToolFail("unknown art command '" + what + "'");
+    if (what == "list") return RunList(context, *art);
+    if (what == "tile") return RunTile(context, *art, options);
+    if (what == "sheet") return RunSheet(context, *art, options);
+    return ToolUsage("unknown art command '" + what + "'");
 }
 
 ToolRegistration reg{{"art",

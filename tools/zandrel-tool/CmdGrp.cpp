@@ -28,11 +28,7 @@ bool IsRegularFile(const std::string& path) {
 // The archive named on the command line, or the one the tool found.
 GroupFile* OpenArchive(ToolContext& context, const std::string& path, std::unique_ptr<GroupFile>& own) {
     if (path.empty()) return context.Archive();
-    own = std::make_unique<GroupFile>();
-    if (!own->Open(path.c_str())) {
-        ToolFail("cannot open group archive " + path);
-        return nullptr;
-    }
+    own = OpenToolArchive(path);
     return own.get();
 }
 
@@ -103,7 +99,7 @@ bool WriteExtracted(const std::string& folder, const std::string& name, const st
 }
 
 int List(ToolContext& context, std::vector<std::string>& args) {
-    if (args.size() > 1) return ToolFail("usage: grp list [FILE]");
+    if (args.size() > 1) return ToolUsage("usage: grp list [FILE]");
     std::unique_ptr<GroupFile> own;
     GroupFile* g = OpenArchive(context, args.empty() ? "" : args[0], own);
     if (!g) return 1;
@@ -113,7 +109,7 @@ int List(ToolContext& context, std::vector<std::string>& args) {
 }
 
 int Extract(ToolContext& context, std::vector<std::string>& args) {
-    if (args.size() > 2) return ToolFail("usage: grp extract [FILE] [OUTDIR]");
+    if (args.size() > 2) return ToolUsage("usage: grp extract [FILE] [OUTDIR]");
     std::string file, outDir = ".";
     if (args.size() == 2) {
         file = args[0];
@@ -145,7 +141,7 @@ int Extract(ToolContext& context, std::vector<std::string>& args) {
 }
 
 int Pack(ToolContext&, std::vector<std::string>& args) {
-    if (args.size() < 2) return ToolFail("usage: grp pack OUT FILE...");
+    if (args.size() < 2) return ToolUsage("usage: grp pack OUT FILE...");
     std::vector<KitEntry> entries;
     for (size_t i = 1; i < args.size(); ++i) {
         std::string name = std::filesystem::path(args[i]).filename().string();
@@ -161,13 +157,13 @@ int Pack(ToolContext&, std::vector<std::string>& args) {
 }
 
 int RunGrp(ToolContext& context, std::vector<std::string>& args) {
-    if (args.empty()) return ToolFail("usage: grp list|extract|pack ...");
+    if (args.empty()) return ToolUsage("usage: grp list|extract|pack ...");
     std::string sub = args[0];
     args.erase(args.begin());
     if (sub == "list") return List(context, args);
     if (sub == "extract") return Extract(context, args);
     if (sub == "pack") return Pack(context, args);
-    return ToolFail("unknown grp command '" + sub + "'");
+    return ToolUsage("unknown grp command '" + sub + "'");
 }
 
 ToolRegistration reg{{"grp",

@@ -4,7 +4,7 @@
 
 namespace {
 int RunKit(ToolContext&, std::vector<std::string>& args) {
-    if (args.size() != 1) return ToolFail("usage: kit OUTDIR");
+    if (args.size() != 1) return ToolUsage("usage: kit OUTDIR");
     std::string error = WriteKit(args[0]);
     return error.empty() ? 0 : ToolFail(error);
 }

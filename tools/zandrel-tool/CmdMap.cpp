@@ -82,7 +82,7 @@ bool ParseInt(const std::string& text, int32_t* value) {
 int Locate(GroupFile* archive, const std::string& name, const std::vector<std::string>& coords) {
     int32_t x, y, z;
     if (!ParseInt(coords[0], &x) || !ParseInt(coords[1], &y) || !ParseInt(coords[2], &z))
-        return ToolFail("map locate wants whole map units: X Y Z");
+        return ToolUsage("map locate wants whole map units: X Y Z");
     auto map = LoadOrSay(archive, name, nullptr);
     if (!map) return 1;
     // As the frame loop does with no current sector: the first that holds it.
@@ -109,11 +109,11 @@ int Export(GroupFile* archive, const std::string& name, const std::string& objPa
 }
 
 int RunMap(ToolContext& context, std::vector<std::string>& args) {
-    if (args.empty()) return ToolFail(std::string("usage:\n") + kUsage);
+    if (args.empty()) return ToolUsage(std::string("usage:\n") + kUsage);
     const std::string& verb = args[0];
     const bool fits = (verb == "info" && args.size() == 2) || (verb == "export" && args.size() == 3) ||
                       (verb == "locate" && args.size() == 5);
-    if (!fits) return ToolFail(std::string("usage:\n") + kUsage);
+    if (!fits) return ToolUsage(std::string("usage:\n") + kUsage);
     GroupFile* archive = context.Archive();
     // Without an archive a map can still be a loose file.
     std::unique_ptr<GroupFile> none;

@@ -55,25 +55,25 @@ int RunMenu(ToolContext& context, std::vector<std::string>& args) {
         if (a == "--renderer" && hasValue) {
             kind = args[++i];
         } else if (a == "--size" && hasValue) {
-            if (!ParseSize(args[++i], width, height)) return ToolFail("--size wants WxH, each 1 to 8192");
+            if (!ParseSize(args[++i], width, height)) return ToolUsage("--size wants WxH, each 1 to 8192");
         } else if (a == "--cursor" && hasValue) {
             char* stop = nullptr;
             const long n = strtol(args[++i].c_str(), &stop, 10);
-            if (*stop || n < 0 || n > 99) return ToolFail("--cursor wants an item number from 0");
+            if (*stop || n < 0 || n > 99) return ToolUsage("--cursor wants an item number from 0");
             cursor = static_cast<int>(n);
         } else if (a.rfind("--", 0) == 0) {
-            return ToolFail(usage);
+            return ToolUsage(usage);
         } else {
             plain.push_back(a);
         }
     }
-    if (plain.size() != 2) return ToolFail(usage);
+    if (plain.size() != 2) return ToolUsage(usage);
     MenuItem* page = FindMenuPage(plain[0].c_str());
-    if (!page) return ToolFail("no menu page '" + plain[0] + "' (pages: " + PageNames() + ")");
+    if (!page) return ToolUsage("no menu page '" + plain[0] + "' (pages: " + PageNames() + ")");
     if (cursor >= MenuItemCount(page))
-        return ToolFail("page " + plain[0] + " has " + std::to_string(MenuItemCount(page)) + " items");
+        return ToolUsage("page " + plain[0] + " has " + std::to_string(MenuItemCount(page)) + " items");
     const int driver = RenderDriverOfName(kind);
-    if (driver < 0) return ToolFail("renderer '" + kind + "' is not one of soft, gl, d3d");
+    if (driver < 0) return ToolUsage("renderer '" + kind + "' is not one of soft, gl, d3d");
     if (!context.Archive()) return 1;
 
     ToolWindow toolWindow;

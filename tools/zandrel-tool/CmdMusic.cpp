@@ -62,10 +62,10 @@ int RunMusic(ToolContext& context, std::vector<std::string>& args) {
         char* end = nullptr;
         seconds = strtod(args[3].c_str(), &end);
         if (args[3].empty() || *end || !(seconds > 0 && seconds <= 3600))
-            return ToolFail("--seconds must be more than 0 and at most 3600: " + args[3]);
+            return ToolUsage("--seconds must be more than 0 and at most 3600: " + args[3]);
         args.resize(2);
     }
-    if (args.size() != 2) return ToolFail("usage: music ENTRY OUT.wav [--seconds S]");
+    if (args.size() != 2) return ToolUsage("usage: music ENTRY OUT.wav [--seconds S]");
     GroupFile* archive = context.Archive();
     if (!archive) return 1;
     int32_t size = archive->EntrySize(args[0].c_str());

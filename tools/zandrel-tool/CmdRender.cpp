@@ -74,25 +74,25 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
         } else if (a == "--size" && hasValue) {
             if (!ParseInts(args[++i], 'x', 2, size) || size[0] < 1 || size[1] < 1 || size[0] > 8192 ||
                 size[1] > 8192)
-                return ToolFail("--size wants WxH, each 1 to 8192");
+                return ToolUsage("--size wants WxH, each 1 to 8192");
         } else if (a == "--pos" && hasValue) {
-            if (!ParseInts(args[++i], ',', 3, pos)) return ToolFail("--pos wants X,Y,Z in map units");
+            if (!ParseInts(args[++i], ',', 3, pos)) return ToolUsage("--pos wants X,Y,Z in map units");
             havePos = true;
         } else if (a == "--angles" && hasValue) {
-            if (!ParseFloats(args[++i], 3, angles)) return ToolFail("--angles wants PITCH,YAW,ROLL in degrees");
+            if (!ParseFloats(args[++i], 3, angles)) return ToolUsage("--angles wants PITCH,YAW,ROLL in degrees");
             haveAngles = true;
         } else if (a.rfind("--", 0) == 0) {
-            return ToolFail(usage);
+            return ToolUsage(usage);
         } else {
             plain.push_back(a);
         }
     }
-    if (plain.size() != 2) return ToolFail(usage);
+    if (plain.size() != 2) return ToolUsage(usage);
+    const int driver = RenderDriverOfName(kind);
+    if (driver < 0) return ToolUsage("renderer '" + kind + "' is not one of soft, gl, d3d");
     GroupFile* archive = context.Archive();
     if (!archive) return 1;
 
-    const int driver = RenderDriverOfName(kind);
-    if (driver < 0) return ToolFail("renderer '" + kind + "' is not one of soft, gl, d3d");
     std::string error;
     std::unique_ptr<OffscreenRender> still = OffscreenRender::Create(driver, size[0], size[1], error);
     if (!still) return ToolFail(error);

@@ -12,6 +12,8 @@
 // - viewer-facing sprites are written as built, facing their stored angle.
 #include "zandrel-tool/MapExport.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -173,6 +175,20 @@ private:
 
 bool ExportMapObj(const Map& map, const Art* art, const std::string& objPath, MapExportResult* result,
                   std::string* error) {
+    // Said before anything is written, rather than as the first texture
+    // that cannot be.
+    std::string folder = Folder(objPath);
+    folder = folder.empty() ? "." : folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) {
+        *error = errno == ENOENT ? "the folder " + folder + " does not exist"
+                                 : "cannot use the folder " + folder + ": " + strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        *error = folder + " is not a folder";
+        return false;
+    }
     ObjWriter writer(art, Stem(objPath));
     for (int s = 0; s < map.sectorCount; ++s) {
         writer.Group("sector" + std::to_string(s));

@@ -15,6 +15,7 @@ struct MapExportResult {
 };
 
 // objPath names the OBJ; the MTL and the PNGs go into the same folder.
-// Returns false and sets *error when a file cannot be written.
+// Returns false and sets *error when the folder is missing or a file
+// cannot be written.
 bool ExportMapObj(const Map& map, const Art* art, const std::string& objPath, MapExportResult* result,
                   std::string* error);

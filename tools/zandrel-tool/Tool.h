@@ -26,5 +26,13 @@ struct ToolRegistration {
     explicit ToolRegistration(const ToolCommand& command);
 };
 
-// Prints "zandrel-tool: message" to standard error and returns 1.
+// Prints "zandrel-tool: message" to standard error and returns 1: the
+// command could not be done.
 int ToolFail(const std::string& message);
+// The same for a usage error (a command line the tool does not take, or a
+// value outside its range); returns 2.
+int ToolUsage(const std::string& message);
+
+// The group archive at path, or null after saying why not: the file is
+// missing or unreadable, or is not a group archive.
+std::unique_ptr<GroupFile> OpenToolArchive(const std::string& path);

@@ -19,9 +19,13 @@ void VisibleRange(int start, int count, int limit, int& first, int& last) {
 
 }  // namespace
 
+// The shade tables darken or brighten, but cannot tint: an image's level
+// is that of its colour's brightest channel, so a coloured label keeps its
+// brightness. For a grey that is the blue byte, as in the 3D path.
 const uint16_t* SoftRender::ShadeTable(int slot, uint32_t colour) const {
     if (slot < 0 || slot >= 16 || !shadeTables[slot]) return nullptr;
-    return shadeTables[slot].get() + ((colour >> 3) & 31) * 256;
+    const uint32_t brightest = std::max({colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF});
+    return shadeTables[slot].get() + (brightest >> 3) * 256;
 }
 
 void SoftRender::DrawImageRows(int x, int y, uint32_t colour, int height, int width,

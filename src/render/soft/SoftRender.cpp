@@ -21,16 +21,23 @@ SoftRender::SoftRender(InstanceHandle, WindowHandle window, int width, int heigh
     height = height < 1 ? 1 : height > kMaxSide ? kMaxSide : height;
     viewportWidth = width;
     viewportHeight = height;
-    ConsolePrintf("Attempting to initialize DirectDraw...\n");
-    errorFlag = 0;
-    directDraw = std::make_unique<CDirectDraw>(window, width, height, depth, true);
-    if (errorFlag) {
-        ConsolePrintf("DirectDraw failed\n");
+    if (window) {
+        ConsolePrintf("Attempting to initialize DirectDraw...\n");
+        errorFlag = 0;
+        directDraw = std::make_unique<CDirectDraw>(window, width, height, depth, true);
+        if (errorFlag) {
+            ConsolePrintf("DirectDraw failed\n");
+            directDraw.reset();
+        } else {
+            ConsolePrintf("Initialization OK, using DirectDraw\n");
+        }
+    }
+    // Made without a window (the tools draw off screen) the renderer uses
+    // the bitmap from the start: there is no display for DirectDraw to try,
+    // so no failure to report.
+    if (!directDraw) {
         ConsolePrintf("Initializing GDI renderer\n");
-        directDraw.reset();
         bitmap = std::make_unique<Bitmap16>(width, height);
-    } else {
-        ConsolePrintf("Initialization OK, using DirectDraw\n");
     }
     target_ = std::make_unique<RasterTarget>();
     bands_ = std::make_unique<SoftBands>();

@@ -40,8 +40,8 @@ struct ShellServices {
     std::string defaultDirectory;  // the game directory when the settings name none
     std::string dataDirectory;     // stands in for the stored directory this run ("" for none)
     ArchiveOpener openArchives;
-    // Null, or at start-up not ready: the software renderer stands in (a
-    // renderer switch keeps a renderer that is not ready).
+    // Null, or not ready: at start-up the software renderer stands in, on a
+    // switch the previous renderer (then the software one).
     RenderFactory createRenderer;
     SoundEngineFactory createSoundEngine;
     TickSource tick;

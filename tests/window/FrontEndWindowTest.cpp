@@ -364,8 +364,10 @@ TEST_P(FrontEndWindowVideo, ResolutionAndFullScreenRoundTripsKeepTheView) {
     ApplyOption(program, 1, {kLeft, kEnter});  // back to 640x480
     EXPECT_TRUE(program.Capture().rgb == before.rgb) << "the view changed over the resolution round trip";
 
-    ApplyOption(program, 0, {kEnter});  // full screen
-    EXPECT_EQ(program.form->vidDepth, 16);
+    ApplyOption(program, 0, {kEnter});  // full screen at 16 bits, which the display lacks
+    EXPECT_EQ(WindowedItem().itemValue, 0);
+    EXPECT_EQ(currentDepth, 0);
+    EXPECT_EQ(program.form->vidDepth, 0) << "a full screen that failed would be asked for at the next start";
     program.Save(program.Capture(), "fullscreen-" + std::to_string(GetParam()) + ".png");
     ApplyOption(program, 0, {kEnter});  // windowed again
     EXPECT_EQ(program.form->vidDepth, 0);

@@ -169,6 +169,9 @@ public:
     // The renderer activeRender points at, and its DRIVER value.
     std::unique_ptr<Render> renderer;
     int32_t rendererDriver = 2;
+    // Whether a window of this client size fits the usable desktop (always
+    // when the desktop cannot say): windowed mode offers only such sizes.
+    bool WindowFits(int width, int height) const;
     // The level --map asks for: FormCreate ends with the console's "map".
     std::string startMap;
     // The light flicker's source of 0..127, one draw per frame.

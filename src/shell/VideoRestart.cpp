@@ -28,8 +28,9 @@ void TForm1::ShowForDepth(int depth) {
 void TForm1::VideoRestart() {
     // "vid_width 100000" would reach the window system cut to 16 bits and
     // be reported as a success: a size no window can have is refused here,
-    // as a renderer refuses a mode it cannot show.
-    if (!UsableVideoMode(vidWidth, vidHeight, vidDepth)) {
+    // as a renderer refuses a mode it cannot show; so is a window larger
+    // than the desktop.
+    if (!UsableVideoMode(vidWidth, vidHeight, vidDepth) || (vidDepth == 0 && !WindowFits(vidWidth, vidHeight))) {
         ConsolePrintf("Could not change video settings\n");
         StoreModeInUse();
         return;
@@ -89,4 +90,10 @@ void TForm1::ShowModeInOptions() {
     bitDepthKind = currentDepth == 0 ? kMenuDisabled : kMenuBitDepth;
     if (currentDepth == 16) bitDepthValue = 0;
     if (currentDepth == 32) bitDepthValue = 1;
+}
+
+bool TForm1::WindowFits(int width, int height) const {
+    int roomWidth = 0, roomHeight = 0;
+    if (!services_.usableDesktop || !services_.usableDesktop(Handle(), roomWidth, roomHeight)) return true;
+    return width <= roomWidth && height <= roomHeight;
 }

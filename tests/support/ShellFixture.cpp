@@ -37,7 +37,12 @@ ShellFixture::ShellFixture(const ShellFixtureOptions& options) {
         return std::unique_ptr<SoundEngine>(std::move(engine));
     };
     s.tick = [this] { return now; };
-
+    if (options.desktopWidth > 0)
+        s.usableDesktop = [w = options.desktopWidth, h = options.desktopHeight](WindowHandle, int& width, int& height) {
+            width = w;
+            height = h;
+            return true;
+        };
     form = std::make_unique<TForm1>(std::move(s));
     if (options.create) form->FormCreate();
 }

@@ -43,6 +43,7 @@ struct ShellFixtureOptions {
     // When set, the IsReady answer of each renderer made, by its driver
     // (in place of ready, for the software renderer too).
     std::function<int(int driver)> readyOf;
+    int desktopWidth = 0, desktopHeight = 0;  // the usable desktop; 0 for one that cannot say
     VideoModeList offered16 = {};    // what the renderer's GetVideoModes hands out
     VideoModeList offered32 = {};
     bool create = true;              // run FormCreate

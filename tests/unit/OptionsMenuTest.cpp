@@ -191,6 +191,44 @@ TEST(OptionsMenuSwitch, TheNewRendererHasTheWindowsSize) {
     EXPECT_EQ(f.vidWidth, 800);
 }
 
+// While windowed, RESOLUTION offers only the sizes the desktop has room
+// for, and a larger window is refused; full screen offers every mode.
+TEST(OptionsMenuSwitch, AWindowIsOfferedOnlySizesThatFitTheDesktop) {
+    ShellFixtureOptions options;
+    options.desktopWidth = 1280;
+    options.desktopHeight = 1000;  // 1280x1024 and 1600x1200 do not fit
+    ShellFixture shell(options);
+    TForm1& f = *shell.form;
+    ASSERT_EQ(videoModeCount, 5);
+    f.menu = optionsMenu;
+    f.menuCursor = 1;  // RESOLUTION
+    std::vector<int> seen;
+    for (uint16_t key : {kRight, kRight, kRight, kLeft}) {
+        f.MenuKey(key);
+        seen.push_back(ResolutionItem().itemValue);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 2}));
+
+    WindowedItem().itemValue = 0;  // full screen
+    ResolutionItem().itemValue = 0;
+    f.MenuKey(kLeft);
+    EXPECT_EQ(ResolutionItem().itemValue, 4);
+
+    shell.render->ClearLog();
+    f.vidWidth = 1600;
+    f.vidHeight = 1200;
+    f.vidDepth = 0;
+    f.VideoRestart();
+    EXPECT_EQ(shell.render->Count("ChangeResolution"), 0);
+    EXPECT_EQ(screenWidth, 640);
+    EXPECT_EQ(f.vidWidth, 640);  // the settings keep the mode in use
+    f.vidWidth = 1600;
+    f.vidHeight = 1200;
+    f.vidDepth = 32;
+    f.VideoRestart();
+    EXPECT_EQ(shell.render->Log("ChangeResolution"), std::vector<std::string>{"ChangeResolution 1600 1200 32"});
+}
+
 TEST_F(OptionsMenuTest, SoundAndMusicSwitchesMuteTheirDevices) {
     shell.sound->log.clear();
     Press("SOUND", kLeft);

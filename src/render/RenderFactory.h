@@ -22,8 +22,8 @@ enum RenderDriver : int {
 // windowed, else 16 or 32 bits full screen), as the form does at start-up
 // and on a renderer switch. The result may be not ready (IsReady 0), and
 // is null for a value that names no renderer of this build; the caller then
-// falls back to the software renderer, which is always ready and can also
-// draw without a window.
+// falls back (the form in TForm1::MakeRenderer), in the end to the software
+// renderer, which is always ready and can also draw without a window.
 std::unique_ptr<Render> CreateRender(int driver, InstanceHandle instance, WindowHandle window, int width,
                                      int height, int depth);
 

@@ -26,20 +26,6 @@ constexpr TileRange kStatusAndMenuTiles[] = {
 constexpr TileRange kCursorTiles = {2813, 2820, 2};  // menu cursor frames
 }  // namespace
 
-void TForm1::CreateRenderer() {
-    WindowHandle window = Handle();
-    renderer = services_.createRenderer(driverValue, hInstance, window, vidWidth, vidHeight, vidDepth);
-    activeRender = renderer.get();
-    if (!renderer || !renderer->IsReady()) {
-        // The failed renderer is not used again.
-        driverValue = kDriverSoftware;
-        renderer.reset();
-        activeRender = nullptr;
-        renderer = services_.createRenderer(kDriverSoftware, hInstance, Handle(), vidWidth, vidHeight, vidDepth);
-        activeRender = renderer.get();
-    }
-}
-
 void TForm1::LoadCommonTextures() {
     for (const TileRange& r : kStatusAndMenuTiles)
         for (int tile = r.first; tile <= r.last; ++tile) art.GetTexture(tile, 1, r.borderMode);
@@ -61,7 +47,10 @@ void TForm1::FormCreate() {
         consoleInWindow = 1;
     }
 
-    CreateRenderer();
+    // A full screen that did not take leaves the window as it is, and the
+    // settings say so.
+    currentDepth = MakeRenderer({{driverValue, vidDepth}, {kDriverSoftware, vidDepth}}, vidWidth, vidHeight);
+    vidDepth = currentDepth;
     ConsolePrintf("Renderer initialized\n");
 
     SetWindowProc([this](const WindowMessage& message) { FormWindowProc(message); });

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,12 @@ enum : uint8_t {
     ModeAnim = 3,
     ModeLoadMap = 4,
     ModeMenu = 5,
+};
+
+// A renderer to make: its DRIVER value and the depth (0 windowed).
+struct RendererAttempt {
+    int driver;
+    int depth;
 };
 
 class TForm1 : public TForm {
@@ -159,8 +166,12 @@ public:
     int32_t& bitDepthValue = BitDepthItem().itemValue;    // BIT DEPTH: 0 16 bits, 1 32 bits
     int32_t& bitDepthKind = BitDepthItem().itemKind;      // BIT DEPTH's item kind: 1 greyed, 5 selectable
 
-    // The renderer activeRender points at.
+    // The renderer activeRender points at, and its DRIVER value.
     std::unique_ptr<Render> renderer;
+    int32_t rendererDriver = 2;
+    // Whether a window of this client size fits the usable desktop (always
+    // when the desktop cannot say): windowed mode offers only such sizes.
+    bool WindowFits(int width, int height) const;
     // The level --map asks for: FormCreate ends with the console's "map".
     std::string startMap;
     // The light flicker's source of 0..127, one draw per frame.
@@ -215,9 +226,16 @@ private:
     // Shows the window for a depth (0 windowed) and points the renderer at it.
     void ShowForDepth(int depth);
 
-    // Makes the renderer of driverValue the active one, falling back to the
-    // software renderer (and driverValue 2) when it is not ready.
-    void CreateRenderer();
+    // Makes the first renderer of attempts that can be made and is ready the
+    // active one at width x height, the software renderer when none is (it
+    // ends every list). driverValue and rendererDriver then name it, and the
+    // console says why when it is not the first. Returns the depth in use:
+    // the attempt's, or 0 when its full screen did not take.
+    int MakeRenderer(std::initializer_list<RendererAttempt> attempts, int width, int height);
+    // The settings the next start uses: the mode in use.
+    void StoreModeInUse();
+    // The RESOLUTION, WINDOWED and BIT DEPTH items from the mode in use.
+    void ShowModeInOptions();
     void LoadCommonTextures();
 
     ShellServices services_;

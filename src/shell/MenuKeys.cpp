@@ -68,7 +68,12 @@ void TForm1::MenuKey(uint16_t key) {
                 case kMenuYesNo:
                 case kMenuOnOff:
                 case kMenuBitDepth: RunMenuItem(item); break;
-                case kMenuVideoMode: item.itemValue = Wrap(item.itemValue, step, videoModeCount); break;
+                case kMenuVideoMode:
+                    // A window is offered only the sizes the desktop has room for.
+                    item.itemValue = StepVideoMode(item.itemValue, step, [this](int i) {
+                        return WindowedItem().itemValue == 0 || WindowFits(videoModes[i][0], videoModes[i][1]);
+                    });
+                    break;
                 case kMenuRenderer: item.itemValue = Wrap(item.itemValue, step, 3); break;
                 case kMenuText:
                     if (key == VK_LEFT) DeleteLastCharacter(item);

@@ -5,6 +5,7 @@
 #include "audio/Dsoundengine.h"
 #include "console/Console.h"
 #include "platform/Tick.h"
+#include "platform/WindowMode.h"
 #include "render/RenderFactory.h"
 #include "shell/ArchiveSearch.h"
 #include "shell/DataPaths.h"
@@ -48,5 +49,6 @@ ShellServices PlatformShellServices(const StartupOptions& options) {
         return std::make_unique<DirectSoundEngine>(window);
     };
     s.tick = [] { return GetTickCount(); };
+    s.usableDesktop = UsableWindowArea;
     return s;
 }

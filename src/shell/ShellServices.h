@@ -32,6 +32,10 @@ using ArchiveOpener = std::function<OpenedArchives(std::string& gameDirectory, S
 // Creates the sound engine for a window.
 using SoundEngineFactory = std::function<std::unique_ptr<SoundEngine>(WindowHandle window)>;
 
+// The largest client area a window can have on the desktop of window;
+// false when it cannot be told.
+using DesktopArea = std::function<bool(WindowHandle window, int& width, int& height)>;
+
 // The millisecond tick every timing of the form measures with.
 using TickSource = std::function<uint32_t()>;
 
@@ -40,11 +44,12 @@ struct ShellServices {
     std::string defaultDirectory;  // the game directory when the settings name none
     std::string dataDirectory;     // stands in for the stored directory this run ("" for none)
     ArchiveOpener openArchives;
-    // Null, or at start-up not ready: the software renderer stands in (a
-    // renderer switch keeps a renderer that is not ready).
+    // Null, or not ready: at start-up the software renderer stands in, on a
+    // switch the previous renderer (then the software one).
     RenderFactory createRenderer;
     SoundEngineFactory createSoundEngine;
     TickSource tick;
+    DesktopArea usableDesktop;     // null: any window size fits
     bool window = true;            // false: the form has no window (tests)
 };
 

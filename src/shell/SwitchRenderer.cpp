@@ -4,10 +4,12 @@
 #include "data/Anm.h"
 #include "render/Render.h"
 #include "shell/Main.h"
+#include "shell/VideoModes.h"
 #include "shell/Viewpoint.h"
 
 void TForm1::SwitchRenderer() {
     const Viewpoint view = SaveViewpoint(activeRender);
+    const int previous = rendererDriver;
 
     // Everything the old renderer made goes while it still exists.
     art.ReleaseAllTextures();
@@ -15,16 +17,15 @@ void TForm1::SwitchRenderer() {
     activeRender = nullptr;
     renderer.reset();
 
+    // The new renderer gets the window's size (a vid_restart may have left
+    // RESOLUTION elsewhere) and the depth the options ask for. One that is
+    // not ready is freed and the previous one comes back in the mode in
+    // use, or the software renderer when that fails too.
     VideoSettingsFromOptions();
-    // The new renderer is used whether or not it is ready. Only a driver
-    // this build cannot make at all leaves nothing to draw with; the
-    // software renderer then stands in, as at start-up.
-    renderer = services_.createRenderer(driverValue, hInstance, Handle(), vidWidth, vidHeight, vidDepth);
-    if (!renderer) {
-        driverValue = kDriverSoftware;
-        renderer = services_.createRenderer(kDriverSoftware, hInstance, Handle(), vidWidth, vidHeight, vidDepth);
-    }
-    activeRender = renderer.get();
+    currentDepth = MakeRenderer({{driverValue, vidDepth}, {previous, currentDepth}, {kDriverSoftware, currentDepth}},
+                                screenWidth, screenHeight);
+    StoreModeInUse();
+    ShowModeInOptions();
     SetClientWidth(screenWidth);
     SetClientHeight(screenHeight);
 

@@ -35,3 +35,15 @@ int FindVideoMode(int width, int height) {
         if (videoModes[i][0] == width && videoModes[i][1] == height) return i;
     return -1;
 }
+
+int StepVideoMode(int value, int step, const std::function<bool(int index)>& offered) {
+    if (videoModeCount <= 0) return value;
+    int i = value;
+    for (int tries = 0; tries < videoModeCount; ++tries) {
+        i += step;
+        if (i < 0) i = videoModeCount - 1;
+        if (i >= videoModeCount) i = 0;
+        if (offered(i)) return i;
+    }
+    return value;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "render/Render.h"
 
@@ -23,3 +24,8 @@ void BuildVideoModeList(const VideoModeList& list16, const VideoModeList& list32
 
 // The index of (width, height) in videoModes, -1 when it is not there.
 int FindVideoMode(int width, int height);
+
+// The next mode from index value, one place in the direction of step (+1 or
+// -1) and wrapping at either end, that offered accepts; value when no other
+// is accepted.
+int StepVideoMode(int value, int step, const std::function<bool(int index)>& offered);

@@ -21,10 +21,11 @@ ShellFixture::ShellFixture(const ShellFixtureOptions& options) {
         opened.archive->Open(path.c_str());
         return opened;
     };
-    s.createRenderer = [this, options](int driver, InstanceHandle, WindowHandle, int width, int height, int) {
+    s.createRenderer = [this, options](int driver, InstanceHandle, WindowHandle, int width, int height, int depth) {
         driversCreated.push_back(driver);
+        made.push_back({driver, width, height, depth});
         auto r = std::make_unique<RecordingRender>(width, height, false);
-        r->ready = driver == 2 ? 1 : options.ready;
+        r->ready = options.readyOf ? options.readyOf(driver) : driver == 2 ? 1 : options.ready;
         r->offered16 = options.offered16;
         r->offered32 = options.offered32;
         render = r.get();
@@ -36,6 +37,12 @@ ShellFixture::ShellFixture(const ShellFixtureOptions& options) {
         return std::unique_ptr<SoundEngine>(std::move(engine));
     };
     s.tick = [this] { return now; };
+    if (options.desktopWidth > 0)
+        s.usableDesktop = [w = options.desktopWidth, h = options.desktopHeight](WindowHandle, int& width, int& height) {
+            width = w;
+            height = h;
+            return true;
+        };
     form = std::make_unique<TForm1>(std::move(s));
     if (options.create) form->FormCreate();
 }

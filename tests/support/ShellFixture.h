@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,10 @@ public:
 struct ShellFixtureOptions {
     std::string settings;            // the settings file's text before start
     int ready = 1;                   // the renderer's IsReady answer for drivers 0 and 1
+    // When set, the IsReady answer of each renderer made, by its driver
+    // (in place of ready, for the software renderer too).
+    std::function<int(int driver)> readyOf;
+    int desktopWidth = 0, desktopHeight = 0;  // the usable desktop; 0 for one that cannot say
     VideoModeList offered16 = {};    // what the renderer's GetVideoModes hands out
     VideoModeList offered32 = {};
     bool create = true;              // run FormCreate
@@ -69,6 +74,11 @@ public:
     // sample (15 to 18 share theirs); -1 for a sample of no slot.
     std::vector<int> SlotsPlayed() const;
     std::vector<int> driversCreated;    // DRIVER values the factory was asked for
+    struct Made {
+        int driver, width, height, depth;
+        bool operator==(const Made&) const = default;
+    };
+    std::vector<Made> made;             // each request to the factory
 };
 
 // The demo archive the build generates.

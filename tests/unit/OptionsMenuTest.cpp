@@ -2,6 +2,7 @@
 // the video restart, and the live renderer switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,21 +109,124 @@ TEST_F(OptionsMenuTest, RendererSwitchCarriesTexturesPalettesAndTheView) {
     }
 }
 
-TEST(OptionsMenuSwitch, ARendererThatIsNotReadyStaysInUse) {
+// A renderer that is not ready after a switch is freed at once: the
+// previous one is made again in the mode in use (the software one when that
+// fails too), with every texture, the palettes and the view, and the
+// console and the DRIVER item say which one draws.
+TEST(OptionsMenuSwitch, ARendererThatIsNotReadyGivesWayToThePreviousOne) {
+    struct Case {
+        const char* what;
+        int start, wanted;
+        std::set<int> failing;  // drivers not ready once start-up is done
+        int inUse;
+        std::vector<int> made;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"back to OpenGL", 1, 0, {0}, 1, {1, 0, 1}, "Direct3D renderer is not ready, using the OpenGL renderer"},
+        {"OpenGL fails too", 1, 0, {0, 1}, 2, {1, 0, 1, 2}, "Direct3D renderer is not ready, using the software renderer"},
+        {"from software", 2, 1, {1}, 2, {2, 1, 2}, "OpenGL renderer is not ready, using the software renderer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool started = false;
+        ShellFixtureOptions options;
+        options.settings = "renderer=" + std::to_string(c.start) + "\n";
+        options.readyOf = [&](int driver) { return started && c.failing.count(driver) ? 0 : 1; };
+        ShellFixture shell(options);
+        started = true;
+        TForm1& f = *shell.form;
+        activeRender->SetPosX(3.5f);
+        activeRender->SetYaw(-2.0f);
+        const int textures = f.art.TextureCount();
+        int palettes = 0;
+        for (int slot = 0; slot < Art::kSlots; ++slot) palettes += f.art.paletteInUse[slot] != 0;
+
+        f.menu = optionsMenu;
+        f.menuCursor = 3;  // DRIVER
+        DriverItem().itemValue = c.wanted;
+        f.MenuKey(kEnter);
+        EXPECT_EQ(shell.driversCreated, c.made);
+        EXPECT_EQ(shell.made.back(), (ShellFixture::Made{c.inUse, 640, 480, 0}));
+        EXPECT_EQ(DriverItem().itemValue, c.inUse);
+        ASSERT_EQ(activeRender, shell.render);
+        EXPECT_EQ(activeRender->IsReady(), 1);
+        EXPECT_FLOAT_EQ(activeRender->GetPosX(), 3.5f);
+        EXPECT_FLOAT_EQ(activeRender->GetYaw(), -2.0f);
+        EXPECT_GE(shell.render->Count("CreateTexture"), textures);
+        EXPECT_EQ(shell.render->Count("SetPalette"), palettes);
+        const auto lines = shell.ConsoleLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+        // The picture goes on in the renderer in use.
+        f.mode = ModeMenu;
+        shell.render->ClearLog();
+        shell.Frame();
+        EXPECT_EQ(shell.render->Count("EndFrame"), 1);
+        EXPECT_GT(shell.render->Count("DrawTileScaled") + shell.render->Count("DrawTile"), 0);
+    }
+}
+
+// vid_restart at another size leaves RESOLUTION showing it, and a switch
+// then makes the new renderer at the window's size, not at the item's.
+TEST(OptionsMenuSwitch, TheNewRendererHasTheWindowsSize) {
+    ShellFixture shell;
+    TForm1& f = *shell.form;
+    ASSERT_EQ(FindVideoMode(800, 600), 1);
+    for (const char* command : {"vid_width 800", "vid_height 600", "vid_restart"}) {
+        std::string line = command;
+        f.RunConsoleLine(line.data());
+    }
+    EXPECT_EQ(ResolutionItem().itemValue, 1);
+    ResolutionItem().itemValue = 0;  // as a Left or Right without Enter leaves it
+    f.menu = optionsMenu;
+    f.menuCursor = 3;  // DRIVER
+    DriverItem().itemValue = 1;
+    f.MenuKey(kEnter);
+    EXPECT_EQ(shell.made.back(), (ShellFixture::Made{1, 800, 600, 0}));
+    EXPECT_EQ(activeRender->GetWidth(), 800);
+    EXPECT_EQ(activeRender->GetHeight(), 600);
+    EXPECT_EQ(f.ClientWidth(), 800);
+    EXPECT_EQ(screenWidth, 800);
+    EXPECT_EQ(ResolutionItem().itemValue, 1);
+    EXPECT_EQ(f.vidWidth, 800);
+}
+
+// While windowed, RESOLUTION offers only the sizes the desktop has room
+// for, and a larger window is refused; full screen offers every mode.
+TEST(OptionsMenuSwitch, AWindowIsOfferedOnlySizesThatFitTheDesktop) {
     ShellFixtureOptions options;
-    options.ready = 0;
+    options.desktopWidth = 1280;
+    options.desktopHeight = 1000;  // 1280x1024 and 1600x1200 do not fit
     ShellFixture shell(options);
-    ASSERT_EQ(shell.driversCreated, (std::vector<int>{2}));
-    shell.form->menu = optionsMenu;
-    shell.form->menuCursor = 3;  // DRIVER
-    DriverItem().itemValue = 0;
-    shell.form->MenuKey(kEnter);
-    EXPECT_EQ(shell.driversCreated.back(), 0);
-    EXPECT_EQ(activeRender->IsReady(), 0);
-    EXPECT_EQ(DriverItem().itemValue, 0);
-    // It still takes a frame without harm.
-    shell.form->mode = ModeMenu;
-    shell.Frame();
+    TForm1& f = *shell.form;
+    ASSERT_EQ(videoModeCount, 5);
+    f.menu = optionsMenu;
+    f.menuCursor = 1;  // RESOLUTION
+    std::vector<int> seen;
+    for (uint16_t key : {kRight, kRight, kRight, kLeft}) {
+        f.MenuKey(key);
+        seen.push_back(ResolutionItem().itemValue);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 2}));
+
+    WindowedItem().itemValue = 0;  // full screen
+    ResolutionItem().itemValue = 0;
+    f.MenuKey(kLeft);
+    EXPECT_EQ(ResolutionItem().itemValue, 4);
+
+    shell.render->ClearLog();
+    f.vidWidth = 1600;
+    f.vidHeight = 1200;
+    f.vidDepth = 0;
+    f.VideoRestart();
+    EXPECT_EQ(shell.render->Count("ChangeResolution"), 0);
+    EXPECT_EQ(screenWidth, 640);
+    EXPECT_EQ(f.vidWidth, 640);  // the settings keep the mode in use
+    f.vidWidth = 1600;
+    f.vidHeight = 1200;
+    f.vidDepth = 32;
+    f.VideoRestart();
+    EXPECT_EQ(shell.render->Log("ChangeResolution"), std::vector<std::string>{"ChangeResolution 1600 1200 32"});
 }
 
 TEST_F(OptionsMenuTest, SoundAndMusicSwitchesMuteTheirDevices) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "console/Console.h"
+#include "shell/Menu.h"
 #include "shell/VideoModes.h"
 #include "support/ShellFixture.h"
 
@@ -47,23 +49,46 @@ struct RefusingOnce : RecordingRender {
 };
 }  // namespace
 
-TEST(ShellVideo, ARefusedModeBringsTheOldOneBackButKeepsTheRequest) {
-    ShellFixture shell;
-    TForm1& f = *shell.form;
-    RefusingOnce refusing(640, 480, false);
-    activeRender = &refusing;
-    f.vidWidth = 1024;
-    f.vidHeight = 768;
-    f.VideoRestart();
-    activeRender = shell.render;
-    EXPECT_EQ(refusing.Log("ChangeResolution"),
-              (std::vector<std::string>{"ChangeResolution 1024 768 0", "ChangeResolution 640 480 0"}));
-    EXPECT_EQ(screenWidth, 640);
-    EXPECT_EQ(screenHeight, 480);
-    EXPECT_EQ(f.ClientWidth(), 640);
-    EXPECT_EQ(f.vidWidth, 1024);  // the request stays, and is stored at close
-    const auto lines = shell.ConsoleLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not change video settings"), lines.end());
+// A refused mode brings the one in use back, and the settings keep that
+// one, so that the next start does not ask for the refused mode again; the
+// options still show what was asked for.
+TEST(ShellVideo, ARefusedModeBringsTheOldOneBackAndIsNotStored) {
+    struct Case {
+        const char* what;
+        std::function<void(TForm1&)> ask;
+        std::string asked;
+        int windowedShown;  // WINDOWED afterwards: the request stays shown
+    };
+    const Case cases[] = {
+        {"a larger window", [](TForm1& f) { f.vidWidth = 1024, f.vidHeight = 768, f.VideoRestart(); },
+         "ChangeResolution 1024 768 0", 1},
+        {"full screen from the options", [](TForm1& f) {
+             f.menu = optionsMenu;
+             f.menuCursor = 0;  // WINDOWED
+             f.MenuKey(13);
+         }, "ChangeResolution 640 480 16", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShellFixture shell;
+        TForm1& f = *shell.form;
+        RefusingOnce refusing(640, 480, false);
+        activeRender = &refusing;
+        c.ask(f);
+        activeRender = shell.render;
+        EXPECT_EQ(refusing.Log("ChangeResolution"), (std::vector<std::string>{c.asked, "ChangeResolution 640 480 0"}));
+        EXPECT_EQ(screenWidth, 640);
+        EXPECT_EQ(screenHeight, 480);
+        EXPECT_EQ(f.ClientWidth(), 640);
+        EXPECT_EQ(currentDepth, 0);
+        EXPECT_EQ(WindowedItem().itemValue, c.windowedShown);
+        const auto lines = shell.ConsoleLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not change video settings"), lines.end());
+        f.FormClose();
+        const std::string written = shell.dir.Read("zandrel.ini");
+        for (const char* line : {"vid_width=640\n", "vid_height=480\n", "vid_depth=0\n"})
+            EXPECT_NE(written.find(line), std::string::npos) << line << " in\n" << written;
+    }
 }
 
 TEST(ShellVideo, TimerTurnsTheFrameCountIntoFramesPerSecond) {

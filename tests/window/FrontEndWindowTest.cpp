@@ -14,135 +14,14 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "platform/Forms.h"
-#include "platform/Png.h"
-#include "platform/Tick.h"
-#include "render/FrameCapture.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
-#include "shell/PlatformServices.h"
 #include "shell/VideoModes.h"
 #include "support/FrameCompare.h"
-#include "support/TempDir.h"
+#include "support/RunningForm.h"
 
 namespace {
-constexpr uint16_t kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kEnter = 13, kEscape = 27, kSpace = 32;
-
-// The program's form on the platform's services, driven frame by frame.
-class RunningForm {
-public:
-    explicit RunningForm(int driver) {
-        consoleInWindow = 1;
-        dir_.Write("zandrel.ini",
-                   "[zandrel]\nrenderer=" + std::to_string(driver) + "\nvid_width=640\nvid_height=480\n");
-        StartupOptions options;
-        options.configPath = dir_.File("zandrel.ini");
-        options.dataDirectory = ZANDREL_BUILD_DATA_DIR;
-        app_.Initialize();
-        app_.CreateForm(std::make_unique<TForm1>(PlatformShellServices(options)));
-        form = Form1;
-        SDL_ShowWindow(form->Handle());
-        // Frames that must match exactly: no flicker, no changing numbers.
-        form->flickerRandom = [] { return 127; };
-    }
-    ~RunningForm() { app_.Shutdown(); }
-
-    void Frame() {
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        bool done = true;
-        form->IdleFrame(done);
-    }
-    // Frames for at least ms milliseconds.
-    void Run(uint32_t ms) {
-        const uint32_t start = GetTickCount();
-        do Frame();
-        while (GetTickCount() - start < ms);
-    }
-    void Key(uint16_t key, int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            uint16_t k = key;
-            form->FormKeyDown(k, {});
-            Frame();
-        }
-    }
-    // From the start to the main menu, skipping the intro and the title.
-    void ToMainMenu() {
-        Run(100);
-        Key(kSpace);
-        Run(400);
-        Key(kSpace);
-        Run(400);
-        ASSERT_EQ(form->mode, ModeMenu);
-        ASSERT_EQ(form->menu, mainMenu);
-    }
-    // NEW GAME, the first episode, the highlighted skill; then the wait and
-    // the load.
-    void NewGame() {
-        while (form->menuCursor != 0) Key(kUp);
-        Key(kEnter);
-        Key(kEnter);
-        Key(kEnter);
-        Run(2700);
-        ASSERT_EQ(form->mode, ModePlay);
-        ASSERT_TRUE(form->map);
-    }
-    // Chooses the DRIVER value with the in-game menu's options page and
-    // applies it, then returns to play.
-    void SwitchTo(int driver) {
-        Key(kEscape);                   // in-game menu
-        Key(kDown, 4);                  // OPTIONS
-        Key(kEnter);
-        Key(kDown, 3);                  // DRIVER
-        while (DriverItem().itemValue != driver) Key(kRight);
-        Key(kEnter);
-        Key(kEscape);
-        Key(kEscape);                   // back in play
-        ASSERT_EQ(form->phase, 8);
-        Run(100);
-    }
-    // The menu cursor held on its first frame for the next frame.
-    RgbFrame CaptureStill() {
-        form->cursorFrame = 0;
-        form->phaseTime = GetTickCount();
-        return Capture();
-    }
-    // The menu background alone: a page without banner, title or items.
-    RgbFrame CaptureBackground() {
-        static MenuItem blank[] = {{"", nullptr, 0, kTwoColumns, 0}, {nullptr, nullptr, 0, 0, 0}};
-        MenuItem* shown = form->menu;
-        form->menu = blank;
-        RgbFrame frame = Capture();
-        form->menu = shown;
-        return frame;
-    }
-    RgbFrame Capture() {
-        FrameCapture* capture = FrameCaptureOf(activeRender);
-        EXPECT_TRUE(capture);
-        RgbFrame frame;
-        if (!capture) return frame;
-        capture->CaptureNextFrame();
-        Frame();
-        EXPECT_TRUE(capture->TakeCapturedFrame(frame));
-        return frame;
-    }
-    void Save(const RgbFrame& f, const std::string& name) {
-        if (const char* keep = getenv("ZANDREL_TEST_SHOTS"))
-            WritePng(std::string(keep) + "/" + name, f.width, f.height, 3, f.rgb.data());
-    }
-
-    TForm1* form = nullptr;
-
-private:
-    TempDir dir_;
-    TApplication app_;
-};
-
-bool ConsoleHas(const std::string& text) {
-    for (int r = 0; consoleLines && r < consoleRows; ++r)
-        if (std::string(consoleLines[r]).find(text) != std::string::npos) return true;
-    return false;
-}
+using namespace keys;
 
 // Pixels of a kind in a rectangle of the virtual 320 x 200 screen.
 int Count(const RgbFrame& f, int vx0, int vy0, int vx1, int vy1, const std::function<bool(int, int, int)>& kind) {
@@ -364,8 +243,10 @@ TEST_P(FrontEndWindowVideo, ResolutionAndFullScreenRoundTripsKeepTheView) {
     ApplyOption(program, 1, {kLeft, kEnter});  // back to 640x480
     EXPECT_TRUE(program.Capture().rgb == before.rgb) << "the view changed over the resolution round trip";
 
-    ApplyOption(program, 0, {kEnter});  // full screen
-    EXPECT_EQ(program.form->vidDepth, 16);
+    ApplyOption(program, 0, {kEnter});  // full screen at 16 bits, which the display lacks
+    EXPECT_EQ(WindowedItem().itemValue, 0);
+    EXPECT_EQ(currentDepth, 0);
+    EXPECT_EQ(program.form->vidDepth, 0) << "a full screen that failed would be asked for at the next start";
     program.Save(program.Capture(), "fullscreen-" + std::to_string(GetParam()) + ".png");
     ApplyOption(program, 0, {kEnter});  // windowed again
     EXPECT_EQ(program.form->vidDepth, 0);

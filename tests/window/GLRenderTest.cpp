@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Texture.h"
 #include "map/Poly.h"
 #include "platform/Font.h"
 #include "platform/Png.h"
 #include "platform/GLContext.h"
+#include "platform/WindowMode.h"
 #include "render/gl/OpenGLRender.h"
 #include "support/BmpBytes.h"
 #include "support/ConsoleCapture.h"
@@ -399,12 +401,34 @@ TEST_F(GLRender, CameraAnglesReadBackInRadiansAndSurviveAResize) {
 
     const float before[6] = {render->GetPosX(), render->GetPosY(), render->GetPosZ(),
                              render->GetPitch(), render->GetYaw(), render->GetRoll()};
-    render->ChangeResolution(800, 600, 16);
+    render->ChangeResolution(800, 600, 0);
     EXPECT_EQ(render->GetWidth(), 800);
     EXPECT_EQ(render->GetHeight(), 600);
+    // A full screen the display has no mode for fails as in the other
+    // renderers, and changes nothing.
+    EXPECT_THROW(render->ChangeResolution(1024, 768, 16), MessageError);
+    EXPECT_EQ(render->GetWidth(), 800);
     const float after[6] = {render->GetPosX(), render->GetPosY(), render->GetPosZ(),
                             render->GetPitch(), render->GetYaw(), render->GetRoll()};
     for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(after[i], before[i]) << i;
+}
+
+// Full screen in the desktop's own mode covers the display; windowed again
+// gives the window its size back.
+TEST_F(GLRender, FullScreenCoversTheDisplayAndWindowedComesBack) {
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    render->ChangeResolution(desktop.w, desktop.h, 32);
+    EXPECT_TRUE(WindowIsFullScreen(window));
+    EXPECT_EQ(render->GetWidth(), desktop.w);
+    render->ChangeResolution(w, h, 0);
+    EXPECT_FALSE(WindowIsFullScreen(window));
+    int w2 = 0, h2 = 0;
+    SDL_GetWindowSize(window, &w2, &h2);
+    EXPECT_EQ(w2, w);
+    EXPECT_EQ(h2, h);
 }
 
 TEST_F(GLRender, FrameMasksFloatingPointTrapsAndRestoresThem) {
@@ -436,15 +460,17 @@ TEST_F(GLRender, ModesAndLifecycleMessages) {
     ConsoleCapture console;
     render.reset();
     {
+        // No display mode of this size: the window stays as it is.
         OpenGLRender second(nullptr, window, kW, kH, 32);
         EXPECT_EQ(second.IsReady(), 1);
+        EXPECT_FALSE(WindowIsFullScreen(window));
         second.ChangeResolution(kW, kH, 0);
     }
     EXPECT_EQ(console.Lines(),
               (std::vector<std::string>{"Deinitializing OpenGL...", "OpenGL deinitialized successfully",
                                         "Attempting to initialize OpenGL...",
-                                        "Initialization OK, using OpenGL", "OpenGL setup complete",
-                                        "Attempting OpenGL resolution change...",
+                                        "Initialization OK, using OpenGL", "Could not change display mode",
+                                        "OpenGL setup complete", "Attempting OpenGL resolution change...",
                                         "Resolution change successful", "Deinitializing OpenGL...",
                                         "OpenGL deinitialized successfully"}));
 }

@@ -86,6 +86,25 @@ TEST(Startup, OpensItsWindowAndWritesSettingsWhenClosed) {
     }
 }
 
+// A stored full screen at 16 bits, which this display has no mode for: the
+// device renderer is not ready, the software one draws in the window, and
+// the window is what is stored, so that the next start does not fail the
+// same way.
+TEST(Startup, AFullScreenTheDisplayLacksIsNotStoredAgain) {
+    TempDir dir;
+    dir.Write("zvelta.grp", Archive());
+    dir.Write("zandrel.ini", "renderer=0\nvid_depth=16\n");
+    Program program({"--config", dir.File("zandrel.ini"), "--data", dir.Path()}, dir.Write("stdin.txt", ""),
+                    dir.File("stdout.txt"));
+    std::string window = program.FindWindow();
+    ASSERT_FALSE(window.empty()) << "no window; output:\n" << dir.Read("stdout.txt");
+    EXPECT_NE(Shell("xdotool getwindowgeometry " + window).find("Geometry: 640x480"), std::string::npos);
+    EXPECT_EQ(program.StopWith(SIGTERM), 0);
+    const std::string written = dir.Read("zandrel.ini");
+    for (const char* line : {"vid_width=640\n", "vid_depth=0\n", "renderer=2\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << " in\n" << written;
+}
+
 TEST(Startup, OptionsThatEndAtOnce) {
     struct Case {
         std::string before;  // put in front of the program

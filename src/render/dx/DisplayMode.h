@@ -1,8 +1,9 @@
-// Display modes through SDL: the lists the renderers offer and the switch
-// of the one window between windowed and a full-screen mode.
+// Display modes through SDL: the lists the renderers offer (the switch of
+// the window between windowed and full screen is platform/WindowMode.h).
 #pragma once
 
 #include "platform/Handles.h"
+#include "platform/WindowMode.h"
 
 struct VideoModeList;
 
@@ -18,8 +19,3 @@ void AddDisplayMode(int width, int height, int bitsPerPixel, VideoModeList* mode
 
 // Bits per pixel of the desktop: 16, or 32 for 24/32-bit formats.
 int DesktopDepth();
-
-enum class ModeResult { Ok, NoWindow, NoSuchMode, Refused };
-// depth 0: windowed; 16 or 32: full screen in a display mode of that size
-// and depth (24 counts as 32).
-ModeResult ApplyDisplayMode(WindowHandle window, int width, int height, int depth);

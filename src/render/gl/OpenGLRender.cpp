@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
+#include "common/MessageError.h"
 #include "console/Console.h"
 #include "data/Texture.h"
+#include "platform/WindowMode.h"
 
 namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -20,7 +22,7 @@ float ToRadians(float degrees) { return static_cast<float>(degrees * kRadiansPer
 uint8_t Doubled(uint32_t byte) { return static_cast<uint8_t>(std::min<uint32_t>(byte * 2, 255)); }
 }  // namespace
 
-OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int height, int) {
+OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int height, int depth) {
     viewportWidth = width;
     viewportHeight = height;
     this->window = window;
@@ -31,6 +33,12 @@ OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int h
         return;
     }
     ConsolePrintf("Initialization OK, using OpenGL\n");
+    // The window covers a full-screen mode where there is one; without it
+    // the renderer draws in the window as it is, and the shell sees that.
+    if (depth != 0) {
+        fullScreen_ = ApplyDisplayMode(window, width, height, depth) == ModeResult::Ok;
+        if (!fullScreen_) ConsolePrintf("Could not change display mode\n");
+    }
 
     glState.Enable(GLStateCache::DepthTest, true);
     glState.Enable(GLStateCache::CullFace, true);
@@ -57,6 +65,8 @@ OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int h
 OpenGLRender::~OpenGLRender() {
     ConsolePrintf("Deinitializing OpenGL...\n");
     glContext.reset();  // display lists and texture objects go with it
+    // Back to the desktop mode for whatever draws in the window next.
+    if (fullScreen_) ApplyDisplayMode(window, viewportWidth, viewportHeight, 0);
     ConsolePrintf("OpenGL deinitialized successfully\n");
     ready = 0;
 }
@@ -93,10 +103,17 @@ void OpenGLRender::LoadProjection() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void OpenGLRender::ChangeResolution(int width, int height, int) {
+void OpenGLRender::ChangeResolution(int width, int height, int depth) {
+    ConsolePrintf("Attempting OpenGL resolution change...\n");
+    // A full screen the display cannot show fails as the other renderers'
+    // do, and the caller puts the previous mode back; windowed always works.
+    if (window) {
+        const bool full = ApplyDisplayMode(window, width, height, depth) == ModeResult::Ok && depth != 0;
+        if (depth != 0 && !full) throw MessageError("Could not change video settings\n");
+        fullScreen_ = full;
+    }
     viewportWidth = width;
     viewportHeight = height;
-    ConsolePrintf("Attempting OpenGL resolution change...\n");
     float x = GetPosX(), y = GetPosY(), z = GetPosZ();
     float pitch = GetPitch(), yaw = GetYaw(), roll = GetRoll();
     if (ready) {

@@ -116,6 +116,7 @@ private:
 
     Poly imagePoly;                  // scratch quad of the image operations
     int savedTraps = 0;              // floating-point traps enabled before BeginFrame
+    bool fullScreen_ = false;        // this renderer put the window in a full-screen mode
     // Records made by LoadTextureFile*, owned for the renderer's life.
     std::vector<std::unique_ptr<Texture>> fileTextures;
 };

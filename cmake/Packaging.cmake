@@ -42,7 +42,7 @@ install(FILES ${CMAKE_BINARY_DIR}/man/zandrel-tool.1.gz DESTINATION ${CMAKE_INST
 install(FILES packaging/${ZANDREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${ZANDREL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The documentation folder is named after the package, as Debian wants it.
-install(FILES README.md LICENSE packaging/debian/copyright ${CMAKE_BINARY_DIR}/man/changelog.gz
+install(FILES README.md packaging/debian/copyright ${CMAKE_BINARY_DIR}/man/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zandrel)
 
 # Bash completion: where bash-completion says it loads completions from,
@@ -85,10 +85,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/zandrel/zandrel)
-# Library dependencies from the binaries themselves (dpkg-shlibdeps). The
-# music wants a General MIDI sound font, the archive dialog one of the
-# dialog programs (else it asks on the terminal).
+# Library dependencies from the binaries themselves (dpkg-shlibdeps), and
+# the one library that is opened at run time instead of linked: libGL.so.1,
+# which SDL and libepoxy load for the window's GL context. The music wants a
+# General MIDI sound font, the archive dialog one of the dialog programs
+# (else it asks on the terminal).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont | fluid-soundfont-gm")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zenity | kdialog")
 set(CPACK_STRIP_FILES ON)

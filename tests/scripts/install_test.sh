@@ -20,7 +20,7 @@ for f in bin/zandrel bin/zandrel-tool share/zandrel/zvelta.grp share/zandrel/bro
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/man/man6/zandrel.6.gz share/man/man1/zandrel-tool.1.gz \
          share/bash-completion/completions/zandrel share/bash-completion/completions/zandrel-tool \
-         share/doc/zandrel/copyright share/doc/zandrel/LICENSE share/doc/zandrel/changelog.gz; do
+         share/doc/zandrel/copyright share/doc/zandrel/changelog.gz; do
   [ -s "$root/$f" ] || fail "$f was not installed"
 done
 for size in 48 64 128 256; do

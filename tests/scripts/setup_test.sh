@@ -72,7 +72,9 @@ run() {
   local name=$1 stub=$work/$1
   stubs "$stub"
   "${name}_world" "$stub"
-  PATH=$stub/bin:$stub/sys TMPDIR=$stub bash "$setup" >"$stub/out" 2>"$stub/err"
+  local args=()
+  declare -F "${name}_args" >/dev/null && read -r -a args <<<"$("${name}_args")"
+  PATH=$stub/bin:$stub/sys TMPDIR=$stub bash "$setup" "${args[@]}" >"$stub/out" 2>"$stub/err"
   echo $? >"$stub/rc"
   if "${name}_check" "$stub"; then
     passed=$((passed + 1)); echo "ok: $name"
@@ -124,6 +126,11 @@ sudo_check() { [ "$(rc "$1")" = 0 ] && [ "$(grep -c '^apt-get (sudo) ' "$1/calls
 nosudo_world() { echo 1000 >"$1/uid"; }
 nosudo_check() { [ "$(rc "$1")" != 0 ] && grep -q 'need root or sudo' "$1/err" && ! grep -q apt-get "$1/calls"; }
 
-for name in fresh complete runtime absent broken sudo nosudo; do run "$name"; done
+# Packages named on the command line join the list; installed ones are not asked for again.
+extra_world() { printf '%s\n' "${all[@]}" lintian >"$1/installed"; : >"$1/runtime"; }
+extra_args() { echo dpkg-dev lintian; }
+extra_check() { [ "$(rc "$1")" = 0 ] && [ "$(install_line "$1")" = "apt-get -o DPkg::Lock::Timeout=120 install -y -q --no-install-recommends dpkg-dev" ]; }
+
+for name in fresh complete runtime absent broken sudo nosudo extra; do run "$name"; done
 echo "setup: $passed passed, $failed failed"
 [ "$failed" = 0 ]

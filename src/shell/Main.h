@@ -89,8 +89,9 @@ public:
     // A new game with skill 1 to 4 from the skill page.
     void StartNewGame(int skill);
 
-    // Where the program is, for going back there after a console film: the
-    // mode, its phase and the depth of the menu page shown.
+    // Where the program is, for going back there after a console film or a
+    // new game whose level did not load: the mode, its phase and the depth
+    // of the menu page shown.
     struct Place {
         uint8_t mode;
         uint8_t phase;
@@ -103,6 +104,7 @@ public:
         menuDepth = place.menuDepth;
     }
     Place animReturn = {ModePlay, 8, 0};
+    Place newGameReturn = {ModeMenu, 10, 0};
 
     // The card shown while a map loads.
     void DrawTitleCard();

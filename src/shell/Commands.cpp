@@ -1,5 +1,7 @@
 // The console's command interpreter.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -23,8 +25,12 @@ const char* const kHelpLines[] = {
 };
 
 // The C library's decimal conversion: leading blanks, a sign, the digits up
-// to the first other character; no digits give 0.
-int32_t CommandNumber(const char* argument) { return static_cast<int32_t>(strtol(argument, nullptr, 10)); }
+// to the first other character; no digits give 0. A number beyond the int
+// range stops at its edge rather than wrapping.
+int32_t CommandNumber(const char* argument) {
+    const long long v = strtoll(argument, nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
 
 // A numeric setting: set from the argument when there is one, then shown.
 void NumberCommand(const char* name, int32_t& value, const char* argument) {

@@ -1,5 +1,6 @@
-// The film the console's "anim" command plays, ten frames a second, before
-// play goes on.
+// The film the console's "anim" command plays, ten frames a second; when it
+// ends or is stopped the program goes back to where the command found it
+// (a menu page, the level being flown, the title sequence).
 #include <exception>
 
 #include "console/Console.h"
@@ -12,6 +13,7 @@ void TForm1::StartConsoleAnim(const char* entry) {
         ConsolePrintf("%s", e.what());
         return;
     }
+    animReturn = Here();
     introStarted = 0;
     mode = ModeAnim;
     ConsoleToggleNow();
@@ -19,7 +21,7 @@ void TForm1::StartConsoleAnim(const char* entry) {
 
 void TForm1::StopConsoleAnim() {
     consoleAnim.reset();
-    mode = ModePlay;
+    GoBackTo(animReturn);
 }
 
 void TForm1::AnimFrame() {

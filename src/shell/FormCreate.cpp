@@ -23,7 +23,7 @@ constexpr TileRange kStatusAndMenuTiles[] = {
     {3010, 3021, 2},  // small digits, colon and slash
     {2930, 3009, 2},  // large font
 };
-constexpr TileRange kCursorTiles = {2813, 2820, 2};  // menu cursor frames
+constexpr TileRange kCursorTiles = {kCursorTile, kCursorTile + kCursorFrames, 2};  // menu cursor frames
 }  // namespace
 
 void TForm1::LoadCommonTextures() {

@@ -43,6 +43,13 @@ constexpr int kVoiceClipCount = 10;
 // Played from the title picture to the end of the menus.
 constexpr const char* kTitleMusic = "GRABBAG.MID";
 
+// The menu cursor turns through kCursorFrames tiles from kCursorTile, one
+// every 50 ms, a quarter turn in all. The tile after them holds the quarter
+// turn itself (the picture of the first again): it is made a texture at
+// start with the others but never shown.
+constexpr int kCursorTile = 2813;
+constexpr int kCursorFrames = 7;
+
 // Fixed entries of the front end.
 constexpr const char* kPaletteEntry = "PALETTE.DAT";
 constexpr const char* kLookupEntry = "LOOKUP.DAT";

@@ -27,6 +27,9 @@ std::string TitleCardText(const char* mapName) {
 }
 
 void TForm1::StartNewGame(int skill) {
+    // Where a level that fails to load brings the menus back to; a second
+    // choice during the wait keeps the first one's.
+    if (phase != 11) newGameReturn = Here();
     StopFormMusic();
     phase = 11;
     phaseTime = Now();
@@ -58,7 +61,13 @@ void TForm1::LoadMapFrame() {
         loaded = std::make_unique<Map>(archive.get(), mapName, &art);
     } catch (const std::exception& e) {
         ConsolePrintf("%s", e.what());
-        mode = previousMode;
+        if (phase == 11) {
+            // A new game from the menus: back once to the skill page it was
+            // chosen on, with the page stack it had.
+            GoBackTo(newGameReturn);
+        } else {
+            mode = previousMode;
+        }
         return;
     }
 

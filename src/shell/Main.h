@@ -95,6 +95,24 @@ public:
     bool RunConsoleLine(char* line);
     // A new game with skill 1 to 4 from the skill page.
     void StartNewGame(int skill);
+
+    // Where the program is, for going back there after a console film or a
+    // new game whose level did not load: the mode, its phase and the depth
+    // of the menu page shown.
+    struct Place {
+        uint8_t mode;
+        uint8_t phase;
+        int32_t menuDepth;
+    };
+    Place Here() const { return {mode, phase, menuDepth}; }
+    void GoBackTo(const Place& place) {
+        mode = place.mode;
+        phase = place.phase;
+        menuDepth = place.menuDepth;
+    }
+    Place animReturn = {ModePlay, 8, 0};
+    Place newGameReturn = {ModeMenu, 10, 0};
+
     // The card shown while a map loads.
     void DrawTitleCard();
 

@@ -1,5 +1,6 @@
 // Drawing the current menu page and the menu mode's frame.
 #include "render/Render.h"
+#include "shell/GameData.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
 
@@ -9,8 +10,6 @@ constexpr uint32_t kTitleColour = 0xffc0c0c0;
 constexpr uint32_t kHighlightColour = 0xffc0c0c0;
 constexpr uint32_t kItemColour = 0xff909090;
 constexpr uint32_t kDisabledColour = 0xff404040;
-constexpr int kCursorTile = 2813;  // seven frames of the turning cursor
-constexpr int kCursorFrames = 7;
 constexpr uint32_t kCursorStepMs = 50;
 constexpr uint32_t kNewGameWaitMs = 2500;
 }  // namespace

@@ -175,7 +175,7 @@ TEST(KitArchive, HolesOnlyWhereArtIsMeantToBeSeenThrough) {
 TEST(KitArchive, CursorFramesTurn) {
     LoadedArt a;
     std::vector<std::vector<uint8_t>> frames;
-    for (int t = OverlayTile::Cursor; t < OverlayTile::Cursor + 7; ++t) frames.push_back(a.Texels(t, 2));
+    for (int t = kCursorTile; t < kCursorTile + kCursorFrames; ++t) frames.push_back(a.Texels(t, 2));
     for (size_t i = 0; i < frames.size(); ++i) EXPECT_NE(frames[i], frames[(i + 1) % frames.size()]) << "frame " << i;
 }
 

@@ -134,6 +134,25 @@ TEST_F(MenuTest, PagesPlaceBannerValuesAndCursors) {
     }
 }
 
+// Every 50 ms the cursor turns one frame of seven, then starts over.
+TEST_F(MenuTest, CursorTurnsThroughSevenFramesAndStartsOver) {
+    form().menu = mainMenu;
+    form().phase = 10;
+    form().cursorFrame = 0;
+    form().phaseTime = Tick();
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 8; ++i) {
+        Advance(51);
+        render().ClearLog();
+        form().DrawMenu();
+        const std::vector<std::string> log = render().Log();
+        ASSERT_GE(log.size(), 2u);
+        const std::string& cursor = log[log.size() - 2];
+        drawn.push_back(cursor.substr(cursor.rfind(' ') + 1));
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"2814", "2815", "2816", "2817", "2818", "2819", "2813", "2814"}));
+}
+
 TEST_F(MenuTest, BitDepthWhileWindowedIsDarkShowsNoValueAndIgnoresKeys) {
     MenuItem& depth = Highlight(optionsMenu, "BIT DEPTH");
     ASSERT_EQ(depth.itemKind, kMenuDisabled);

@@ -1,11 +1,13 @@
-// The console's "anim": a film at ten frames a second, then play; and the
-// console key, which reaches the console in every mode.
+// The console's "anim": a film at ten frames a second, then back to where
+// the command was typed; and the console key, which reaches the console in
+// every mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "console/Console.h"
+#include "shell/Menu.h"
 #include "support/ShellFixture.h"
 
 namespace {
@@ -16,9 +18,11 @@ bool Printed(const ShellFixture& shell, const std::string& text) {
 }
 }  // namespace
 
-TEST(ShellAnim, PlaysThenPlayGoesOnEvenWithoutAMap) {
+TEST(ShellAnim, PlaysAtTenFramesASecondThenPlayGoesOnEvenWithoutAMap) {
     ShellFixture shell;
     TForm1& f = *shell.form;
+    f.mode = ModePlay;
+    f.phase = 8;
     shell.TypeLine("anim KILN.ANM");
     ASSERT_EQ(f.mode, ModeAnim);
     ASSERT_NE(f.consoleAnim, nullptr);
@@ -41,26 +45,76 @@ TEST(ShellAnim, PlaysThenPlayGoesOnEvenWithoutAMap) {
     EXPECT_EQ(shell.render->Count("EndFrame"), 1);
 }
 
-TEST(ShellAnim, AKeyOrANewCommandStopsTheFilm) {
+// However the film ends, the program is back where the command found it,
+// and Escape does there what it did before.
+TEST(ShellAnim, TheFilmReturnsToWhereTheCommandFoundIt) {
+    enum Start { OptionsPage, Flying, InGameMenu };
+    enum End { RunsOut, Key, AnimAlone };
+    for (Start start : {OptionsPage, Flying, InGameMenu}) {
+        for (End end : {RunsOut, Key, AnimAlone}) {
+            SCOPED_TRACE(testing::Message() << "start " << start << ", end " << end);
+            ShellFixture shell;
+            TForm1& f = *shell.form;
+            if (start == OptionsPage) {
+                f.mode = ModeMenu;
+                f.phase = 10;
+                f.menu = mainMenu;
+                f.menuDepth = 0;
+                f.OpenMenuPage(optionsMenu, 2);
+            } else {
+                f.mode = ModeMenu;
+                shell.TypeLine("map e1l1.map");
+                shell.Frame();
+                ConsoleToggleNow();
+                ASSERT_EQ(f.mode, ModePlay);
+                if (start == InGameMenu) shell.KeyDown(VK_ESCAPE);
+            }
+            const uint8_t mode = f.mode, phase = f.phase;
+            const int32_t mouseLook = f.mouseLook;
+
+            shell.TypeLine("anim kiln.anm");
+            ASSERT_EQ(f.mode, ModeAnim);
+            shell.Frame();
+            if (end == RunsOut) {
+                shell.Advance(static_cast<uint32_t>(f.consoleAnim->FrameCount() * 100 + 200));
+                shell.Frame();
+            } else if (end == Key) {
+                shell.KeyDown('X');
+            } else {
+                shell.TypeLine("anim");
+                ConsoleToggleNow();
+            }
+            EXPECT_EQ(f.consoleAnim, nullptr);
+            EXPECT_EQ(f.mode, mode);
+            EXPECT_EQ(f.phase, phase);
+            EXPECT_EQ(f.mouseLook, mouseLook);
+            shell.Frame();
+            ASSERT_FALSE(ConsoleIsOpen());
+            shell.KeyDown(VK_ESCAPE);
+            if (start == OptionsPage) {
+                EXPECT_EQ(f.mode, ModeMenu);
+                EXPECT_EQ(f.menu, mainMenu);
+                EXPECT_EQ(f.menuDepth, 0);
+            } else {
+                EXPECT_EQ(f.mode, ModePlay);
+                EXPECT_EQ(f.phase, start == Flying ? 9 : 8);
+            }
+        }
+    }
+}
+
+TEST(ShellAnim, AFilmThatCannotStartLeavesTheModeAlone) {
     ShellFixture shell;
     TForm1& f = *shell.form;
-    shell.TypeLine("anim kiln.anm");
-    ASSERT_EQ(f.mode, ModeAnim);
-    shell.KeyDown('X');
-    EXPECT_EQ(f.mode, ModePlay);
-    EXPECT_EQ(f.consoleAnim, nullptr);
-
-    shell.TypeLine("anim kiln.anm");
-    ASSERT_EQ(f.mode, ModeAnim);
-    shell.TypeLine("anim");
-    EXPECT_EQ(f.mode, ModePlay);
-    EXPECT_EQ(f.consoleAnim, nullptr);
-    EXPECT_TRUE(Printed(shell, "Animation name required"));
-
     f.mode = ModeMenu;
     shell.TypeLine("anim missing.anm");
     EXPECT_EQ(f.mode, ModeMenu);
+    EXPECT_EQ(f.consoleAnim, nullptr);
     EXPECT_TRUE(Printed(shell, "Animation file does not exist"));
+    // "anim" alone with no film playing only asks for the name.
+    shell.TypeLine("anim");
+    EXPECT_EQ(f.mode, ModeMenu);
+    EXPECT_TRUE(Printed(shell, "Animation name required"));
 }
 
 TEST(ShellAnim, TheConsoleKeyWorksInEveryModeAndAnOpenConsoleKeepsEscape) {

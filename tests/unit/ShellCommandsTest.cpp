@@ -1,6 +1,7 @@
 // The console's command interpreter and the line split in front of it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ TEST(ShellCommands, NumbersCaseAndMissingArguments) {
         {"vid_width -3", &f.vidWidth, -3, "vid_width = -3"},
         {"vid_height   768", &f.vidHeight, 768, "vid_height = 768"},
         {"vid_depth 16x", &f.vidDepth, 16, "vid_depth = 16"},
+        // Past the int range a number stops at its edge.
+        {"showfps 99999999999999", &f.showFps, INT32_MAX, "showfps = 2147483647"},
+        {"vid_width 2147483648", &f.vidWidth, INT32_MAX, "vid_width = 2147483647"},
+        {"showstats -99999999999999", &f.showStats, INT32_MIN, "showstats = -2147483648"},
         {"  markcursect 1", &f.markCurSect, 1, "markcursect = 1"},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "console/Console.h"
 #include "kit/GrpWriter.h"
+#include "shell/Menu.h"
 #include "shell/LevelTable.h"
 #include "support/MapFixtures.h"
 #include "support/ShellFixture.h"
@@ -112,4 +114,90 @@ TEST(ShellLevel, ALevelWhoseMusicIsMissingStillLoadsInSilence) {
     EXPECT_EQ(shell.form->mode, ModePlay);
     ASSERT_NE(shell.form->map, nullptr);
     EXPECT_TRUE(Printed(shell, "Music file does not exist"));
+}
+
+// A new game chosen through the menus, from the main menu and from the
+// in-game menu, in an archive that holds the first level of episode 1 but
+// not that of episode 2. A level that loads is entered; one that does not
+// brings the skill page back once, its message on the console, and Escape
+// climbs the pages again.
+TEST(ShellLevel, NewGameFromEachMenuEntersTheLevelOrComesBackOnce) {
+    enum From { MainMenu, MainMenuAfterAFailedMapCommand, InGameMenu };
+    struct Case {
+        From from;
+        int episode;
+        bool loads;
+    } cases[] = {
+        {MainMenu, 1, true},   {MainMenu, 2, false},  {MainMenuAfterAFailedMapCommand, 2, false},
+        {InGameMenu, 1, true}, {InGameMenu, 2, false},
+    };
+    TempDir dir;
+    const std::vector<uint8_t> map = WriteMap(RoomRow(2));
+    const std::vector<uint8_t> grp = WriteGrp({{"E1L1.MAP", map}});
+    ShellFixtureOptions options;
+    options.archive = dir.Write("zvelta.grp", std::string(grp.begin(), grp.end()));
+    auto failures = [](const ShellFixture& shell) {
+        auto lines = shell.ConsoleLines();
+        return std::count(lines.begin(), lines.end(), "Map does not exist");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << ", episode " << c.episode);
+        ShellFixture shell(options);
+        TForm1& f = *shell.form;
+        // Where the title hands over to the menu.
+        f.mode = ModeMenu;
+        f.phase = 10;
+        f.menu = f.MainMenuPage();
+        f.menuCursor = 0;
+        f.menuDepth = 0;
+        const Map* before = nullptr;
+        if (c.from != MainMenu) {
+            shell.TypeLine(c.from == InGameMenu ? "map e1l1.map" : "map nosuch.map");
+            shell.Frame();
+            ConsoleToggleNow();
+        }
+        if (c.from == InGameMenu) {
+            ASSERT_EQ(f.mode, ModePlay);
+            before = f.map.get();
+            shell.KeyDown(VK_ESCAPE);
+            ASSERT_EQ(f.phase, 9);
+        }
+        const uint8_t mode = f.mode, phase = f.phase;
+        const auto failedBefore = failures(shell);
+
+        shell.KeyDown(VK_RETURN);  // NEW GAME
+        for (int i = 1; i < c.episode; ++i) shell.KeyDown(VK_DOWN);
+        shell.KeyDown(VK_RETURN);  // the episode
+        shell.KeyDown(VK_RETURN);  // the skill highlighted first
+        ASSERT_EQ(f.phase, 11);
+        for (int i = 0; i < 6; ++i) {  // the wait, the load, and frames after it
+            shell.Advance(1000);
+            shell.Frame();
+        }
+
+        if (c.loads) {
+            EXPECT_EQ(f.mode, ModePlay);
+            EXPECT_EQ(f.phase, 8);
+            EXPECT_EQ(f.mouseLook, 1);
+            ASSERT_NE(f.map, nullptr);
+            EXPECT_NE(f.map.get(), before);
+            EXPECT_STREQ(f.mapName, "E1L1.MAP");
+            continue;
+        }
+        EXPECT_EQ(f.mode, mode);
+        EXPECT_EQ(f.phase, phase);
+        EXPECT_EQ(f.menu, skillMenu);
+        EXPECT_EQ(f.menuDepth, 2);
+        EXPECT_EQ(f.map.get(), before);
+        EXPECT_EQ(failures(shell), failedBefore + 1);
+        shell.KeyDown(VK_ESCAPE);
+        EXPECT_EQ(f.menu, episodeMenu);
+        shell.KeyDown(VK_ESCAPE);
+        EXPECT_EQ(f.menu, c.from == InGameMenu ? f.InGameMenuPage() : f.MainMenuPage());
+        EXPECT_EQ(f.menuDepth, 0);
+        if (c.from == InGameMenu) {
+            shell.KeyDown(VK_ESCAPE);
+            EXPECT_EQ(f.phase, 8);  // back to flying the level kept
+        }
+    }
 }

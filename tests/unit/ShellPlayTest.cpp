@@ -109,6 +109,12 @@ TEST(ShellPlay, SectorTrackingFollowsTheViewpointAndLosesItOutside) {
     placeAt(500, 500, 100);  // below the floor
     shell.Frame();
     EXPECT_EQ(currentSector, -1);
+    placeAt(500, 500, -8100);  // just under the ceiling at -8192
+    shell.Frame();
+    EXPECT_EQ(currentSector, 0);
+    placeAt(500, 500, -8300);  // just above it
+    shell.Frame();
+    EXPECT_EQ(currentSector, -1);
     placeAt(1e12f, -1e12f, 1e12f);  // far beyond any map coordinate
     shell.Frame();
     EXPECT_EQ(currentSector, -1);
@@ -123,6 +129,13 @@ TEST(ShellPlay, SectorTrackingFollowsTheViewpointAndLosesItOutside) {
     shell.Frame();
     EXPECT_EQ(Colours(*f.map, 0), Built(*f.map, 0));
     for (uint32_t c : Colours(*f.map, 1)) EXPECT_EQ(c, 0xffff0000u);
+    // "markcursect 0" gives the marked sector its colours back at once, and
+    // the frames after it leave them.
+    shell.TypeLine("markcursect 0");
+    EXPECT_EQ(Colours(*f.map, 1), Built(*f.map, 1));
+    f.flickerRandom = [] { return 64; };  // room 1's light stays lit
+    shell.Frame();
+    EXPECT_EQ(Colours(*f.map, 1), Built(*f.map, 1));
 }
 
 TEST(ShellPlay, EscapeOpensAndClosesTheInGameMenu) {

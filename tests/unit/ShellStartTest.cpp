@@ -2,7 +2,9 @@
 // sounds, on the recording renderer and sound engine.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/Music.h"
@@ -63,6 +65,23 @@ TEST(ShellStart, IntroCuesPlayEvenWhenOneSlowFrameAdvancesManyFilmFrames) {
     shell.Frame();
     EXPECT_EQ(shell.form->phase, 1);
     EXPECT_LE(shell.now - shell.form->phaseTime, 100u);
+}
+
+// Film frame by film frame, each cue sounds in the pass that reaches its
+// frame: slot 10 with frame 1, slot 11 with frame 18.
+TEST(ShellStart, EachIntroCueSoundsWithItsFilmFrame) {
+    ShellFixture shell;
+    shell.Frame();  // starts the film's clock
+    std::vector<std::pair<int64_t, int>> cues;  // (film frame reached, slot played)
+    for (int pass = 0; pass < 20; ++pass) {
+        const size_t before = shell.SlotsPlayed().size();
+        shell.Advance(pass == 0 ? 101 : 100);
+        shell.Frame();
+        ASSERT_EQ(shell.form->introAnim->currentFrame, pass + 1);
+        const std::vector<int> slots = shell.SlotsPlayed();
+        for (size_t i = before; i < slots.size(); ++i) cues.push_back({shell.form->introAnim->currentFrame, slots[i]});
+    }
+    EXPECT_EQ(cues, (std::vector<std::pair<int64_t, int>>{{1, 10}, {18, 11}}));
 }
 
 TEST(ShellStart, FKeysPlayVoicesAndSoundsInGroupOne) {

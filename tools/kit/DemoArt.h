@@ -7,6 +7,7 @@
 
 #include "kit/ArtWriter.h"
 #include "kit/GrpWriter.h"
+#include "shell/GameData.h"
 
 using TileSet = std::map<int, ArtTile>;
 
@@ -23,7 +24,7 @@ constexpr int SmallDigits = 3010;  // '0' .. '9', then ':' and '/'
 constexpr int FontDigits = 2930, FontLetters = 2940;
 constexpr int FontPeriod = 3002, FontComma = 3003, FontBang = 3004, FontQuestion = 3005, FontSemicolon = 3006,
               FontColon = 3007, FontSlash = 3008, FontPercent = 3009;
-constexpr int Cursor = 2813, CursorFrames = 8;
+constexpr int Cursor = kCursorTile;  // kCursorFrames frames and the quarter turn after them
 constexpr int Title = 2493, LogoLarge = 2497, LogoSmall = 2498;
 }  // namespace OverlayTile
 

@@ -75,13 +75,14 @@ void AddBanners(TileSet& tiles) {
     tiles[OverlayTile::PageBanner] = Ribbon(248, 20, Ramp::Violet).ToTile();
 }
 
-// A four-pointed star lit from the top left, turned by 90/7 degrees per
-// frame: seven frames make a quarter turn, so the eighth matches the first.
+// A four-pointed star lit from the top left, turned by a quarter turn over
+// the cursor's frames; the tile after them, the whole quarter turn, matches
+// the first.
 void AddCursor(TileSet& tiles) {
     const int size = 17;
-    for (int f = 0; f < OverlayTile::CursorFrames; ++f) {
+    for (int f = 0; f <= kCursorFrames; ++f) {
         Canvas c(size, size);
-        float turn = f * (3.14159265f / 2) / 7;
+        float turn = f * (3.14159265f / 2) / kCursorFrames;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 float px = x - 8.0f, py = y - 8.0f;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "platform/EventTranslate.h"
 #include "platform/GLContext.h"
@@ -147,6 +150,18 @@ void TForm::DefaultWindowProc(const WindowMessage& message) {
     }
 }
 
+namespace {
+bool OnScreenDriver(const char* driver) {
+    return driver && (strcmp(driver, "x11") == 0 || strcmp(driver, "wayland") == 0);
+}
+
+std::string DisplayName() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = getenv(name); value && *value) return value;
+    return "";
+}
+}  // namespace
+
 TApplication::TApplication() { Application = this; }
 
 TApplication::~TApplication() {
@@ -171,6 +186,14 @@ void TApplication::Initialize() {
     signal(SIGPIPE, SIG_IGN);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+    // A display that refuses the connection (one busy resetting, say) makes
+    // SDL go on with a driver that draws off screen: the program would run
+    // with no window until killed. A driver chosen by hand is the caller's.
+    const char* chosen = getenv("SDL_VIDEODRIVER");
+    if (!(chosen && *chosen) && !OnScreenDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
+        throw std::runtime_error(std::string("cannot open the display ") + DisplayName());
+    }
     sdlStarted_ = true;
     EnablePostedMessages();
 }

@@ -11,55 +11,13 @@
 #include <vector>
 
 #include "platform/FileDialog.h"
+#include "support/FakeHelpers.h"
 #include "support/TempDir.h"
 
 namespace {
-// A helper that writes its arguments, one a line, to args.txt, prints the
-// answer and exits with the code.
-void FakeHelper(const TempDir& dir, const std::string& name, const std::string& answer, int code) {
-    std::string path = dir.Write(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + dir.File("args.txt") +
-                                           "\nprintf '%s\\n' '" + answer + "'\nexit " + std::to_string(code) + "\n");
-    chmod(path.c_str(), 0755);
-}
-
 OpenDialogRequest Request() {
     return {"Locate ZVELTA.GRP in your Zandrel directory", "zvelta.grp", "Zandrel Data File", "ZVELTA.GRP"};
 }
-
-// Standard input and standard error put on other files for a test, so that
-// a run from a terminal does not stop at the prompt.
-struct Redirect {
-    int savedIn = dup(STDIN_FILENO), savedErr = dup(STDERR_FILENO);
-    Redirect(int in, int err) {
-        dup2(in, STDIN_FILENO);
-        dup2(err, STDERR_FILENO);
-        clearerr(stdin);  // an end of input seen before is not this file's
-    }
-    ~Redirect() {
-        dup2(savedIn, STDIN_FILENO);
-        dup2(savedErr, STDERR_FILENO);
-        close(savedIn);
-        close(savedErr);
-        clearerr(stdin);
-    }
-};
-
-// Only the given folder on the PATH, a display, and no terminal.
-struct Environment {
-    std::string path = getenv("PATH") ? getenv("PATH") : "";
-    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
-    int null = open("/dev/null", O_RDWR);
-    Redirect noTerminal{null, null};
-    explicit Environment(const std::string& bin) {
-        setenv("PATH", bin.c_str(), 1);
-        setenv("DISPLAY", ":99", 1);
-    }
-    ~Environment() {
-        setenv("PATH", path.c_str(), 1);
-        setenv("DISPLAY", display.c_str(), 1);
-        close(null);
-    }
-};
 }  // namespace
 
 TEST(FileDialog, HelperProgramsAndTheirAnswers) {
@@ -80,7 +38,7 @@ TEST(FileDialog, HelperProgramsAndTheirAnswers) {
     for (const Case& c : cases) {
         TempDir bin;
         FakeHelper(bin, c.helper, c.answer, c.code);
-        Environment env(bin.Path());
+        HelperEnvironment env(bin.Path());
         std::string chosen;
         EXPECT_EQ(RunOpenFileDialog(Request(), chosen), c.chosen) << c.helper << " " << c.code;
         if (c.chosen) {
@@ -95,7 +53,7 @@ TEST(FileDialog, HelperProgramsAndTheirAnswers) {
                             "ZVELTA.GRP zvelta.grp|Zandrel Data File\n");
     }
     TempDir empty;  // no helper and no terminal: cancelled
-    Environment env(empty.Path());
+    HelperEnvironment env(empty.Path());
     std::string chosen;
     EXPECT_FALSE(RunOpenFileDialog(Request(), chosen));
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FakeHelpers.h"
 #include "support/RunningProgram.h"
 #include "support/TempDir.h"
 
@@ -114,11 +115,14 @@ TEST(Startup, OptionsThatEndAtOnce) {
     };
     // With no display the program says so and ends (no off-screen run).
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 ";
+    // Nor does it run off screen when the display named cannot be opened.
+    const std::string deadDisplay = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:64999 timeout 20 ";
     for (const Case& c : std::vector<Case>{{"", "--version", 0, "zandrel "},
                                            {"", "--help", 0, "usage: zandrel"},
                                            {"", "--data", 2, "needs an argument"},
                                            {noDisplay, "", 1, "zandrel: no display"},
-                                           {noDisplay, "--version", 0, "zandrel "}}) {
+                                           {noDisplay, "--version", 0, "zandrel "},
+                                           {deadDisplay, "", 1, "zandrel: cannot open the display :64999"}}) {
         std::string out = Shell(c.before + ZANDREL_PROGRAM_PATH + " " + c.args + " 2>&1 </dev/null; echo \"exit=$?\"");
         EXPECT_NE(out.find(c.output), std::string::npos) << out;
         EXPECT_NE(out.find("exit=" + std::to_string(c.code)), std::string::npos) << out;
@@ -139,4 +143,29 @@ TEST(Startup, NoArchiveAnywhereEndsWithCodeOne) {
     EXPECT_NE(out.find("exit=1"), std::string::npos) << out;
     EXPECT_EQ(out.find("Opened zvelta.grp"), std::string::npos) << out;
     EXPECT_EQ(dir.Read("z.ini"), "");
+}
+
+// A fatal error after the renderer has started its threads (an art file of
+// an unknown version) is shown by a dialog program, here a stand-in that
+// records what it was given, or on standard error when none is installed;
+// either way the program ends with exit code 1.
+TEST(Startup, FatalErrorIsShownAndEndsWithCodeOne) {
+    TempDir dir;
+    const std::string tool = ZANDREL_TOOL_PATH;
+    ASSERT_EQ(Shell("cd " + dir.Path() + " && " + tool + " kit kit >/dev/null && mkdir entries && " + tool +
+                    " grp extract kit/zvelta.grp entries >/dev/null && printf '\\002' | dd of=entries/tiles000.art bs=1 "
+                    "conv=notrunc 2>/dev/null && " + tool + " grp pack zvelta.grp entries/* >/dev/null && echo made"),
+              "made\n");
+    dir.Write("z.ini", "renderer=0\n");
+    for (bool installed : {true, false}) {
+        TempDir bin;
+        if (installed) FakeHelper(bin, "zenity", "", 0);
+        std::string out = Shell("cd " + dir.Path() + " && PATH=" + bin.Path() + " /usr/bin/timeout 60 " +
+                                ZANDREL_PROGRAM_PATH + " --config z.ini </dev/null 2>&1; echo \"exit=$?\"");
+        EXPECT_NE(out.find("zandrel: Incorrect art version"), std::string::npos) << out;
+        EXPECT_NE(out.find("exit=1\n"), std::string::npos) << out;
+        EXPECT_EQ(bin.Read("args.txt"), installed ? "--error\n--no-markup\n--title=Zandrel\n--text=Incorrect art version\n" : "")
+            << out;
+        EXPECT_EQ(out.find("Zandrel: Incorrect art version") != std::string::npos, !installed) << out;
+    }
 }

@@ -13,12 +13,12 @@
 
 using namespace keys;
 
-RunningForm::RunningForm(int driver) {
+RunningForm::RunningForm(int driver, const std::string& dataDirectory) {
     consoleInWindow = 1;
     dir_.Write("zandrel.ini", "[zandrel]\nrenderer=" + std::to_string(driver) + "\nvid_width=640\nvid_height=480\n");
     StartupOptions options;
     options.configPath = dir_.File("zandrel.ini");
-    options.dataDirectory = ZANDREL_BUILD_DATA_DIR;
+    options.dataDirectory = dataDirectory;
     app_.Initialize();
     app_.CreateForm(std::make_unique<TForm1>(PlatformShellServices(options)));
     form = Form1;
@@ -59,6 +59,11 @@ void RunningForm::Command(const std::string& line) {
     Frame();
 }
 
+void RunningForm::CursorTo(int row) {
+    for (int i = 0; i < 16 && form->menuCursor != row; ++i) Key(kDown);
+    EXPECT_EQ(form->menuCursor, row) << "the cursor does not move on this page";
+}
+
 void RunningForm::ToMainMenu() {
     Run(100);
     Key(kSpace);
@@ -70,7 +75,7 @@ void RunningForm::ToMainMenu() {
 }
 
 void RunningForm::NewGame() {
-    while (form->menuCursor != 0) Key(kUp);
+    CursorTo(0);
     Key(kEnter);
     Key(kEnter);
     Key(kEnter);
@@ -84,7 +89,7 @@ void RunningForm::SwitchTo(int driver) {
     Key(kDown, 4);  // OPTIONS
     Key(kEnter);
     Key(kDown, 3);  // DRIVER
-    while (DriverItem().itemValue != driver) Key(kRight);
+    for (int i = 0; i < 4 && DriverItem().itemValue != driver; ++i) Key(kRight);
     Key(kEnter);
     Key(kEscape);
     Key(kEscape);   // back in play

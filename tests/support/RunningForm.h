@@ -22,13 +22,17 @@ constexpr uint16_t kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kEnter = 13, k
 
 class RunningForm {
 public:
-    explicit RunningForm(int driver);
+    // On the demo data, or the archives in dataDirectory.
+    explicit RunningForm(int driver, const std::string& dataDirectory = ZANDREL_BUILD_DATA_DIR);
     ~RunningForm();
 
     void Frame();
     // Frames for at least ms milliseconds.
     void Run(uint32_t ms);
     void Key(uint16_t key, int times = 1);
+    // Moves the menu cursor to `row` of the page shown with the arrow keys;
+    // a failure when a page's worth of presses does not reach it.
+    void CursorTo(int row);
     // Types a line into the in-window console and closes it again.
     void Command(const std::string& line);
     // From the start to the main menu, skipping the intro and the title.

@@ -1,12 +1,14 @@
 // One scripted run of the whole front end in a real window, in each
 // renderer: every menu page, a level, a full screen the display cannot show
 // (this X server has no 16-bit modes), a live switch to a renderer that is
-// then not ready, and a switch after a vid_restart at another size.
+// then not ready, a switch after a vid_restart at another size, a film typed
+// at a menu, and a new game whose first map the archive lacks.
 // Each step is a row of the table below; after every step that ends in play
 // the program must still be usable: the level flies, Escape opens and
 // closes the in-game menu, the picture follows the camera, and the camera
 // is where the step found it. Frames are kept in $ZANDREL_TEST_SHOTS.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <cmath>
 #include <functional>
@@ -14,17 +16,43 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "kit/Kit.h"
 #include "render/RenderFactory.h"
+#include "shell/GameData.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
 #include "shell/VideoModes.h"
 #include "shell/Viewpoint.h"
 #include "support/RunningForm.h"
+#include "support/TempDir.h"
 
 namespace {
 using namespace keys;
 
 const char* ShortName(int driver) { return RenderDriverName(driver); }
+
+// The console rows that hold text.
+int ConsoleCount(const std::string& text) {
+    int n = 0;
+    for (int r = 0; consoleLines && r < consoleRows; ++r) n += std::string(consoleLines[r]).find(text) != std::string::npos;
+    return n;
+}
+
+// The demo world without the second episode's first map, written once.
+const std::string& DataWithoutAMap() {
+    static TempDir dir;
+    static const std::string path = [] {
+        KitArchives kit = BuildKit();
+        std::vector<KitEntry> kept;
+        for (KitEntry& e : kit.grpEntries)
+            if (strcasecmp(e.name.c_str(), LevelRow(2, 1).mapName) != 0) kept.push_back(std::move(e));
+        const std::vector<uint8_t> grp = WriteGrp(kept);
+        dir.Write("zvelta.grp", std::string(grp.begin(), grp.end()));
+        dir.Write("brom.rts", std::string(kit.rts.begin(), kit.rts.end()));
+        return dir.Path();
+    }();
+    return path;
+}
 
 // Pixels that differ between two frames of one size.
 int Differing(const RgbFrame& a, const RgbFrame& b) {
@@ -185,7 +213,7 @@ const std::vector<Step>& Steps() {
              OpenOptionsAt(s.program, 1);
              s.program.Key(kLeft);
              s.program.Key(kDown, 2);  // DRIVER
-             while (DriverItem().itemValue != other) s.program.Key(kRight);
+             for (int i = 0; i < 4 && DriverItem().itemValue != other; ++i) s.program.Key(kRight);
              s.program.Key(kEnter);
              EXPECT_EQ(ResolutionItem().itemValue, FindVideoMode(800, 600)) << "RESOLUTION shows the size in use";
              BackToPlay(s.program);
@@ -216,6 +244,49 @@ const std::vector<Step>& Steps() {
              s.program.Key(kEnter);
              BackToPlay(s.program);
              ExpectSize(s.program, 640, 480);
+         }},
+        {"a film typed at the main menu", false, false,
+         [](Script& s) {
+             s.program.Key(kEscape);
+             s.program.CursorTo(6);  // QUIT TO TITLE
+             s.program.Key(kEnter);
+             s.program.ToMainMenu();
+             s.program.Command("anim kiln.anm");
+             // The film closes the console as it starts, and Command's own
+             // closing toggle opened it again.
+             ConsoleToggleNow();
+             ASSERT_EQ(s.program.form->mode, ModeAnim);
+             s.Shot(s.program.Capture(), "film");
+             for (int t = 0; t < 200 && s.program.form->mode == ModeAnim; ++t) s.program.Run(50);
+             // The film has run out: the page it was typed at is back, and
+             // its keys work.
+             EXPECT_EQ(s.program.form->mode, ModeMenu);
+             ASSERT_EQ(s.program.form->menu, mainMenu);
+             s.Shot(s.program.CaptureStill(), "after-the-film");
+             s.program.CursorTo(2);  // OPTIONS
+             s.program.Key(kEnter);
+             EXPECT_EQ(s.program.form->menu, optionsMenu);
+             s.program.Key(kEscape);
+             ASSERT_EQ(s.program.form->menu, mainMenu);
+         }},
+        {"a new game whose first level is missing, then one that is there", true, false,
+         [](Script& s) {
+             const int before = ConsoleCount("Map does not exist");
+             s.program.CursorTo(0);  // NEW GAME
+             s.program.Key(kEnter);
+             s.program.Key(kDown);  // the second episode: its first map is not in the archive
+             s.program.Key(kEnter);
+             s.program.Key(kEnter);
+             s.program.Run(2700);
+             EXPECT_EQ(ConsoleCount("Map does not exist"), before + 1) << "said once";
+             ASSERT_EQ(s.program.form->menu, skillMenu) << "back on the page it came from";
+             s.program.Key(kEscape);
+             EXPECT_EQ(s.program.form->menu, episodeMenu);
+             s.program.Key(kEscape);
+             ASSERT_EQ(s.program.form->menu, mainMenu);
+             s.program.NewGame();
+             s.program.form->showStats = 0;
+             s.program.form->showFps = 0;
          }},
     };
     return steps;
@@ -258,7 +329,7 @@ void ExpectUsable(Script& s, const std::string& step) {
 class FrontEndScript : public ::testing::TestWithParam<int> {};
 
 TEST_P(FrontEndScript, EveryStepEndsInAUsableProgram) {
-    RunningForm program(GetParam());
+    RunningForm program(GetParam(), DataWithoutAMap());
     ASSERT_EQ(DriverItem().itemValue, GetParam()) << "the renderer did not start";
     Script s{program, GetParam()};
     for (const Step& step : Steps()) {

@@ -1,7 +1,7 @@
 #include "audio/Rtsfile.h"
 
 #include "common/ByteOrder.h"
-#include "data/RegularFile.h"
+#include "platform/RegularFile.h"
 
 namespace {
 bool ReadInt32(FILE* file, int64_t at, int32_t& value) {

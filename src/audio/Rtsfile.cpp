@@ -44,6 +44,13 @@ int32_t RTSFile::EntrySize(int32_t n) {
     return Record(n, offset, size) ? size : -1;
 }
 
+bool RTSFile::DirectoryFits(int32_t last) {
+    if (fileSize < 12 || directoryOffset < 12) return false;
+    for (int32_t n = 0; n <= last; ++n)
+        if (EntrySize(n) < 0) return false;
+    return true;
+}
+
 int RTSFile::ReadEntry(int32_t n, void* buffer, int32_t offset, int32_t length) {
     int64_t entryOffset = 0;
     int32_t size = 0;

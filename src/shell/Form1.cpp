@@ -6,6 +6,7 @@
 #include "audio/Music.h"
 #include "audio/TempMidi.h"
 #include "console/Console.h"
+#include "shell/GameData.h"
 #include "shell/Main.h"
 
 InstanceHandle hInstance = nullptr;
@@ -48,7 +49,11 @@ TForm1::TForm1(ShellServices services)
     archive = std::move(opened.archive);
     ConsolePrintf("Opened zvelta.grp\n");
     voiceArchive = std::move(opened.voiceArchive);
-    if (voiceArchive) ConsolePrintf("Opened brom.rts\n");
+    if (voiceArchive) {
+        ConsolePrintf("Opened brom.rts\n");
+        if (!voiceArchive->DirectoryFits(kVoiceClipCount))
+            ConsolePrintf("The directory of brom.rts does not fit the file: voice clips are missing\n");
+    }
 }
 
 TForm1::~TForm1() {

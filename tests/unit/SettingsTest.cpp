@@ -186,8 +186,8 @@ TEST(Settings, FailedWriteLeavesTheOldFile) {
 }
 
 // Only a regular file of at most 1 MB is read: a FIFO (which would block),
-// a device (endless) and a huge file are refused at once with a reason, and
-// none of them is written over.
+// a device (endless) and a huge file are refused at once with a reason; a
+// FIFO is not written over either.
 TEST(Settings, OnlyASmallRegularFileIsReadOrWritten) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.File("fifo.ini").c_str(), 0600), 0);
@@ -208,12 +208,15 @@ TEST(Settings, OnlyASmallRegularFileIsReadOrWritten) {
         EXPECT_FALSE(store.Load(dir.File(c.name), &why));
         EXPECT_EQ(why, c.why);
         EXPECT_FALSE(store.ValueExists("vid_width"));
-        store.WriteInteger("vid_width", 800);
-        std::string error;
-        if (std::string(c.name) != "big.ini") {
-            EXPECT_FALSE(store.Save(error));
-        }
     }
+    // Saving goes through a link to what it names, so only the FIFO in the
+    // test's own folder is tried: a fault there must not replace a device.
+    SettingsStore store;
+    store.Load(dir.File("fifo.ini"));
+    store.WriteInteger("vid_width", 800);
+    std::string error;
+    EXPECT_FALSE(store.Save(error));
+    EXPECT_EQ(error, "cannot write " + dir.File("fifo.ini") + ": not a regular file");
     EXPECT_TRUE(std::filesystem::is_fifo(dir.File("fifo.ini")));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
     SettingsStore fits;

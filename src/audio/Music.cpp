@@ -44,6 +44,12 @@ void SelectMusic(GroupFile* archive, const char* entryName) {
     char name[sizeof musicState.entryName] = {};
     if (entryName) strncpy(name, entryName, sizeof name - 1);
     if (!archive || !entryName || archive->EntrySize(name) == -1) throw MessageError("Music file does not exist\n");
+    // The sequencer plays standard MIDI files only; anything else is refused
+    // before it replaces the piece chosen.
+    char header[4] = {};
+    if (archive->EntrySize(name) < 4 || !archive->ReadEntry(name, header, sizeof header, 0) ||
+        memcmp(header, "MThd", 4) != 0)
+        throw MessageError("Music file is not a MIDI file\n");
     musicState.archive = archive;
     memcpy(musicState.entryName, name, sizeof name);
     musicState.pending = 1;

@@ -1,7 +1,7 @@
 #include "audio/Rtsfile.h"
 
 #include "common/ByteOrder.h"
-#include "data/RegularFile.h"
+#include "platform/RegularFile.h"
 
 namespace {
 bool ReadInt32(FILE* file, int64_t at, int32_t& value) {
@@ -42,6 +42,13 @@ int32_t RTSFile::EntrySize(int32_t n) {
     int64_t offset = 0;
     int32_t size = 0;
     return Record(n, offset, size) ? size : -1;
+}
+
+bool RTSFile::DirectoryFits(int32_t last) {
+    if (fileSize < 12 || directoryOffset < 12) return false;
+    for (int32_t n = 0; n <= last; ++n)
+        if (EntrySize(n) < 0) return false;
+    return true;
 }
 
 int RTSFile::ReadEntry(int32_t n, void* buffer, int32_t offset, int32_t length) {

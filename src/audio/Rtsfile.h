@@ -23,6 +23,9 @@ public:
     // The size of record n's entry; -1 when the record lies outside the
     // file or its entry runs past the end of the file.
     int32_t EntrySize(int32_t n);
+    // Whether the header is whole, the directory starts past it and records
+    // 0 to last lie in the file with entries that do.
+    bool DirectoryFits(int32_t last);
     // Reads length bytes from offset bytes into entry n. 0, with nothing
     // read, for an entry EntrySize reports as -1 or a range outside it.
     int ReadEntry(int32_t n, void* buffer, int32_t offset, int32_t length);

@@ -1,20 +1,29 @@
 #include "audio/TempMidi.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Leftovers.h"
+#include "platform/NewFile.h"
+
 namespace {
+// "zandrel-music-<pid>-XXXXXX", so that one left by a killed run can be told
+// from another running instance's.
+constexpr const char* kFolderPrefix = "zandrel-music-";
+
+std::vector<const char*> FolderBases() { return {getenv("XDG_RUNTIME_DIR"), getenv("TMPDIR"), "/tmp"}; }
+
 class PrivateFolder {
 public:
     PrivateFolder() {
-        const char* const bases[] = {getenv("XDG_RUNTIME_DIR"), getenv("TMPDIR"), "/tmp"};
-        for (const char* base : bases) {
+        for (const char* base : FolderBases()) {
             if (!base || base[0] != '/') continue;
-            std::string pattern = std::string(base) + "/zandrel-music-XXXXXX";
+            std::string pattern = std::string(base) + "/" + LeftoverPattern(kFolderPrefix, '-');
             std::vector<char> name(pattern.begin(), pattern.end());
             name.push_back('\0');
             // mkdtemp makes the folder with mode 0700 under a fresh name.
@@ -51,24 +60,20 @@ bool WriteTempMidi(const void* bytes, size_t size) {
     // Only this process writes in the folder; a link or other file under
     // the name is removed, never followed.
     unlink(path.c_str());
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const char* at = static_cast<const char*>(bytes);
-    size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t written = write(fd, at, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            ok = false;
-            break;
-        }
-        at += written;
-        left -= static_cast<size_t>(written);
+    return CreateNewFile(path, bytes, size, 0600) == 0;
+}
+
+void RemoveLeftoverMusicFolders() {
+    for (const char* base : FolderBases()) {
+        if (!base || base[0] != '/') continue;
+        ForEachLeftover(base, kFolderPrefix, '-', [](const std::string& folder) {
+            // Only a folder of this user's, and in it only the music file.
+            struct stat st;
+            if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return;
+            unlink((folder + "/" + kTempMidiName).c_str());
+            rmdir(folder.c_str());
+        });
     }
-    if (close(fd) != 0) ok = false;
-    if (!ok) unlink(path.c_str());
-    return ok;
 }
 
 void DeleteTempMidi() {

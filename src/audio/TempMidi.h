@@ -15,3 +15,7 @@ const std::string& TempMidiPath();
 // False, with no file left behind, when it cannot be written.
 bool WriteTempMidi(const void* bytes, size_t size);
 void DeleteTempMidi();
+// Removes the private folders (and their music file) that runs killed
+// before they could remove them left behind; those of running processes
+// stay.
+void RemoveLeftoverMusicFolders();

@@ -90,14 +90,25 @@ const char* ConsoleTakeCommand() {
 void ConsolePollInput(WindowHandle gameWindow) {
     // A command waiting to be taken would be overwritten by the next.
     if (commandReady) return;
-    char keys[32];
+    // Whether the line being typed lost characters because it was full; it
+    // is said once, when the line is entered.
+    static bool lineCut = false;
+    // Enough for a whole line as the terminal keeps it, so that a long one
+    // is typed in one poll.
+    char keys[kTerminalLineKeep + 1];
     int n = TerminalReadKeys(keys, sizeof keys);
     for (int i = 0; i < n; ++i) {
         if (keys[i] == '`') RaiseWindow(gameWindow);
-        ConsoleKey(keys[i]);
+        const int row = inputRow, column = inputColumn;
+        if (ConsoleKey(keys[i]) && static_cast<signed char>(keys[i]) >= 32 && row == inputRow && column == inputColumn)
+            lineCut = true;
         // One command per poll: the keys after it wait for the next poll,
         // once the shell has taken this one.
         if (commandReady) {
+            if (lineCut)
+                ConsolePrintf("Input line cut at %d characters, the rest of it dropped\n",
+                              static_cast<int>(sizeof commandBuffer) - 1);
+            lineCut = false;
             TerminalUnreadKeys(keys + i + 1, n - i - 1);
             return;
         }

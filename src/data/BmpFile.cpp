@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "common/ByteOrder.h"
-#include "data/RegularFile.h"
+#include "platform/RegularFile.h"
 
 namespace {
 constexpr int32_t kMaxSide = 16384;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/ByteOrder.h"
-#include "data/RegularFile.h"
+#include "platform/RegularFile.h"
 
 namespace {
 const char kMagic[12] = {'V', 'a', 's', 't', 'r', 'e', 'l', 'o', 'm', 'i', 'n', 'k'};

@@ -19,19 +19,20 @@ void SetError(std::string* error, const std::string& text) {
 [[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void QuietWarning(png_structp, png_const_charp) {}
 
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
 uint8_t Widen5(unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
 uint8_t Widen6(unsigned v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, int channels,
-              const uint8_t* pixels, std::string* error) {
+bool EncodePng(int width, int height, int channels, const uint8_t* pixels, std::vector<uint8_t>& out,
+               std::string* error) {
+    out.clear();
     if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) || !pixels) {
         SetError(error, "bad picture size or format");
-        return false;
-    }
-    File file(fopen(path.c_str(), "wb"));
-    if (!file) {
-        SetError(error, "cannot write " + path);
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
@@ -43,10 +44,10 @@ bool WritePng(const std::string& path, int width, int height, int channels,
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        SetError(error, "cannot write " + path);
+        SetError(error, "cannot encode the picture");
         return false;
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &out, AppendBytes, nullptr);
     png_set_IHDR(png, info, width, height, 8,
                  channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -56,7 +57,15 @@ bool WritePng(const std::string& path, int width, int height, int channels,
         png_write_row(png, const_cast<png_bytep>(pixels + y * stride));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (fflush(file.get()) != 0 || ferror(file.get())) {
+    return true;
+}
+
+bool WritePng(const std::string& path, int width, int height, int channels,
+              const uint8_t* pixels, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!EncodePng(width, height, channels, pixels, bytes, error)) return false;
+    File file(fopen(path.c_str(), "wb"));
+    if (!file || fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || fflush(file.get()) != 0) {
         SetError(error, "cannot write " + path);
         return false;
     }

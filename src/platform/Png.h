@@ -14,6 +14,10 @@ struct PngImage {
     std::vector<uint8_t> pixels;   // rows top to bottom, width * channels bytes each
 };
 
+// The PNG file of width x height pixels of 3 (RGB) or 4 (RGBA) bytes each,
+// rows top to bottom, in memory. False and *error for a bad size or format.
+bool EncodePng(int width, int height, int channels, const uint8_t* pixels, std::vector<uint8_t>& out,
+               std::string* error = nullptr);
 // Writes width x height pixels of 3 (RGB) or 4 (RGBA) bytes each, rows top
 // to bottom. Returns false and sets *error when the file cannot be written.
 bool WritePng(const std::string& path, int width, int height, int channels,

@@ -8,11 +8,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <strings.h>
 
 #include "common/Numbers.h"
+#include "platform/Leftovers.h"
+#include "platform/NewFile.h"
+#include "platform/RegularFile.h"
 #include "platform/UserFolders.h"
 
 namespace {
@@ -66,6 +68,22 @@ std::string ValueOf(const std::string& line) {
     return Trim(line.substr(eq + 1));
 }
 
+// The temporary files of a settings file are "<name>.<pid>.XXXXXX".
+std::string TempPrefix(const std::string& target) {
+    size_t slash = target.find_last_of('/');
+    return (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+}
+
+// The folder and the real path of the file the settings path names.
+std::string RealTarget(const std::string& path) {
+    std::string target = path;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        target = real;
+        free(real);
+    }
+    return target;
+}
+
 bool MakeFolders(const std::string& folder) {
     if (folder.empty()) return true;
     struct stat st;
@@ -78,16 +96,29 @@ bool MakeFolders(const std::string& folder) {
 
 std::string DefaultSettingsPath() { return UserFolder("XDG_CONFIG_HOME", ".config") + "/zandrel/zandrel.ini"; }
 
-bool SettingsStore::Load(const std::string& path) {
+bool SettingsStore::Load(const std::string& path, std::string* why) {
     path_ = path;
     lines_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return errno == ENOENT || errno == ENOTDIR;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
-    Parse(text.str());
+    std::string text, reason;
+    switch (ReadRegularFile(path.c_str(), kMaxFileBytes, text, reason)) {
+        case RegularFileRead::Missing: return true;
+        case RegularFileRead::Refused:
+            if (why) *why = reason;
+            return false;
+        case RegularFileRead::Ok: break;
+    }
+    Parse(text);
     return true;
+}
+
+void SettingsStore::RemoveLeftoverTemps(const std::string& path) {
+    std::string target = RealTarget(path);
+    size_t slash = target.find_last_of('/');
+    ForEachLeftover(slash == std::string::npos ? "" : target.substr(0, slash == 0 ? 1 : slash), TempPrefix(target), '.',
+                    [](const std::string& leftover) {
+                        struct stat st;
+                        if (lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(leftover.c_str());
+                    });
 }
 
 void SettingsStore::Parse(const std::string& text) {
@@ -153,10 +184,11 @@ void SettingsStore::WriteString(const char* name, const std::string& value) { Se
 
 bool SettingsStore::Save(std::string& error) const {
     // Write through a symbolic link to the file it names.
-    std::string target = path_;
-    if (char* real = realpath(path_.c_str(), nullptr)) {
-        target = real;
-        free(real);
+    std::string target = RealTarget(path_);
+    struct stat st;
+    if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "cannot write " + target + ": not a regular file";
+        return false;
     }
     size_t slash = target.find_last_of('/');
     std::string folder = slash == std::string::npos ? "" : target.substr(0, slash);
@@ -164,23 +196,17 @@ bool SettingsStore::Save(std::string& error) const {
         error = "cannot make the folder " + folder + ": " + strerror(errno);
         return false;
     }
-    std::string temp = target + ".XXXXXX";
+    // The temporary name carries this process's id, so that one left by a
+    // killed run can be told from another running instance's.
+    std::string temp = target.substr(0, slash + 1) + LeftoverPattern(TempPrefix(target), '.');
     int fd = mkstemp(temp.data());
     if (fd < 0) {
         error = "cannot write in " + (folder.empty() ? std::string(".") : folder) + ": " + strerror(errno);
         return false;
     }
     std::string text = Text();
-    struct stat st;
     fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bool ok = done == text.size() && fsync(fd) == 0;
+    bool ok = WriteAllBytes(fd, text.data(), text.size()) && fsync(fd) == 0;
     int savedErrno = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

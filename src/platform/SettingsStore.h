@@ -5,6 +5,7 @@
 // one, so the file is always either the old or the new one, whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,10 +17,17 @@ class SettingsStore {
 public:
     enum class Read { Missing, Ok, Damaged };
 
-    // Reads the file; a missing file is an empty store. False (and an
-    // empty store) when the file exists but cannot be read.
-    bool Load(const std::string& path);
+    // A settings file larger than this is not read.
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
+
+    // Reads the file; a missing file is an empty store. False (an empty
+    // store, and why saying so) when something of the name exists but
+    // cannot be read, is not a regular file or is larger than kMaxFileBytes.
+    bool Load(const std::string& path, std::string* why = nullptr);
     const std::string& Path() const { return path_; }
+    // Removes the temporary files that runs killed while saving the
+    // settings file at path left beside it.
+    static void RemoveLeftoverTemps(const std::string& path);
     // The store from the text of a file, and back; the path stays as it is.
     void Parse(const std::string& text);
     std::string Text() const;
@@ -34,8 +42,9 @@ public:
     void WriteInteger(const char* name, int32_t value);
     void WriteString(const char* name, const std::string& value);
 
-    // Writes the file atomically, making its folder when needed. On failure
-    // the old file stays as it was and error says why.
+    // Writes the file atomically, making its folder when needed; what is
+    // not a regular file is never replaced. On failure the old file stays
+    // as it was and error says why.
     bool Save(std::string& error) const;
 
 private:

@@ -37,32 +37,35 @@ void ShowPad() {
     prefresh(pad, padRows - visibleRows, 0, 0, 0, visibleRows - 1, visibleColumns - 1);
 }
 
+void EndLine() {
+    pendingKeys.insert(pendingKeys.end(), partialLine.begin(), partialLine.end());
+    pendingKeys.push_back(13);
+    partialLine.clear();
+}
+
+// Reads what is waiting, a bounded amount per call so that a frame stays
+// short however much is piped in, and no more while enough keys wait.
 void ReadLineInput() {
+    constexpr size_t kReadPerCall = 256 * 1024, kPendingEnough = 8 * 1024;
     if (inputEnded || lineInput < 0) return;
-    for (;;) {
+    size_t readNow = 0;
+    while (readNow < kReadPerCall && pendingKeys.size() < kPendingEnough) {
         pollfd p = {lineInput, POLLIN, 0};
         if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) return;
-        char buffer[4096];
+        char buffer[16 * 1024];
         ssize_t n = read(lineInput, buffer, sizeof buffer);
         if (n <= 0) {
             // End of input: an unfinished last line still counts as typed.
             inputEnded = true;
-            if (!partialLine.empty()) {
-                pendingKeys.insert(pendingKeys.end(), partialLine.begin(), partialLine.end());
-                pendingKeys.push_back(13);
-                partialLine.clear();
-            }
+            if (!partialLine.empty()) EndLine();
             return;
         }
+        readNow += static_cast<size_t>(n);
         for (ssize_t i = 0; i < n; ++i) {
             char c = buffer[i];
-            if (c == '\n') {
-                pendingKeys.insert(pendingKeys.end(), partialLine.begin(), partialLine.end());
-                pendingKeys.push_back(13);
-                partialLine.clear();
-            } else if (c != '\r') {
-                partialLine.push_back(c);
-            }
+            if (c == '\n') EndLine();
+            else if (c == '\r') continue;
+            else if (partialLine.size() < static_cast<size_t>(kTerminalLineKeep)) partialLine.push_back(c);
         }
     }
 }

@@ -16,6 +16,11 @@ enum class TerminalMode { None, Screen, Lines };
 // knows and that can place the cursor. The title is set with the xterm
 // title sequence in the screen mode.
 void TerminalOpen(const char* title, int columns, int rows);
+// Line mode: the characters of a line kept past this many are dropped up to
+// its end. It is more than the console's input line takes, so the console
+// still sees that a line was too long.
+constexpr int kTerminalLineKeep = 2048;
+
 // The line mode on other streams (tests drive it through a pipe).
 void TerminalOpenLines(int inputFd, FILE* output);
 void TerminalClose();

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "audio/Music.h"
+#include "audio/TempMidi.h"
 #include "console/Console.h"
+#include "shell/GameData.h"
 #include "shell/Main.h"
 
 InstanceHandle hInstance = nullptr;
@@ -15,7 +17,9 @@ TForm1* Form1 = nullptr;
 
 namespace {
 void ReadSettingsFile(SettingsStore& store, const std::string& path) {
-    if (!store.Load(path)) ConsolePrintf("Could not read the settings file %.200s, using defaults\n", path.c_str());
+    std::string why;
+    if (!store.Load(path, &why))
+        ConsolePrintf("Could not read the settings file %.150s (%.80s), using defaults\n", path.c_str(), why.c_str());
 }
 }  // namespace
 
@@ -33,6 +37,8 @@ TForm1::TForm1(ShellServices services)
     flickerRandom = [] { return rand() & 127; };
 
     settingsPath = services_.settingsPath;
+    SettingsStore::RemoveLeftoverTemps(settingsPath);
+    RemoveLeftoverMusicFolders();
     SettingsStore settings;
     ReadSettingsFile(settings, settingsPath);
     ReadIntegerSettings(settings, IntegerSettingPlaces());
@@ -43,7 +49,11 @@ TForm1::TForm1(ShellServices services)
     archive = std::move(opened.archive);
     ConsolePrintf("Opened zvelta.grp\n");
     voiceArchive = std::move(opened.voiceArchive);
-    if (voiceArchive) ConsolePrintf("Opened brom.rts\n");
+    if (voiceArchive) {
+        ConsolePrintf("Opened brom.rts\n");
+        if (!voiceArchive->DirectoryFits(kVoiceClipCount))
+            ConsolePrintf("The directory of brom.rts does not fit the file: voice clips are missing\n");
+    }
 }
 
 TForm1::~TForm1() {
@@ -75,9 +85,11 @@ void TForm1::FormClose() {
     SettingsStore settings;
     // Values this form does not write (the directory, anything else in the
     // file) are kept as the file holds them now.
-    if (!settings.Load(settingsPath)) {
-        ConsolePrintf("Could not read the settings file %.200s, settings not saved\n", settingsPath.c_str());
-        fprintf(stderr, "zandrel: could not read %s, settings not saved\n", settingsPath.c_str());
+    std::string why;
+    if (!settings.Load(settingsPath, &why)) {
+        ConsolePrintf("Could not read the settings file %.150s (%.80s), settings not saved\n", settingsPath.c_str(),
+                      why.c_str());
+        fprintf(stderr, "zandrel: could not read %s (%s), settings not saved\n", settingsPath.c_str(), why.c_str());
         return;
     }
     WriteIntegerSettings(settings, IntegerSettingPlaces());

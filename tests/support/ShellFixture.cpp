@@ -1,5 +1,6 @@
 #include "support/ShellFixture.h"
 
+#include "audio/Rtsfile.h"
 #include "common/Paths.h"
 #include "console/Console.h"
 
@@ -14,11 +15,15 @@ ShellFixture::ShellFixture(const ShellFixtureOptions& options) {
     if (!options.settings.empty()) dir.Write("zandrel.ini", options.settings);
     s.window = false;
     s.defaultDirectory = ZANDREL_BUILD_DATA_DIR;
-    s.openArchives = [path = options.archive.empty() ? DemoArchivePath() : options.archive](std::string&,
-                                                                                          SettingsStore&) {
+    s.openArchives = [path = options.archive.empty() ? DemoArchivePath() : options.archive,
+                      voices = options.voiceArchive](std::string&, SettingsStore&) {
         OpenedArchives opened;
         opened.archive = std::make_unique<GroupFile>();
         opened.archive->Open(path.c_str());
+        if (!voices.empty()) {
+            opened.voiceArchive = std::make_unique<RTSFile>();
+            if (!opened.voiceArchive->Open(voices.c_str())) opened.voiceArchive.reset();
+        }
         return opened;
     };
     s.createRenderer = [this, options](int driver, InstanceHandle, WindowHandle, int width, int height, int depth) {

@@ -49,6 +49,7 @@ struct ShellFixtureOptions {
     bool create = true;              // run FormCreate
     bool separateConsole = false;    // the console of the terminal, not the window's
     std::string archive;             // the group archive ("" for the demo one)
+    std::string voiceArchive;        // the voice archive ("" for none)
 };
 
 class ShellFixture {

@@ -266,3 +266,43 @@ TEST(Console, LineModeHandsOutOneCommandPerPoll) {
     close(toConsole[1]);
     consoleInWindow = 1;
 }
+
+// A piped line far longer than the input line is cut at the input line's
+// 1023 characters and said once; it holds back the commands after it for a
+// few polls only, the rest of it dropped.
+TEST(Console, LineModeCutsALongLineAndGoesOn) {
+    int toConsole[2], fromConsole[2];
+    ASSERT_EQ(pipe(toConsole), 0);
+    ASSERT_EQ(pipe(fromConsole), 0);
+    ASSERT_GE(fcntl(toConsole[1], F_SETPIPE_SZ, 1 << 20), 1 << 18);
+    fcntl(fromConsole[0], F_SETFL, O_NONBLOCK);
+    FILE* out = fdopen(fromConsole[1], "w");
+    TerminalOpenLines(toConsole[0], out);
+    consoleInWindow = 0;
+    ConsoleSetup(nullptr, 0, 0, nullptr);
+    const std::string lines = std::string(200000, 'a') + "\nshowfps 0\n" + std::string(1030, 'b') + "\nlast\n";
+    ASSERT_EQ(write(toConsole[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    std::vector<std::string> commands;
+    for (int poll = 0; poll < 8; ++poll) {
+        ConsolePollInput(nullptr);
+        if (ConsoleCommandReady()) commands.push_back(ConsoleTakeCommand());
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{std::string(1023, 'a'), "showfps 0", std::string(1023, 'b'), "last"}));
+    fflush(out);
+    const std::string transcript = Drain(fromConsole[0]);
+    const std::string cut = "Input line cut at 1023 characters, the rest of it dropped\n";
+    size_t first = transcript.find(cut);
+    ASSERT_NE(first, std::string::npos) << transcript;
+    size_t second = transcript.find(cut, first + 1);
+    ASSERT_NE(second, std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find(cut, second + 1), std::string::npos);
+    EXPECT_NE(transcript.find(">showfps 0\n", first), std::string::npos);
+    EXPECT_EQ(transcript.find(cut, transcript.find(">showfps 0\n")), second);
+    EXPECT_EQ(transcript.substr(transcript.size() - 6), ">last\n");
+    TerminalClose();
+    fclose(out);
+    close(toConsole[0]);
+    close(toConsole[1]);
+    close(fromConsole[0]);
+    consoleInWindow = 1;
+}

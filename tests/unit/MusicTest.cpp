@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -220,4 +221,61 @@ TEST_F(MusicTest, SequencerCommandsAndTheirErrors) {
         EXPECT_EQ(SendSequencerCommand(s.command.c_str(), reply, sizeof reply, nullptr), s.error) << s.command;
         EXPECT_STREQ(reply, s.reply) << s.command;
     }
+}
+
+// An entry that is not a MIDI file (another kind of data, or too short for
+// the header) is refused like a missing one, and the piece chosen before
+// stays.
+TEST_F(MusicTest, AnEntryThatIsNotMidiIsRefused) {
+    std::string mixed = dir.Write("mixed.grp", Text(WriteGrp({{"ONE.MID", one}, {"LOGO.ANM", {'L', 'P', 'F', ' ', 0, 1}},
+                                                              {"MTH.MID", {'M', 'T', 'h'}}})));
+    GroupFile withOthers;
+    ASSERT_TRUE(withOthers.Open(mixed.c_str()));
+    SelectMusic(&withOthers, "ONE.MID");
+    for (const char* entry : {"LOGO.ANM", "MTH.MID"}) {
+        SCOPED_TRACE(entry);
+        try {
+            SelectMusic(&withOthers, entry);
+            ADD_FAILURE() << "taken";
+        } catch (const MessageError& e) {
+            EXPECT_STREQ(e.what(), "Music file is not a MIDI file\n");
+        }
+        EXPECT_STREQ(musicState.entryName, "ONE.MID");
+    }
+    StartPendingMusic(nullptr);
+    EXPECT_EQ(Printed(), "Loaded music ONE.MID\nStarted music ONE.MID\n");
+}
+
+// The private folder's name carries the process id; at start the folders
+// of runs no longer alive are removed with their music file, and nothing
+// else is: another running process's folder, a link, another file inside.
+TEST(TempMidi, LeftoverFoldersOfDeadRunsAreRemoved) {
+    EXPECT_NE(TempMidiPath().find("/zandrel-music-" + std::to_string(getpid()) + "-"), std::string::npos)
+        << TempMidiPath();
+    TempDir runtime, elsewhere;
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = runtime.File("zandrel-music-" + std::to_string(gone) + "-");
+    const std::string alive = runtime.File("zandrel-music-" + std::to_string(getppid()) + "-Xy12Zw");
+    for (const std::string& folder : {dead + "Ab12Cd", dead + "Ef34Gh", alive}) {
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        runtime.Write(folder.substr(runtime.Path().size() + 1) + "/" + kTempMidiName, "MThd");
+    }
+    runtime.Write((dead + "Ef34Gh").substr(runtime.Path().size() + 1) + "/mine.txt", "keep");
+    elsewhere.Write(kTempMidiName, "MThd");
+    std::filesystem::create_directory_symlink(elsewhere.Path(), dead + "Link12");
+    const char* before = getenv("XDG_RUNTIME_DIR");
+    const std::string saved = before ? before : "";
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    RemoveLeftoverMusicFolders();
+    if (before) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(Exists(dead + "Ab12Cd"));
+    EXPECT_TRUE(Exists(dead + "Ef34Gh/mine.txt"));
+    EXPECT_FALSE(Exists(dead + "Ef34Gh/" + kTempMidiName));
+    EXPECT_TRUE(Exists(alive + "/" + kTempMidiName));
+    EXPECT_TRUE(Exists(dead + "Link12"));
+    EXPECT_TRUE(Exists(elsewhere.File(kTempMidiName)));
 }

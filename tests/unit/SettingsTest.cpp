@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console/Console.h"
 #include "platform/SettingsStore.h"
@@ -179,4 +183,87 @@ TEST(Settings, FailedWriteLeavesTheOldFile) {
     ASSERT_TRUE(blocked.Load(dir.File("file/sub/z.ini")));
     blocked.WriteInteger("vid_width", 1);
     EXPECT_FALSE(blocked.Save(error));
+}
+
+// Only a regular file of at most 1 MB is read: a FIFO (which would block),
+// a device (endless) and a huge file are refused at once with a reason; a
+// FIFO is not written over either.
+TEST(Settings, OnlyASmallRegularFileIsReadOrWritten) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("fifo.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.ini"));
+    dir.Write("big.ini", "vid_width=1024\n" + std::string(SettingsStore::kMaxFileBytes, '#'));
+    dir.Write("fits.ini", "vid_width=1024\n" + std::string(SettingsStore::kMaxFileBytes - 15, '#'));
+    std::filesystem::create_directory(dir.File("folder.ini"));
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    for (const Case& c : {Case{"fifo.ini", "not a regular file"}, Case{"zero.ini", "not a regular file"},
+                          Case{"folder.ini", "not a regular file"}, Case{"big.ini", "larger than 1048576 bytes"}}) {
+        SCOPED_TRACE(c.name);
+        SettingsStore store;
+        store.WriteInteger("vid_width", 1);
+        std::string why;
+        EXPECT_FALSE(store.Load(dir.File(c.name), &why));
+        EXPECT_EQ(why, c.why);
+        EXPECT_FALSE(store.ValueExists("vid_width"));
+    }
+    // Saving goes through a link to what it names, so only the FIFO in the
+    // test's own folder is tried: a fault there must not replace a device.
+    SettingsStore store;
+    store.Load(dir.File("fifo.ini"));
+    store.WriteInteger("vid_width", 800);
+    std::string error;
+    EXPECT_FALSE(store.Save(error));
+    EXPECT_EQ(error, "cannot write " + dir.File("fifo.ini") + ": not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.File("fifo.ini")));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
+    SettingsStore fits;
+    ASSERT_TRUE(fits.Load(dir.File("fits.ini")));
+    EXPECT_EQ(fits.RawValue("vid_width"), "1024");
+}
+
+// A save's temporary file carries the process id; at start those of runs
+// no longer alive are removed, and nothing else: not another running
+// process's, not a file of another form or name.
+TEST(Settings, LeftoverTemporaryFilesOfDeadRunsAreRemoved) {
+    TempDir dir;
+    std::string path = dir.Write("z.ini", "vid_width=1024\n");
+    // A run killed while it saves (here by the file size limit's signal).
+    pid_t gone = fork();
+    if (gone == 0) {
+        rlimit none = {0, 0}, small = {100, 100};
+        setrlimit(RLIMIT_CORE, &none);
+        signal(SIGXFSZ, SIG_DFL);
+        SettingsStore store;
+        if (!store.Load(path)) _exit(1);
+        store.WriteString("directory", std::string(4096, 'd'));
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::string error;
+        store.Save(error);
+        _exit(2);
+    }
+    ASSERT_GT(gone, 0);
+    int status = 0;
+    waitpid(gone, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    const std::string dead = std::to_string(gone), alive = std::to_string(getppid());
+    std::vector<std::string> removed;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().rfind("z.ini." + dead + ".", 0) == 0) removed.push_back(e.path().filename());
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].size(), std::string("z.ini." + dead + ".XXXXXX").size());
+    removed.push_back("z.ini." + dead + ".Ab12Cd");
+    const std::vector<std::string> kept = {"z.ini." + alive + ".Ab12Cd", "z.ini." + dead + ".Ab12C",
+                                           "z.ini." + dead + ".Ab12Cde", "z.ini." + dead + "-Ab12Cd",
+                                           "y.ini." + dead + ".Ab12Cd", "z.ini.Ab12Cd", "z.ini." + dead + ".Ab1_Cd"};
+    dir.Write(removed[1], "partial");
+    for (const std::string& name : kept) dir.Write(name, "other");
+    std::filesystem::create_directory(dir.File("z.ini." + dead + ".Folder"));
+    SettingsStore::RemoveLeftoverTemps(path);
+    for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("z.ini." + dead + ".Folder")));
+    EXPECT_EQ(dir.Read("z.ini"), "vid_width=1024\n");
 }

@@ -2,13 +2,17 @@
 // sounds, on the recording renderer and sound engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "audio/Music.h"
 #include "support/ShellFixture.h"
+#include "support/TempDir.h"
 
 TEST(ShellStart, FormCreateTranscriptInTheSeparateConsole) {
     ShellFixtureOptions options;
@@ -103,4 +107,57 @@ TEST(ShellStart, TitleMusicIsSelectedAtTheEndOfTheIntro) {
     EXPECT_EQ(shell.form->mode, ModeTitle);
     EXPECT_STREQ(musicState.entryName, "GRABBAG.MID");
     StopMusic();
+}
+
+// A voice archive whose directory does not fit the file is said at start,
+// once, after the line that names it; the demo one is not.
+TEST(ShellStart, AVoiceArchiveWhoseDirectoryDoesNotFitIsSaid) {
+    std::ifstream in(std::string(ZANDREL_BUILD_DATA_DIR) + "/brom.rts", std::ios::binary);
+    const std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(demo.size(), 200u);
+    auto withOffset = [&](uint32_t offset) {
+        std::string bytes = demo;
+        for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<char>(offset >> (8 * i));
+        return bytes;
+    };
+    const uint32_t directory = static_cast<uint8_t>(demo[8]) | static_cast<uint8_t>(demo[9]) << 8 |
+                               static_cast<uint8_t>(demo[10]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(demo[11])) << 24;
+    std::string hugeEntry = demo;
+    hugeEntry[directory + 16 * 3 + 7] = 0x7f;  // record 3's size far past the end
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool said;
+    };
+    const std::vector<Case> cases = {
+        {"the demo archive", demo, false},
+        {"cut inside the directory", demo.substr(0, directory + 16 * 5), true},
+        {"directory offset past the end", withOffset(static_cast<uint32_t>(demo.size()) + 100), true},
+        {"directory offset negative", withOffset(0x80000000u), true},
+        {"directory inside the header", withOffset(0), true},
+        {"shorter than the header", demo.substr(0, 10), true},
+        {"an entry past the end", hugeEntry, true},
+    };
+    const std::string message = "The directory of brom.rts does not fit the file: voice clips are missing";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellFixtureOptions options;
+        options.separateConsole = true;
+        options.create = false;
+        TempDir voices;
+        options.voiceArchive = voices.Write("brom.rts", c.bytes);
+        ShellFixture shell(options);
+        // The separate console keeps what earlier cases printed: this
+        // start's lines are those from its first one on.
+        std::vector<std::string> lines = shell.ConsoleLines();
+        auto start = std::find(lines.rbegin(), lines.rend(), "Opened zvelta.grp");
+        ASSERT_NE(start, lines.rend());
+        lines.erase(lines.begin(), start.base() - 1);
+        auto opened = std::find(lines.begin(), lines.end(), "Opened brom.rts");
+        ASSERT_NE(opened, lines.end());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), message), c.said ? 1 : 0);
+        if (c.said) {
+            EXPECT_EQ(*(opened + 1), message);
+        }
+    }
 }

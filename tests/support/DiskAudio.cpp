@@ -1,7 +1,10 @@
 #include "support/DiskAudio.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 #include "support/RunProgram.h"
 
@@ -29,7 +32,18 @@ std::vector<int16_t> DiskAudio::Samples() const {
 }
 
 double DiskAudio::Seconds() const {
-    return static_cast<double>(ReadFileBytes(path_).size()) / (2.0 * kChannels * kRate);
+    std::error_code error;
+    auto bytes = std::filesystem::file_size(path_, error);
+    return error ? 0.0 : static_cast<double>(bytes) / (2.0 * kChannels * kRate);
+}
+
+bool DiskAudio::WaitFor(double seconds, int timeoutMs) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Seconds() < seconds) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 double DiskAudio::Rms(double from, double to) const {

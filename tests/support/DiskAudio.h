@@ -26,6 +26,9 @@ public:
     double Rms(double from, double to) const;
     // The written length in seconds.
     double Seconds() const;
+    // Waits until at least `seconds` of output are written (the driver
+    // writes in real time, later on a busy machine); false after timeoutMs.
+    bool WaitFor(double seconds, int timeoutMs = 30000) const;
 
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;

@@ -53,8 +53,8 @@ public:
     }
     std::string Window() const { return FindWindow(); }
 
-    // Screenshots until one meets shows (at most `tries`); false when none
-    // did. The last one taken is left in image.
+    // Takes screenshots until one shows what `shows` looks for (at most
+    // `tries`); false when none did. The last one taken is left in image.
     bool ScreenshotUntil(PngImage& image, const std::function<bool(const PngImage&)>& shows, int tries = 30) {
         for (int i = 0; i < tries; ++i)
             if (Screenshot(image) && shows(image)) return true;

@@ -75,3 +75,37 @@ TEST(MouseDevice, LosingTheFocusLosesTheDevice) {
     mouse.Unacquire();
     EXPECT_EQ(mouse.GetDeviceData(records, 64, count), MouseNotAcquired);
 }
+
+// Each button change becomes one record: the button's own offset, bit 7 set
+// for a press and clear for a release.
+TEST(MouseDevice, EachButtonChangeIsRecordedAtItsOffset) {
+    struct Case {
+        uint8_t button;
+        bool pressed;
+        uint32_t offset, data;
+    };
+    const Case cases[] = {
+        {0, true, MouseOffsetButton0, 0x80},
+        {0, false, MouseOffsetButton0, 0},
+        {1, true, MouseOffsetButton1, 0x80},
+        {1, false, MouseOffsetButton1, 0},
+    };
+    MouseDevice mouse(nullptr);
+    mouse.Receive(Message(WindowMessage::Kind::FocusGained));
+    ASSERT_TRUE(mouse.Acquire());
+    for (const Case& c : cases) {
+        WindowMessage m = Message(WindowMessage::Kind::MouseButton);
+        m.button = c.button;
+        m.pressed = c.pressed;
+        mouse.Receive(m);
+    }
+    MouseRecord records[64];
+    int count = 0;
+    EXPECT_EQ(mouse.GetDeviceData(records, 64, count), MouseOk);
+    ASSERT_EQ(count, 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].offset, cases[i].offset);
+        EXPECT_EQ(records[i].data, cases[i].data);
+    }
+}

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,10 +33,12 @@ protected:
         window = application.MainForm()->Handle();
         SDL_ShowWindow(window);
         SDL_RaiseWindow(window);
-        Pump(50);
         Xdotool({"search", "--sync", "--name", "^Zandrel mouse test$", "windowfocus", "--sync"});
-        for (int i = 0; i < 100 && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS); ++i) Pump(10);
+        PumpUntil([this] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0; });
         ASSERT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) << "the window never got the focus";
+        application.AddMessageListener([this](const WindowMessage& m) {
+            if (m.kind == WindowMessage::Kind::KeyDown && m.key == VK_F12) ++marks;
+        });
     }
 
     static void Xdotool(std::vector<std::string> args) {
@@ -43,17 +46,27 @@ protected:
         RunProgram(args, "/dev/null");
     }
 
-    // Hands the events that arrive within ms to the device.
-    void Pump(int ms) {
-        uint32_t start = SDL_GetTicks();
-        do {
+    // Hands the arriving events to the device until done() holds (15 s at
+    // most, for a test that fails rather than hangs).
+    void PumpUntil(const std::function<bool()>& done) {
+        for (uint32_t start = SDL_GetTicks(); !done() && SDL_GetTicks() - start < 15000;) {
             application.ProcessMessages();
-            SDL_Delay(5);
-        } while (SDL_GetTicks() - start < static_cast<uint32_t>(ms));
+            SDL_Delay(1);
+        }
+    }
+
+    // Hands everything the X server has sent so far to the device: a key
+    // typed now reaches the window behind all earlier input, so once it has
+    // arrived, so has the rest.
+    void Settle() {
+        const int before = marks;
+        Xdotool({"key", "F12"});
+        PumpUntil([&] { return marks > before; });
+        EXPECT_GT(marks, before) << "the marker key never arrived";
     }
 
     Reading Read(CDirectInput& input, int device = 1) {
-        Pump(150);
+        Settle();
         Reading r;
         input.ReadMouse(device, r.motion, r.buttons);
         return r;
@@ -70,6 +83,7 @@ protected:
     ConsoleCapture console;
     TApplication application;
     WindowHandle window = nullptr;
+    int marks = 0;  // marker keys seen
 };
 
 bool AllZero(const Reading& r) {
@@ -114,6 +128,31 @@ TEST_F(MouseTest, MotionAndClicksAreSummedPerRead) {
     EXPECT_TRUE(AllZero(Read(input)));
 }
 
+// Presses and releases on their own, each button's in turn, some while the
+// other button is held: every transition lands in its own slot.
+TEST_F(MouseTest, EachButtonTransitionCountsInItsOwnSlot) {
+    CDirectInput input(nullptr, window);
+    input.Acquire(1);
+    Read(input);
+    struct Step {
+        const char* what;
+        std::vector<std::vector<std::string>> xdotool;  // 1 left, 3 right
+        std::vector<int32_t> buttons;
+    };
+    const std::vector<Step> steps = {
+        {"right pressed", {{"mousedown", "3"}}, {0, 1, 0, 0, 0, 0, 0, 0}},
+        {"left clicked, right held", {{"click", "1"}}, {1, 0, 0, 0, 1, 0, 0, 0}},
+        {"right released", {{"mouseup", "3"}}, {0, 0, 0, 0, 0, 1, 0, 0}},
+        {"left pressed, right clicked", {{"mousedown", "1"}, {"click", "3"}}, {1, 1, 0, 0, 0, 1, 0, 0}},
+        {"left released", {{"mouseup", "1"}}, {0, 0, 0, 0, 1, 0, 0, 0}},
+    };
+    for (const Step& step : steps) {
+        for (const auto& command : step.xdotool) Xdotool(command);
+        Reading r = Read(input);
+        EXPECT_EQ((std::vector<int32_t>(r.buttons, r.buttons + 8)), step.buttons) << step.what;
+    }
+}
+
 TEST_F(MouseTest, LostFocusAndOverflowReadAsNothing) {
     CDirectInput input(nullptr, window);
     input.Acquire(1);
@@ -122,7 +161,7 @@ TEST_F(MouseTest, LostFocusAndOverflowReadAsNothing) {
     // Switched away and back without an acquire: the first read takes the
     // mouse again and returns nothing, the next one returns data.
     PushFocus(false);
-    Pump(50);
+    application.ProcessMessages();
     EXPECT_FALSE(SDL_GetRelativeMouseMode());
     PushFocus(true);
     Xdotool({"click", "1"});

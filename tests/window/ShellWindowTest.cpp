@@ -5,11 +5,10 @@
 #include <signal.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/Groupfile.h"
@@ -53,6 +52,14 @@ public:
         return ReadPng(path, &image);
     }
     std::string Window() const { return FindWindow(); }
+
+    // Takes screenshots until one shows what `shows` looks for (at most
+    // `tries`); false when none did. The last one taken is left in image.
+    bool ScreenshotUntil(PngImage& image, const std::function<bool(const PngImage&)>& shows, int tries = 30) {
+        for (int i = 0; i < tries; ++i)
+            if (Screenshot(image) && shows(image)) return true;
+        return false;
+    }
 };
 
 double MeanBrightness(const PngImage& image) {
@@ -132,21 +139,21 @@ TEST(ShellWindow, TitleThenMenuThenALevel) {
     size_t from = program.Output().size();
     Shell("xdotool key --window " + window + " space");
     ASSERT_TRUE(program.WaitFor("Started music GRABBAG.MID", from)) << program.Output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const std::vector<std::array<int, 3>> titlePalette = TitlePalette();
     PngImage title;
-    ASSERT_TRUE(program.Screenshot(title)) << program.Output();
+    EXPECT_TRUE(program.ScreenshotUntil(title, [&](const PngImage& shot) {
+        return MeanBrightness(shot) > 20 && ShareInPalette(shot, titlePalette) > 0.9;
+    })) << "brightness " << MeanBrightness(title) << ", in the title palette " << ShareInPalette(title, titlePalette);
     EXPECT_EQ(title.width, 640);
     EXPECT_EQ(title.height, 480);
-    EXPECT_GT(MeanBrightness(title), 20);
-    EXPECT_GT(ShareInPalette(title, TitlePalette()), 0.9);
 
-    // A key in the title skips to its fade out and the main menu.
+    // A key in the title skips to its fade out and the main menu: the title
+    // is gone within a few frames, long before it would end by itself
+    // (the menu pages' own pictures are the menu tests').
     Shell("xdotool key --window " + window + " space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     PngImage menu;
-    ASSERT_TRUE(program.Screenshot(menu)) << program.Output();
-    // The title is gone (the menu pages' own pictures are the menu tests').
-    EXPECT_TRUE(Differ(menu, title));
+    EXPECT_TRUE(program.ScreenshotUntil(menu, [&](const PngImage& shot) { return Differ(shot, title); }, 10))
+        << program.Output();
 
     from = program.Output().size();
     program.Type("map e1l2.map");
@@ -173,16 +180,14 @@ TEST(ShellWindow, TheMouseTurnsAndWalksTheViewpoint) {
     PngImage before, turned, walked;
     ASSERT_TRUE(program.Screenshot(before)) << program.Output();
     for (int i = 0; i < 20; ++i) Shell("xdotool mousemove_relative -- 10 0");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(program.Screenshot(turned)) << program.Output();
-    EXPECT_TRUE(Differ(before, turned));
+    EXPECT_TRUE(program.ScreenshotUntil(turned, [&](const PngImage& shot) { return Differ(before, shot); }))
+        << program.Output();
     // Left button held: walking forward.
     Shell("xdotool mousedown 1");
     for (int i = 0; i < 10; ++i) Shell("xdotool mousemove_relative -- 0 -10");
     Shell("xdotool mouseup 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(program.Screenshot(walked)) << program.Output();
-    EXPECT_TRUE(Differ(turned, walked));
+    EXPECT_TRUE(program.ScreenshotUntil(walked, [&](const PngImage& shot) { return Differ(turned, shot); }))
+        << program.Output();
     EXPECT_EQ(program.StopWith(SIGTERM), 0);
 }
 
@@ -200,11 +205,11 @@ TEST(ShellWindow, IntroCueAndTitleMusicReachTheAudioOutput) {
         // The mixer opened during start-up; the film runs from its end on.
         ASSERT_TRUE(program.WaitFor("DirectInput initialized")) << program.Output();
         filmStart = audio.Seconds();
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        EXPECT_TRUE(audio.WaitFor(filmStart + 0.8));
         const std::string window = program.Window();
         Shell("xdotool key --window " + window + " space");
         EXPECT_TRUE(program.WaitFor("Started music GRABBAG.MID")) << program.Output();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(audio.WaitFor(audio.Seconds() + 1.5));
         EXPECT_EQ(program.StopWith(SIGTERM), 0);
     }
     unsetenv("SDL_AUDIODRIVER");
@@ -238,7 +243,7 @@ TEST(ShellWindow, MusicRepeatsAtItsEnd) {
         program.Type("music short.mid");
         ASSERT_TRUE(program.WaitFor("Started music short.mid", from)) << program.Output();
         started = audio.Seconds();
-        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        EXPECT_TRUE(audio.WaitFor(started + 4.5));
         EXPECT_EQ(program.StopWith(SIGTERM), 0);
     }
     unsetenv("SDL_AUDIODRIVER");

@@ -4,10 +4,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/FakeHelpers.h"
@@ -76,8 +74,9 @@ TEST(Startup, OpensItsWindowAndWritesSettingsWhenClosed) {
         EXPECT_NE(geometry.find(std::string("Geometry: ") + c.geometry), std::string::npos) << geometry;
         EXPECT_NE(geometry.find("Position: 210,100"), std::string::npos) << geometry;
         // The line mode types standard input in once the frames run.
-        for (int i = 0; c.consoleOnStdout && i < 100 && dir.Read("stdout.txt").find(">help") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (c.consoleOnStdout) {
+            EXPECT_TRUE(program.WaitFor(">help\n")) << program.Output();
+        }
         EXPECT_EQ(program.StopWith(c.signal), 0);
         std::string written = dir.Read("conf/zandrel.ini");
         for (const std::string& line : c.expectLines) EXPECT_NE(written.find(line + "\n"), std::string::npos) << line << " in\n" << written;

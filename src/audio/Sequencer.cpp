@@ -9,8 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/MidiLength.h"
@@ -18,11 +20,25 @@
 #include "platform/WindowMessage.h"
 
 namespace {
+// Making the synthesiser for a piece loads the whole sound font, which
+// takes long enough to freeze the frame loop; so a worker does it, and the
+// main thread takes the result over when a command needs it or when the
+// loop polls (SequencerPoll), starting a play that was asked for meanwhile.
+struct Load {
+    std::thread worker;
+    Mix_Music* music = nullptr;  // written by the worker before done
+    std::atomic<bool> done{false};
+};
+
 struct Device {
     std::string alias;
+    bool open = false;
     Mix_Music* music = nullptr;
+    std::unique_ptr<Load> loading;  // the piece is still being made
+    bool playWhenLoaded = false, notifyWhenLoaded = false;
 };
 Device device;
+void (*loadHook)() = nullptr;
 
 // Set while a play with notify is outstanding; whoever clears it first
 // (the end of the piece on the audio thread, or a close or new play on
@@ -88,19 +104,25 @@ uint32_t Open(const std::string& command) {
     std::string file = command.substr(prefix.size(), at - prefix.size());
     std::vector<std::string> alias = Words(command.substr(at + marker.size()));
     if (alias.size() != 1) return kSequencerUnknownCommand;
-    if (device.music) return kSequencerAliasInUse;
+    if (device.open) return kSequencerAliasInUse;
     // The synthesiser takes any bytes here and fails only when playing.
     double seconds = PieceSeconds(file);
     if (seconds < 0) return kSequencerCannotOpen;
     if (OpenMixer() != MixerOpenResult::Opened) return kSequencerCannotOpen;
     if (*SequencerSoundFonts()) Mix_SetSoundFonts(SequencerSoundFonts());
-    // MIDI only, whatever else the bytes might decode as.
     SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-    Mix_Music* music = source ? Mix_LoadMUSType_RW(source, MUS_MID, 1) : nullptr;
-    if (!music) {
+    if (!source) {
         CloseMixer();
         return kSequencerCannotOpen;
     }
+    auto load = std::make_unique<Load>();
+    Load* target = load.get();
+    target->worker = std::thread([target, source, hook = loadHook] {
+        if (hook) hook();
+        // MIDI only, whatever else the bytes might decode as.
+        target->music = Mix_LoadMUSType_RW(source, MUS_MID, 1);
+        target->done = true;
+    });
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
@@ -109,11 +131,37 @@ uint32_t Open(const std::string& command) {
     Mix_HookMusicFinished(OnMusicFinished);
     Mix_RegisterEffect(MIX_CHANNEL_POST, CountPlayed, nullptr, nullptr);
     device.alias = alias[0];
-    device.music = music;
+    device.open = true;
+    device.loading = std::move(load);
     return kSequencerOk;
 }
 
+uint32_t Play(bool notify) {
+    Halt();
+    playedFrames = 0;
+    ended = false;
+    notifyArmed = notify;
+    if (!device.music || Mix_PlayMusic(device.music, 0) != 0) {
+        notifyArmed = false;
+        return kSequencerCannotPlay;
+    }
+    return kSequencerOk;
+}
+
+// Takes the worker's piece over (waiting for it unless only a finished one
+// is wanted) and starts the play asked for while it was being made.
+void FinishLoad(bool wait) {
+    if (!device.loading || (!wait && !device.loading->done)) return;
+    device.loading->worker.join();
+    device.music = device.loading->music;
+    device.loading.reset();
+    if (device.playWhenLoaded) Play(device.notifyWhenLoaded);
+    device.playWhenLoaded = false;
+}
+
 void Close() {
+    device.playWhenLoaded = false;
+    FinishLoad(true);
     Halt();
     Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPlayed);
     Mix_FreeMusic(device.music);
@@ -148,13 +196,14 @@ uint32_t SendSequencerCommand(const char* command, char* reply, uint32_t replyLe
     if (words.empty()) return kSequencerUnknownCommand;
     if (words[0] == "open") return Open(text);
     if (words.size() < 2) return kSequencerUnknownCommand;
-    if (!device.music || words[1] != device.alias) return kSequencerNoSuchAlias;
+    if (!device.open || words[1] != device.alias) return kSequencerNoSuchAlias;
 
     if (words[0] == "close" && words.size() == 2) {
         Close();
         return kSequencerOk;
     }
     if (words[0] == "status" && words.size() == 3 && words[2] == "mode") {
+        FinishLoad(true);
         SetReply(reply, replyLength, !ended && Mix_PlayingMusic() ? "playing" : "stopped");
         return kSequencerOk;
     }
@@ -169,15 +218,16 @@ uint32_t SendSequencerCommand(const char* command, char* reply, uint32_t replyLe
                 return kSequencerUnknownCommand;
             }
         }
-        Halt();
-        playedFrames = 0;
-        ended = false;
-        notifyArmed = notify;
-        if (Mix_PlayMusic(device.music, 0) != 0) {
-            notifyArmed = false;
-            return kSequencerCannotPlay;
+        if (device.loading) {
+            device.playWhenLoaded = true;
+            device.notifyWhenLoaded = notify;
+            return kSequencerOk;
         }
-        return kSequencerOk;
+        return Play(notify);
     }
     return kSequencerUnknownCommand;
 }
+
+void SequencerPoll() { FinishLoad(false); }
+
+void SetSequencerLoadHook(void (*hook)()) { loadHook = hook; }

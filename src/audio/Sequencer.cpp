@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,10 +29,56 @@ namespace {
 // takes long enough to freeze the frame loop; so a worker does it, and the
 // main thread takes the result over when a command needs it or when the
 // loop polls (SequencerPoll), starting a play that was asked for meanwhile.
+// One worker serves every load, so that the font's memory is taken from and
+// given back to the same allocator arena each time.
 struct Load {
-    std::thread worker;
-    Mix_Music* music = nullptr;  // written by the worker before done
-    std::atomic<bool> done{false};
+    std::future<Mix_Music*> music;
+};
+
+class Loader {
+public:
+    ~Loader() {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        if (worker_.joinable()) worker_.join();
+    }
+    std::future<Mix_Music*> Make(SDL_RWops* source, void (*hook)()) {
+        std::packaged_task<Mix_Music*()> job([source, hook] {
+            if (hook) hook();
+            // MIDI only, whatever else the bytes might decode as.
+            return Mix_LoadMUSType_RW(source, MUS_MID, 1);
+        });
+        std::future<Mix_Music*> result = job.get_future();
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            jobs_.push_back(std::move(job));
+            if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+        }
+        changed_.notify_all();
+        return result;
+    }
+
+private:
+    void Work() {
+        std::unique_lock<std::mutex> guard(lock_);
+        for (;;) {
+            changed_.wait(guard, [this] { return quit_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            std::packaged_task<Mix_Music*()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            guard.unlock();
+            job();
+            guard.lock();
+        }
+    }
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::packaged_task<Mix_Music*()>> jobs_;
+    std::thread worker_;
+    bool quit_ = false;
 };
 
 struct Device {
@@ -39,6 +90,7 @@ struct Device {
 };
 Device device;
 void (*loadHook)() = nullptr;
+Loader loader;
 
 // Set while a play with notify is outstanding; whoever clears it first
 // (the end of the piece on the audio thread, or a close or new play on
@@ -116,13 +168,7 @@ uint32_t Open(const std::string& command) {
         return kSequencerCannotOpen;
     }
     auto load = std::make_unique<Load>();
-    Load* target = load.get();
-    target->worker = std::thread([target, source, hook = loadHook] {
-        if (hook) hook();
-        // MIDI only, whatever else the bytes might decode as.
-        target->music = Mix_LoadMUSType_RW(source, MUS_MID, 1);
-        target->done = true;
-    });
+    load->music = loader.Make(source, loadHook);
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
@@ -151,9 +197,10 @@ uint32_t Play(bool notify) {
 // Takes the worker's piece over (waiting for it unless only a finished one
 // is wanted) and starts the play asked for while it was being made.
 void FinishLoad(bool wait) {
-    if (!device.loading || (!wait && !device.loading->done)) return;
-    device.loading->worker.join();
-    device.music = device.loading->music;
+    if (!device.loading) return;
+    std::future<Mix_Music*>& music = device.loading->music;
+    if (!wait && music.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    device.music = music.get();
     device.loading.reset();
     if (device.playWhenLoaded) Play(device.notifyWhenLoaded);
     device.playWhenLoaded = false;

@@ -71,6 +71,9 @@ private:
             jobs_.pop_front();
             guard.unlock();
             job();
+            // The loop may be waiting for a message: with this one it polls
+            // again and finds the piece ready.
+            PostWindowMessage(WM_NULL, 0, 0);
             guard.lock();
         }
     }

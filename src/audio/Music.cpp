@@ -56,6 +56,7 @@ void SelectMusic(GroupFile* archive, const char* entryName) {
 }
 
 void StartPendingMusic(WindowHandle window) {
+    SequencerPoll();
     if (!musicState.pending) return;
     musicState.notifyWindow = window;
     musicState.pending = 0;

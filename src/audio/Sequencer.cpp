@@ -5,12 +5,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/MidiLength.h"
@@ -18,11 +25,75 @@
 #include "platform/WindowMessage.h"
 
 namespace {
+// Making the synthesiser for a piece loads the whole sound font, which
+// takes long enough to freeze the frame loop; so a worker does it, and the
+// main thread takes the result over when a command needs it or when the
+// loop polls (SequencerPoll), starting a play that was asked for meanwhile.
+// One worker serves every load, so that the font's memory is taken from and
+// given back to the same allocator arena each time.
+struct Load {
+    std::future<Mix_Music*> music;
+};
+
+class Loader {
+public:
+    ~Loader() {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        if (worker_.joinable()) worker_.join();
+    }
+    std::future<Mix_Music*> Make(SDL_RWops* source, void (*hook)()) {
+        std::packaged_task<Mix_Music*()> job([source, hook] {
+            if (hook) hook();
+            // MIDI only, whatever else the bytes might decode as.
+            return Mix_LoadMUSType_RW(source, MUS_MID, 1);
+        });
+        std::future<Mix_Music*> result = job.get_future();
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            jobs_.push_back(std::move(job));
+            if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+        }
+        changed_.notify_all();
+        return result;
+    }
+
+private:
+    void Work() {
+        std::unique_lock<std::mutex> guard(lock_);
+        for (;;) {
+            changed_.wait(guard, [this] { return quit_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            std::packaged_task<Mix_Music*()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            guard.unlock();
+            job();
+            // The loop may be waiting for a message: with this one it polls
+            // again and finds the piece ready.
+            PostWindowMessage(WM_NULL, 0, 0);
+            guard.lock();
+        }
+    }
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::packaged_task<Mix_Music*()>> jobs_;
+    std::thread worker_;
+    bool quit_ = false;
+};
+
 struct Device {
     std::string alias;
+    bool open = false;
     Mix_Music* music = nullptr;
+    std::unique_ptr<Load> loading;  // the piece is still being made
+    bool playWhenLoaded = false, notifyWhenLoaded = false;
 };
 Device device;
+void (*loadHook)() = nullptr;
+Loader loader;
 
 // Set while a play with notify is outstanding; whoever clears it first
 // (the end of the piece on the audio thread, or a close or new play on
@@ -88,19 +159,19 @@ uint32_t Open(const std::string& command) {
     std::string file = command.substr(prefix.size(), at - prefix.size());
     std::vector<std::string> alias = Words(command.substr(at + marker.size()));
     if (alias.size() != 1) return kSequencerUnknownCommand;
-    if (device.music) return kSequencerAliasInUse;
+    if (device.open) return kSequencerAliasInUse;
     // The synthesiser takes any bytes here and fails only when playing.
     double seconds = PieceSeconds(file);
     if (seconds < 0) return kSequencerCannotOpen;
     if (OpenMixer() != MixerOpenResult::Opened) return kSequencerCannotOpen;
     if (*SequencerSoundFonts()) Mix_SetSoundFonts(SequencerSoundFonts());
-    // MIDI only, whatever else the bytes might decode as.
     SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-    Mix_Music* music = source ? Mix_LoadMUSType_RW(source, MUS_MID, 1) : nullptr;
-    if (!music) {
+    if (!source) {
         CloseMixer();
         return kSequencerCannotOpen;
     }
+    auto load = std::make_unique<Load>();
+    load->music = loader.Make(source, loadHook);
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
@@ -109,11 +180,38 @@ uint32_t Open(const std::string& command) {
     Mix_HookMusicFinished(OnMusicFinished);
     Mix_RegisterEffect(MIX_CHANNEL_POST, CountPlayed, nullptr, nullptr);
     device.alias = alias[0];
-    device.music = music;
+    device.open = true;
+    device.loading = std::move(load);
     return kSequencerOk;
 }
 
+uint32_t Play(bool notify) {
+    Halt();
+    playedFrames = 0;
+    ended = false;
+    notifyArmed = notify;
+    if (!device.music || Mix_PlayMusic(device.music, 0) != 0) {
+        notifyArmed = false;
+        return kSequencerCannotPlay;
+    }
+    return kSequencerOk;
+}
+
+// Takes the worker's piece over (waiting for it unless only a finished one
+// is wanted) and starts the play asked for while it was being made.
+void FinishLoad(bool wait) {
+    if (!device.loading) return;
+    std::future<Mix_Music*>& music = device.loading->music;
+    if (!wait && music.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    device.music = music.get();
+    device.loading.reset();
+    if (device.playWhenLoaded) Play(device.notifyWhenLoaded);
+    device.playWhenLoaded = false;
+}
+
 void Close() {
+    device.playWhenLoaded = false;
+    FinishLoad(true);
     Halt();
     Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPlayed);
     Mix_FreeMusic(device.music);
@@ -148,13 +246,14 @@ uint32_t SendSequencerCommand(const char* command, char* reply, uint32_t replyLe
     if (words.empty()) return kSequencerUnknownCommand;
     if (words[0] == "open") return Open(text);
     if (words.size() < 2) return kSequencerUnknownCommand;
-    if (!device.music || words[1] != device.alias) return kSequencerNoSuchAlias;
+    if (!device.open || words[1] != device.alias) return kSequencerNoSuchAlias;
 
     if (words[0] == "close" && words.size() == 2) {
         Close();
         return kSequencerOk;
     }
     if (words[0] == "status" && words.size() == 3 && words[2] == "mode") {
+        FinishLoad(true);
         SetReply(reply, replyLength, !ended && Mix_PlayingMusic() ? "playing" : "stopped");
         return kSequencerOk;
     }
@@ -169,15 +268,16 @@ uint32_t SendSequencerCommand(const char* command, char* reply, uint32_t replyLe
                 return kSequencerUnknownCommand;
             }
         }
-        Halt();
-        playedFrames = 0;
-        ended = false;
-        notifyArmed = notify;
-        if (Mix_PlayMusic(device.music, 0) != 0) {
-            notifyArmed = false;
-            return kSequencerCannotPlay;
+        if (device.loading) {
+            device.playWhenLoaded = true;
+            device.notifyWhenLoaded = notify;
+            return kSequencerOk;
         }
-        return kSequencerOk;
+        return Play(notify);
     }
     return kSequencerUnknownCommand;
 }
+
+void SequencerPoll() { FinishLoad(false); }
+
+void SetSequencerLoadHook(void (*hook)()) { loadHook = hook; }

@@ -8,6 +8,11 @@
 //   "status NAME mode"                 reply "playing" or "stopped"
 //   "close NAME"                       stop and unload, no notification
 // Main thread only; the notification comes back through the event pump.
+// "open" checks the file and returns; the synthesiser for the piece (with
+// its sound font) is made on a worker meanwhile. A play asked for before
+// it is ready starts when SequencerPoll finds it ready; "status" and
+// "close" wait for it.
+
 #pragma once
 
 #include <cstdint>
@@ -31,3 +36,10 @@ uint32_t SendSequencerCommand(const char* command, char* reply, uint32_t replyLe
 // The sound font FluidSynth loads: $SDL_SOUNDFONTS when set, else the first
 // General MIDI font installed in the usual places ("" when none).
 const char* SequencerSoundFonts();
+
+// Called by the frame loop: takes over a piece the worker has finished and
+// starts the play asked for; returns at once while it is still being made.
+void SequencerPoll();
+
+// Tests: called where the piece is made, before it is.
+void SetSequencerLoadHook(void (*hook)());

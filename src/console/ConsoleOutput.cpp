@@ -77,10 +77,21 @@ void SetWindowGrid(int width, int height) {
     if (consoleRows < 2) consoleRows = 2;
 }
 
-void MakeConsoleFont() {
+// The renderer consoleFont is registered with.
+Render* consoleFontRender = nullptr;
+
+// A set-up registers the font anew; a resize selects the one the running
+// renderer already has (each registration costs an OpenGL renderer 256
+// display lists, and restarts resize the console every time).
+void MakeConsoleFont(bool anew) {
     if (!activeRender) return;
+    if (!anew && consoleFont && consoleFontRender == activeRender) {
+        activeRender->SelectFont(consoleFont);
+        return;
+    }
     if (FontHandle font = CreatePlatformFont("Courier New", 16)) {
         consoleFont = activeRender->AddFont(font);
+        consoleFontRender = activeRender;
         activeRender->SelectFont(consoleFont);
     }
 }
@@ -138,7 +149,7 @@ void ConsoleSetup(GroupFile* archive, int width, int height, Art* art) {
     // With an archive the in-window drawing resources are made too: the
     // font here, the panel's polygons once the buffer exists (so that a
     // missing film is reported where it can be read).
-    if (archive) MakeConsoleFont();
+    if (archive) MakeConsoleFont(true);
     screenWidth = width;
     screenHeight = height;
     SetWindowGrid(width, height);
@@ -165,8 +176,13 @@ void ConsoleSetup(GroupFile* archive, int width, int height, Art* art) {
     if (archive) ConsoleMakePanel(archive, art);
 }
 
+void ConsoleForgetFont() {
+    consoleFont = nullptr;
+    consoleFontRender = nullptr;
+}
+
 void ConsoleResize(int width, int height) {
-    MakeConsoleFont();
+    MakeConsoleFont(false);
     if (!consoleInWindow || !consoleLines) return;
     int oldColumns = consoleColumns, oldRows = consoleRows;
     std::vector<std::unique_ptr<char[]>> oldStorage = std::move(rowStorage);

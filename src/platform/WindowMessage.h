@@ -7,6 +7,9 @@
 
 #include "platform/Keys.h"
 
+// Does nothing but wake the main loop, which then runs its idle work
+// again (the music sequencer posts it when a piece it was making is ready).
+constexpr uint32_t WM_NULL = 0;
 // The music sequencer's notification at the end of a piece.
 constexpr uint32_t MM_MCINOTIFY = 0x3B9;
 // Its wParam when the piece played to its end.

@@ -6,6 +6,7 @@
 #include "audio/Music.h"
 #include "audio/TempMidi.h"
 #include "console/Console.h"
+#include "platform/FreeMemory.h"
 #include "shell/GameData.h"
 #include "shell/Main.h"
 
@@ -104,4 +105,11 @@ void TForm1::FormClose() {
 void TForm1::Timer1Timer() {
     fps = frameCount;
     frameCount = 0;
+    // The OpenGL driver's memory for a frame comes and goes; what it frees
+    // is handed back now and then, so that a long still view does not keep
+    // the highest it ever reached.
+    if (++secondsSinceTrim >= 10) {
+        secondsSinceTrim = 0;
+        ReturnFreeMemory();
+    }
 }

@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "common/MessageError.h"
 #include "common/Text.h"
+#include "platform/FreeMemory.h"
 #include "render/MapStart.h"
 #include "shell/GameData.h"
 #include "shell/LevelTable.h"
@@ -83,6 +84,7 @@ void TForm1::LoadMapFrame() {
     }
 
     map = std::move(loaded);
+    ReturnFreeMemory();  // what the previous level held
     MoveToMapStart(*r, *map);
     currentSector = map->startSector;
 

@@ -150,6 +150,7 @@ public:
     std::unique_ptr<ANMFile> introAnim;
     int32_t frameCount = 0;
     int32_t fps = 0;
+    int32_t secondsSinceTrim = 0;  // timer ticks since free memory was last handed back
     int32_t showFps = 1;
     int32_t showStats = 1;
     int32_t markCurSect = 0;

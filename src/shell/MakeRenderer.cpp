@@ -18,6 +18,7 @@ const char* DriverTitle(int driver) {
 }  // namespace
 
 int TForm1::MakeRenderer(std::initializer_list<RendererAttempt> attempts, int width, int height) {
+    ConsoleForgetFont();
     activeRender = nullptr;
     renderer.reset();
     const RendererAttempt* made = nullptr;

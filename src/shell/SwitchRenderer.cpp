@@ -2,6 +2,7 @@
 // every texture, palette and the viewpoint carried over.
 #include "console/Console.h"
 #include "data/Anm.h"
+#include "platform/FreeMemory.h"
 #include "render/Render.h"
 #include "shell/Main.h"
 #include "shell/VideoModes.h"
@@ -36,6 +37,7 @@ void TForm1::SwitchRenderer() {
 
     RestoreViewpoint(activeRender, view);
     if (mouseLook) AcquireMouse();
+    ReturnFreeMemory();  // what the previous renderer and its driver held
 }
 
 // The films' device textures: the intro, a running console film and the

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "console/Console.h"
+#include "platform/FreeMemory.h"
 #include "platform/Terminal.h"
 #include "platform/WindowMode.h"
 #include "shell/Menu.h"
@@ -76,6 +77,7 @@ void TForm1::VideoRestart() {
 
     RestoreViewpoint(r, view);
     if (mouseLook) AcquireMouse();
+    ReturnFreeMemory();  // the textures and buffers of the previous mode
 }
 
 void TForm1::StoreModeInUse() {

@@ -181,3 +181,26 @@ TEST(ConsolePanel, SetupMakesFontAndFilmBackgroundAndSurvivesAMissingFilm) {
     EXPECT_EQ(render.Count("DrawPoly"), 2);
     ConsoleFreeResources();
 }
+
+// Restarts resize the console each time: the font stays registered once per
+// renderer, and a renderer made in its place registers it again.
+TEST(ConsolePanel, ResizeRegistersTheFontOncePerRenderer) {
+    RecordingRender render(800, 600);
+    GroupFile grp;
+    ASSERT_TRUE(grp.Open((std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp").c_str()));
+    InWindow(800, 600, &grp);
+    RenderFont* font = consoleFont;
+    ASSERT_NE(font, nullptr);
+    for (int i = 0; i < 3; ++i) ConsoleResize(i % 2 ? 640 : 800, i % 2 ? 480 : 600);
+    EXPECT_EQ(render.Count("AddFont"), 1);
+    EXPECT_EQ(render.Count("SelectFont"), 4);  // each resize still selects it
+    EXPECT_EQ(consoleFont, font);
+
+    ConsoleForgetFont();  // the renderer is replaced
+    RecordingRender next(800, 600);
+    ConsoleResize(800, 600);
+    ConsoleResize(800, 600);
+    EXPECT_EQ(next.Count("AddFont"), 1);
+    EXPECT_NE(consoleFont, nullptr);
+    ConsoleFreeResources();
+}

@@ -7,7 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <string>
 
@@ -144,10 +149,14 @@ TEST_F(MusicTest, LongNamesAreCutTo255Characters) {
 TEST_F(MusicTest, PieceSoundsThroughTheSequencer) {
     SelectMusic(&archive, "ONE.MID");
     StartPendingMusic(nullptr);
-    ASSERT_TRUE(disk.WaitFor(1.05));
+    // The piece is made on a worker; the status waits for it, and the play
+    // then begins (the frame loop's poll would start it the same way).
+    ASSERT_EQ(Mode(), "playing");
+    const double start = disk.Seconds();
+    ASSERT_TRUE(disk.WaitFor(start + 1.05));
     StopMusic();
     // The piano notes start at once and last the whole piece.
-    EXPECT_GT(disk.Rms(0.2, 1.0), 300) << "FluidSynth rendered nothing";
+    EXPECT_GT(disk.Rms(start + 0.2, start + 1.0), 300) << "FluidSynth rendered nothing";
 }
 
 TEST_F(MusicTest, TemporaryFileIsPrivate) {
@@ -278,4 +287,54 @@ TEST(TempMidi, LeftoverFoldersOfDeadRunsAreRemoved) {
     EXPECT_TRUE(Exists(alive + "/" + kTempMidiName));
     EXPECT_TRUE(Exists(dead + "Link12"));
     EXPECT_TRUE(Exists(elsewhere.File(kTempMidiName)));
+}
+
+// The piece (and with it the sound font) is made on a worker: a start
+// returns while it is being made, and the play asked for begins once it
+// is there. The hook holds the worker until the start has returned.
+namespace {
+std::mutex gateLock;
+std::condition_variable gateChanged;
+bool gateOpen = false, madeOnCaller = false;
+std::thread::id caller;
+
+void HoldUntilOpen() {
+    if (std::this_thread::get_id() == caller) {
+        madeOnCaller = true;  // waiting here would never end
+        return;
+    }
+    std::unique_lock<std::mutex> lock(gateLock);
+    gateChanged.wait(lock, [] { return gateOpen; });
+}
+}  // namespace
+
+TEST_F(MusicTest, AStartReturnsBeforeThePieceIsMade) {
+    caller = std::this_thread::get_id();
+    gateOpen = madeOnCaller = false;
+    SetSequencerLoadHook(HoldUntilOpen);
+    SelectMusic(&archive, "ONE.MID");
+    StartPendingMusic(nullptr);
+    EXPECT_FALSE(madeOnCaller) << "the start made the piece itself";
+    EXPECT_EQ(Printed(), "Loaded music ONE.MID\nStarted music ONE.MID\n");
+    StartPendingMusic(nullptr);  // the next frame's poll does not wait either
+    {
+        std::lock_guard<std::mutex> lock(gateLock);
+        gateOpen = true;
+    }
+    gateChanged.notify_all();
+    EXPECT_EQ(Mode(), "playing");  // waits for the worker; the play asked for has begun
+
+    // A close while the piece is being made waits for it and plays nothing.
+    gateOpen = false;
+    SelectMusic(&archive, "TWO.MID");
+    StartPendingMusic(nullptr);
+    std::thread opener([] {
+        std::lock_guard<std::mutex> lock(gateLock);
+        gateOpen = true;
+        gateChanged.notify_all();
+    });
+    StopMusic();
+    opener.join();
+    EXPECT_EQ(Mode(), "") << "the alias is closed";
+    SetSequencerLoadHook(nullptr);
 }

@@ -80,7 +80,9 @@ int RunMusic(ToolContext& context, std::vector<std::string>& args) {
     // The disk driver announces itself as a critical message; here it is
     // expected.
     SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
-    if (Send("open sequencer!" + TempMidiPath() + " alias render") != 0) {
+    // The status waits for the piece the open has the sequencer make.
+    std::string mode;
+    if (Send("open sequencer!" + TempMidiPath() + " alias render") != 0 || Send("status render mode", &mode) != 0) {
         DeleteTempMidi();
         return ToolFail("the sequencer cannot play " + args[0] + " (" + Mix_GetError() + ")");
     }
@@ -95,7 +97,12 @@ int RunMusic(ToolContext& context, std::vector<std::string>& args) {
     size_t frame = static_cast<size_t>(channels) * 2;
     capture.limit = static_cast<size_t>(seconds * rate) * frame;
     Mix_SetPostMix(TakeMix, nullptr);
-    Send("play render");
+    if (Send("play render") != 0) {
+        Mix_SetPostMix(nullptr, nullptr);
+        Send("close render");
+        DeleteTempMidi();
+        return ToolFail("the sequencer cannot play " + args[0] + " (" + Mix_GetError() + ")");
+    }
     while (Recording()) SDL_Delay(5);
     Mix_SetPostMix(nullptr, nullptr);
     Send("close render");

@@ -1,5 +1,6 @@
 #include "audio/Sequencer.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <sys/stat.h>
 
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "audio/MidiLength.h"
@@ -43,7 +43,7 @@ public:
             quit_ = true;
         }
         changed_.notify_all();
-        if (worker_.joinable()) worker_.join();
+        if (worker_) SDL_WaitThread(worker_, nullptr);
     }
     std::future<Mix_Music*> Make(SDL_RWops* source, void (*hook)()) {
         std::packaged_task<Mix_Music*()> job([source, hook] {
@@ -55,7 +55,10 @@ public:
         {
             std::lock_guard<std::mutex> guard(lock_);
             jobs_.push_back(std::move(job));
-            if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+            // An SDL thread, so that what SDL keeps per thread (its error
+            // text, set by the decoders a load tries) goes when it ends.
+            if (!worker_) worker_ = SDL_CreateThread(
+                [](void* self) { static_cast<Loader*>(self)->Work(); return 0; }, "music loader", this);
         }
         changed_.notify_all();
         return result;
@@ -80,7 +83,7 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<std::packaged_task<Mix_Music*()>> jobs_;
-    std::thread worker_;
+    SDL_Thread* worker_ = nullptr;
     bool quit_ = false;
 };
 
@@ -208,6 +211,15 @@ void FinishLoad(bool wait) {
     if (device.playWhenLoaded) Play(device.notifyWhenLoaded);
     device.playWhenLoaded = false;
 }
+
+// At exit a piece still being made is taken over like a finished one, so
+// that the device holds it either way.
+struct TakeLoadAtExit {
+    ~TakeLoadAtExit() {
+        device.playWhenLoaded = false;
+        FinishLoad(true);
+    }
+} takeLoadAtExit;
 
 void Close() {
     device.playWhenLoaded = false;

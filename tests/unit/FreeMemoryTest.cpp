@@ -20,6 +20,9 @@ long ResidentKiB() {
 
 TEST(FreeMemory, FreedPagesAmidLiveOnesGoBackToTheSystem) {
     if (ResidentKiB() < 0) GTEST_SKIP() << "no /proc/self/status";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator stands in for the C library's";
+#endif
     // 128 MiB in blocks below the allocator's own mapping threshold, all
     // touched; then all freed but the last, which pins the heap's top.
     std::vector<std::unique_ptr<char[]>> blocks(32768);

@@ -39,28 +39,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// A room whose outline is a comb of about `points` points: teeth 64 wide
-// and 1,024 deep along a base 256 deep, seen from the base's middle.
-KitMap BuildCombRoom(int points) {
-    const int teeth = (points - 2) / 4;
-    constexpr int32_t kWidth = 64, kBase = 256, kDepth = 1024;
-    MapLoop loop = {{0, 0}, {teeth * 2 * kWidth, 0}};
-    for (int t = teeth - 1; t >= 0; --t) {
-        const int32_t x = t * 2 * kWidth;
-        if (t < teeth - 1) loop.push_back({x + 2 * kWidth, kBase});
-        loop.push_back({x + 2 * kWidth, kBase + kDepth});
-        loop.push_back({x + kWidth, kBase + kDepth});
-        loop.push_back({x + kWidth, kBase});
-    }
-    loop.push_back({0, kBase});
-    loop.push_back({0, kBase + kDepth});
-    MapBuilder b;
-    int room = b.AddSector({loop}, Level::Floor(0, DemoTile::Sand, 0), Level::Ceiling(-Level::kStorey, DemoTile::Plaster, 6),
-                           Level::Walls(DemoTile::Cliff, 2));
-    b.SetStart(teeth * kWidth, kBase / 2, -Level::kEye, 1536, static_cast<int16_t>(room));
-    return b.Build();
-}
-
 // Best seconds per call of f over `batches` batches of about `budget` seconds each.
 template <typename F>
 double BestPerCall(F&& f, double budget, int batches = 5) {

@@ -21,7 +21,13 @@ KitMap BuildSpriteRoom(int side);
 // A room whose outline has `points` points (a star of points / 2 tips), seen
 // from its middle.
 KitMap BuildStarRoom(int points);
+// A room whose outline is a comb of about `points` points (teeth 64 wide and
+// 1,024 deep along a base), seen from the base's middle.
+KitMap BuildCombRoom(int points);
+// A room whose outline is a band wound four times round (about `points`
+// points), seen from inside the band.
+KitMap BuildSpiralRoom(int points);
 
 // corridor.map (BuildCorridorMap of 1,000 sectors), sprites.map (400
-// sprites), star.map (a 4,000-point outline).
+// sprites), star.map, comb.map and spiral.map (4,000-point outlines).
 std::vector<BenchMap> BuildBenchMaps();

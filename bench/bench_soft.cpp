@@ -14,6 +14,7 @@
 //   bench_soft [--grp FILE] [--frames N] [--sizes WxH,...] [--maps a.map,...] [--bands N] [--no-window]
 //   bench_soft --count MAP WxH FRAMES   (one thread, frames drawn in CountedFrame, for
 //       valgrind --tool=callgrind --toggle-collect='*CountedFrame*')
+//   bench_soft --list                   (the views' names, one a line)
 #include <SDL.h>
 
 #include <algorithm>
@@ -184,6 +185,10 @@ int main(int argc, char** argv) {
         else if (a == "--maps" && more) onlyMaps = Split(argv[++i], ',');
         else if (a == "--sizes" && more) parseSizes(argv[++i]);
         else if (a == "--no-window") windowed = false;
+        else if (a == "--list") {
+            for (const KitEntry& entry : Views()) std::printf("%s\n", entry.name.c_str());
+            return 0;
+        }
         else if (a == "--count" && i + 3 < argc) {
             GroupFile archive;
             if (!archive.Open(grp.c_str())) return 1;
@@ -194,7 +199,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: bench_soft [--grp FILE] [--frames N] [--sizes WxH,...] [--maps a.map,...] "
-                         "[--bands N] [--no-window] | --count MAP WxH FRAMES\n");
+                         "[--bands N] [--no-window] | --count MAP WxH FRAMES | --list\n");
             return 2;
         }
     }

@@ -8,16 +8,13 @@
 
 #include "kit/BenchMaps.h"
 #include "kit/Kit.h"
+#include "support/BenchRenderPath.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace {
 
-#ifdef ZANDREL_BENCH_RENDER_PATH
-const char* const kBench = ZANDREL_BENCH_RENDER_PATH;
-#else
-const char* const kBench = nullptr;
-#endif
+const char* const kBench = kBenchRenderPath;
 
 // The map names of the frame rows ("<map> <W>x<H> <renderer> <ms> ...").
 std::vector<std::string> DrawnMaps(const std::string& output) {

@@ -8,16 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/BenchRenderPath.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace {
 
-#ifdef ZANDREL_BENCH_RENDER_PATH
-const char* const kBench = ZANDREL_BENCH_RENDER_PATH;
-#else
-const char* const kBench = nullptr;
-#endif
+const char* const kBench = kBenchRenderPath;
 
 // Threads the named backend's first GL context started, from its line
 // "<name>: GL_RENDERER ...; the context started N threads...", else -1.

@@ -1,10 +1,16 @@
-// Small helpers every benchmark shares: the median of a run of times and
-// the comma lists of the command lines.
+// Small helpers every benchmark shares: the median of a run of times, the
+// comma lists of the command lines, the machine's state printed beside the
+// figures and the map entries of an archive.
 #pragma once
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "data/Groupfile.h"
 
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -23,4 +29,46 @@ inline std::vector<std::string> Split(const std::string& text, char sep) {
         start = end + 1;
     }
     return out;
+}
+
+// The 1-minute load average now, as /proc/loadavg has it ("?" without it).
+inline std::string LoadAverage() {
+    std::string text = "?";
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        char first[32] = {};
+        if (std::fscanf(f, "%31s", first) == 1) text = first;
+        std::fclose(f);
+    }
+    return text;
+}
+
+// "machine: N cores, load average A B C": the lines the report reads.
+inline void PrintMachine() {
+    std::string loads = "?";
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        char a[32] = {}, b[32] = {}, c[32] = {};
+        if (std::fscanf(f, "%31s %31s %31s", a, b, c) == 3) loads = std::string(a) + " " + b + " " + c;
+        std::fclose(f);
+    }
+    std::printf("machine: %u cores, load average %s at the start\n", std::thread::hardware_concurrency(),
+                loads.c_str());
+}
+
+inline bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The names of the archive's map entries (those ending in ".map", in any
+// case), in directory order.
+inline std::vector<std::string> ArchiveMapNames(GroupFile& archive) {
+    std::vector<char> records(static_cast<size_t>(archive.EntryCount()) * 13 + 1, '\0');
+    const int listed = archive.ListEntries(records.data());
+    std::vector<std::string> maps;
+    for (int i = 0; i < listed; ++i) {
+        std::string name(&records[static_cast<size_t>(i) * 13]);
+        if (name.size() > 4 && SameNameIgnoringCase(name.substr(name.size() - 4), ".map")) maps.push_back(name);
+    }
+    return maps;
 }

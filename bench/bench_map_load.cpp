@@ -2,30 +2,36 @@
 // stress map) read and converted into polygons, against merely reading the
 // same entry's bytes, both measured in this run.
 //
-//   bench_map_load [--grp FILE] [--seconds S] [--only NAME]
+//   bench_map_load [--grp FILE] [--seconds S] [--rounds R] [--only NAME]
 //
 // --only converts just the map of that name (an archive entry or one of the
-// maps below), for a profiler; with --seconds 0 it loads an archive entry
-// seven times and a map built here five times.
+// maps below), for a profiler; with --seconds 0 it loads that map in each
+// of the rounds once.
 //
-// For each map: walls, the best time of several batches for reading the
-// bytes and for loading + converting (with the art store warm, as it is for
-// every map after the first in the program), walls converted per second and
-// the ratio load / read. Then the maps off the demo path (a corridor of
-// 1,000 sectors, a room of 400 sprites, a 4,000-point outline) and two
-// series against wall count, converted from bytes already in memory:
-// corridors of growing length (many small sectors) and star-shaped rooms
-// of growing outline (one sector), so that the cost's growth shows; last a
-// comb of 4,000 points (one sector of long runs of parallel walls).
+// For each map: walls, the time of reading the bytes and of loading +
+// converting (with the art store warm, as it is for every map after the
+// first in the program), walls converted per second and the ratio load /
+// read. Then the maps off the demo path (the bench maps: a corridor of
+// 1,000 sectors, a room of 400 sprites, star, comb and spiral outlines of
+// 4,000 points) and series against wall count, converted from bytes already
+// in memory: corridors of growing length (many small sectors) and star,
+// spiral and comb rooms of growing outline (one sector each), so that the
+// cost's growth shows.
+//
+// Every time is the median of R rounds (5 by default) that take every map
+// in turn, each round one batch of calls of about S / 4 seconds per map
+// (at least one call), so that all maps meet the same load.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "common/MessageError.h"
 #include "common/Paths.h"
 #include "data/Art.h"
@@ -39,36 +45,54 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// Best seconds per call of f over `batches` batches of about `budget` seconds each.
-template <typename F>
-double BestPerCall(F&& f, double budget, int batches = 5) {
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// One thing to time: calls per batch sized once, then one batch a round.
+struct Timed {
+    std::function<void()> call;
     int calls = 1;
-    for (;;) {  // size one batch
-        auto t0 = Clock::now();
-        for (int i = 0; i < calls; ++i) f();
-        double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (s >= budget / 4 || calls > (1 << 24)) break;
-        calls *= 2;
+    std::vector<double> perCall;  // seconds, one a round
+
+    void Size(double budget) {
+        for (;;) {
+            auto t0 = Clock::now();
+            for (int i = 0; i < calls; ++i) call();
+            if (Seconds(t0) >= budget / 4 || calls > (1 << 24)) break;
+            calls *= 2;
+        }
     }
-    double best = 1e30;
-    for (int b = 0; b < batches; ++b) {
+    void Round() {
         auto t0 = Clock::now();
-        for (int i = 0; i < calls; ++i) f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count() / calls);
+        for (int i = 0; i < calls; ++i) call();
+        perCall.push_back(Seconds(t0) / calls);
     }
-    return best;
-}
+    double Median() const { return ::Median(perCall); }
+};
+
+// A map of the run: an archive entry (read and load timed) or bytes built
+// here (load timed).
+struct MapCase {
+    std::string name;
+    int walls = 0;
+    size_t bytes = 0;
+    bool fromArchive = false;
+    std::vector<uint8_t> data;  // built here
+    Timed read, load;
+    std::string loadAverage;  // when its last round was done
+};
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string grp, only;
     double seconds = 0.4;
+    int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--grp") && i + 1 < argc) grp = argv[++i];
         else if (!strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = atof(argv[++i]);
+        else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, atoi(argv[++i]));
         else if (!strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else {
-            fprintf(stderr, "usage: bench_map_load [--grp FILE] [--seconds S] [--only NAME]\n");
+            fprintf(stderr, "usage: bench_map_load [--grp FILE] [--seconds S] [--rounds R] [--only NAME]\n");
             return 1;
         }
     }
@@ -85,67 +109,99 @@ int main(int argc, char** argv) {
     } catch (const MessageError& e) {
         fprintf(stderr, "bench_map_load: art: %s", e.what());
     }
-
-    std::vector<char> records(static_cast<size_t>(archive.EntryCount()) * 13 + 1, '\0');
-    const int listed = archive.ListEntries(records.data());
-    std::vector<std::string> maps;
-    for (int i = 0; i < listed; ++i) {
-        std::string name(&records[static_cast<size_t>(i) * 13]);
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".map") == 0) maps.push_back(name);
-    }
-    if (maps.empty()) {
+    const std::vector<std::string> archiveMaps = ArchiveMapNames(archive);
+    if (archiveMaps.empty()) {
         fprintf(stderr, "bench_map_load: no maps in %s\n", grp.c_str());
         return 1;
     }
 
-    printf("%-14s %7s %9s %11s %11s %14s %8s\n", "map", "walls", "bytes", "read us", "load us", "walls/s",
-           "load/read");
-    double totalWalls = 0, totalLoad = 0, totalRead = 0;
-    for (const std::string& name : maps) {
-        if (!only.empty() && name != only) continue;
-        const int32_t size = archive.EntrySize(name.c_str());
-        std::vector<uint8_t> buffer(static_cast<size_t>(std::max(size, 1)));
-        int walls = 0;
-        try {
-            Map warm(&archive, name.c_str(), art.get());  // makes the textures once
-            walls = warm.wallCount;
-        } catch (const MessageError& e) {
-            printf("%-14s refused: %s", name.c_str(), e.what());
-            continue;
+    std::vector<std::unique_ptr<MapCase>> cases;
+    std::vector<uint8_t> buffer;
+    for (const std::string& name : archiveMaps) {
+        auto c = std::make_unique<MapCase>();
+        c->name = name;
+        c->fromArchive = true;
+        c->bytes = static_cast<size_t>(std::max(archive.EntrySize(name.c_str()), 0));
+        buffer.resize(std::max(buffer.size(), std::max<size_t>(c->bytes, 1)));
+        c->read.call = [&archive, &buffer, name] { archive.ReadWholeEntry(name.c_str(), buffer.data()); };
+        c->load.call = [&archive, &art, name] { Map map(&archive, name.c_str(), art.get()); };
+        cases.push_back(std::move(c));
+    }
+    auto built = [&](const std::string& name, const KitMap& kit) {
+        auto c = std::make_unique<MapCase>();
+        c->name = name;
+        c->walls = static_cast<int>(kit.walls.size());
+        c->data = WriteMap(kit);
+        c->bytes = c->data.size();
+        MapCase* p = c.get();
+        c->load.call = [p, &art] { Map map(p->data.data(), p->data.size(), p->name.c_str(), art.get()); };
+        cases.push_back(std::move(c));
+    };
+    for (const BenchMap& m : BuildBenchMaps()) built(m.name, m.map);
+    for (int sectors : {125, 250, 500, 1000, 2000, 4000})
+        built("corridor-" + std::to_string(sectors), BuildCorridorMap(sectors));
+    const std::vector<int> outlines = {250, 500, 1000, 2000, 4000, 5000, 6000, 7000, 8000};
+    for (int points : outlines) built("star-" + std::to_string(points), BuildStarRoom(points));
+    for (int points : outlines) built("spiral-" + std::to_string(points), BuildSpiralRoom(points));
+    for (int points : outlines) built("comb-" + std::to_string(points), BuildCombRoom(points));
+    if (!only.empty()) {
+        std::erase_if(cases, [&](const std::unique_ptr<MapCase>& c) { return c->name != only; });
+        if (cases.empty()) {
+            fprintf(stderr, "bench_map_load: no map %s\n", only.c_str());
+            return 2;
         }
-        const double read = BestPerCall([&] { archive.ReadWholeEntry(name.c_str(), buffer.data()); }, seconds);
-        const double load = BestPerCall([&] { Map map(&archive, name.c_str(), art.get()); }, seconds);
-        printf("%-14s %7d %9d %11.1f %11.1f %14.0f %8.1f\n", name.c_str(), walls, size, read * 1e6, load * 1e6,
-               walls / load, load / read);
-        totalWalls += walls;
+    }
+
+    // A first load of each makes its textures once, finds its wall count and
+    // sizes its batches; a map that is refused leaves the run.
+    std::erase_if(cases, [&](const std::unique_ptr<MapCase>& c) {
+        try {
+            std::unique_ptr<Map> warm =
+                c->fromArchive ? std::make_unique<Map>(&archive, c->name.c_str(), art.get())
+                               : std::make_unique<Map>(c->data.data(), c->data.size(), c->name.c_str(), art.get());
+            c->walls = warm->wallCount;
+        } catch (const MessageError& e) {
+            printf("%-14s refused: %s", c->name.c_str(), e.what());
+            return true;
+        }
+        if (seconds > 0) {
+            if (c->fromArchive) c->read.Size(seconds);
+            c->load.Size(seconds);
+        }
+        return false;
+    });
+    PrintMachine();
+    for (int r = 0; r < rounds; ++r)
+        for (auto& c : cases) {
+            if (c->fromArchive) c->read.Round();
+            c->load.Round();
+            if (r == rounds - 1) c->loadAverage = LoadAverage();
+        }
+
+    printf("%-14s %7s %9s %11s %11s %14s %8s %6s\n", "map", "walls", "bytes", "read us", "load us", "walls/s",
+           "load/read", "load");
+    double totalWalls = 0, totalLoad = 0, totalRead = 0;
+    for (auto& c : cases) {
+        if (!c->fromArchive) continue;
+        const double read = c->read.Median(), load = c->load.Median();
+        printf("%-14s %7d %9zu %11.1f %11.1f %14.0f %8.1f %6s\n", c->name.c_str(), c->walls, c->bytes, read * 1e6,
+               load * 1e6, c->walls / load, load / read, c->loadAverage.c_str());
+        totalWalls += c->walls;
         totalLoad += load;
         totalRead += read;
     }
     if (totalLoad > 0)
         printf("%-14s %7.0f %9s %11.1f %11.1f %14.0f %8.1f\n", "all", totalWalls, "", totalRead * 1e6, totalLoad * 1e6,
-           totalWalls / totalLoad, totalLoad / totalRead);
+               totalWalls / totalLoad, totalLoad / totalRead);
 
     // Converted from bytes in memory: no reading to compare with.
-    printf("\n%-14s %7s %9s %11s %14s\n", "map", "walls", "bytes", "load us", "walls/s");
-    auto convert = [&](const std::string& name, const KitMap& kit) {
-        if (!only.empty() && name != only) return;
-        const std::vector<uint8_t> bytes = WriteMap(kit);
-        try {
-            Map warm(bytes.data(), bytes.size(), name.c_str(), art.get());  // makes the textures once
-            const double load = BestPerCall([&] { Map map(bytes.data(), bytes.size(), name.c_str(), art.get()); },
-                                            seconds, 3);
-            printf("%-14s %7zu %9zu %11.1f %14.0f\n", name.c_str(), kit.walls.size(), bytes.size(), load * 1e6,
-                   kit.walls.size() / load);
-            fflush(stdout);
-        } catch (const MessageError& e) {
-            printf("%-14s refused: %s", name.c_str(), e.what());
-        }
-    };
-    for (const BenchMap& m : BuildBenchMaps()) convert(m.name, m.map);
-    for (int sectors : {125, 250, 500, 1000, 2000, 4000})
-        convert("corridor-" + std::to_string(sectors), BuildCorridorMap(sectors));
-    for (int points : {250, 500, 1000, 2000, 4000, 6000})
-        convert("star-" + std::to_string(points), BuildStarRoom(points));
-    convert("comb-4000", BuildCombRoom(4000));
+    printf("\n%-14s %7s %9s %11s %14s %6s\n", "map", "walls", "bytes", "load us", "walls/s", "load");
+    for (auto& c : cases) {
+        if (c->fromArchive) continue;
+        const double load = c->load.Median();
+        printf("%-14s %7d %9zu %11.1f %14.0f %6s\n", c->name.c_str(), c->walls, c->bytes, load * 1e6, c->walls / load,
+               c->loadAverage.c_str());
+    }
+    printf("\nmedian of %d rounds; load: the 1-minute load average at each map's last round\n", rounds);
     return 0;
 }

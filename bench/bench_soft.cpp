@@ -1,6 +1,7 @@
 // The software renderer on fixed views (every demo level's start view, the
-// stress map's and a long view down a corridor of 1,000 sectors), all in
-// one run:
+// stress map's and the bench maps': a long view down a corridor of 1,000
+// sectors, a room of 400 sprites, and one-room views of a star, a comb and a
+// spiral outline of 4,000 points), all in one run:
 //   raster   frames drawn without a window, one thread and N row bands
 //            taking turns of a few frames, and the bands' speed-up against one
 //            thread;
@@ -13,6 +14,7 @@
 //   bench_soft [--grp FILE] [--frames N] [--sizes WxH,...] [--maps a.map,...] [--bands N] [--no-window]
 //   bench_soft --count MAP WxH FRAMES   (one thread, frames drawn in CountedFrame, for
 //       valgrind --tool=callgrind --toggle-collect='*CountedFrame*')
+//   bench_soft --list                   (the views' names, one a line)
 #include <SDL.h>
 
 #include <algorithm>
@@ -27,8 +29,8 @@
 #include "common/MessageError.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
+#include "kit/BenchMaps.h"
 #include "kit/DemoMaps.h"
-#include "kit/LevelParts.h"
 #include "map/Map.h"
 #include "render/MapStart.h"
 #include "render/Render.h"
@@ -44,7 +46,7 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 std::vector<KitEntry> Views() {
     std::vector<KitEntry> maps = BuildDemoMaps();
-    maps.push_back({"corridor.map", WriteMap(BuildCorridorMap(1000))});
+    for (const BenchMap& m : BuildBenchMaps()) maps.push_back({m.name, WriteMap(m.map)});
     return maps;
 }
 
@@ -183,6 +185,10 @@ int main(int argc, char** argv) {
         else if (a == "--maps" && more) onlyMaps = Split(argv[++i], ',');
         else if (a == "--sizes" && more) parseSizes(argv[++i]);
         else if (a == "--no-window") windowed = false;
+        else if (a == "--list") {
+            for (const KitEntry& entry : Views()) std::printf("%s\n", entry.name.c_str());
+            return 0;
+        }
         else if (a == "--count" && i + 3 < argc) {
             GroupFile archive;
             if (!archive.Open(grp.c_str())) return 1;
@@ -193,7 +199,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: bench_soft [--grp FILE] [--frames N] [--sizes WxH,...] [--maps a.map,...] "
-                         "[--bands N] [--no-window] | --count MAP WxH FRAMES\n");
+                         "[--bands N] [--no-window] | --count MAP WxH FRAMES | --list\n");
             return 2;
         }
     }
@@ -206,12 +212,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_soft: no display (%s): shown frames left out\n", SDL_GetError());
         windowed = false;
     }
+    const std::vector<KitEntry> views = Views();
+    for (const std::string& name : onlyMaps)
+        if (std::none_of(views.begin(), views.end(), [&](const KitEntry& e) { return e.name == name; })) {
+            std::fprintf(stderr, "bench_soft: no view %s\n", name.c_str());
+            return 2;
+        }
     const char* callerDriver = std::getenv("SDL_RENDER_DRIVER");
     if (windowed && callerDriver) std::printf("(SDL_RENDER_DRIVER=%s: both shown paths use it)\n", callerDriver);
 
+    PrintMachine();
     std::printf("%-13s %-10s %9s %9s %7s %9s %9s %7s %9s %9s %7s\n", "view", "size", "soft ms", "bands ms", "speedup",
                 "draw ms", "present", "p/draw", "draw gl", "pres gl", "p/draw");
-    for (const KitEntry& entry : Views()) {
+    for (const KitEntry& entry : views) {
         if (!onlyMaps.empty() && std::find(onlyMaps.begin(), onlyMaps.end(), entry.name) == onlyMaps.end()) continue;
         for (auto [w, h] : sizes) {
             try {
@@ -239,7 +252,7 @@ int main(int argc, char** argv) {
                     std::printf(" %8.3f%s %9.3f %6.2fx", t.draw, path == 0 ? (software ? "s" : "g") : " ", t.present,
                                 t.draw > 0 ? t.present / t.draw : 0.0);
                 }
-                std::printf("\n");
+                std::printf(" load=%s\n", LoadAverage().c_str());
             } catch (const MessageError& e) {
                 std::fprintf(stderr, "bench_soft: %s: %s", entry.name.c_str(), e.what());
             }
@@ -250,7 +263,7 @@ int main(int argc, char** argv) {
     std::printf("\nsoft: one thread, no window; bands: %d row bands; speedup = soft / bands.\n"
                 "draw/present: one thread in a real window, through the chosen path (s: straight into the\n"
                 "window's images, g: SDL's OpenGL renderer), then through SDL's OpenGL renderer;\n"
-                "p/draw = present / draw.\n",
+                "p/draw = present / draw; load: the 1-minute load average when the row was done.\n",
                 bands);
     if (windowed) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;

@@ -13,6 +13,7 @@
 #include "platform/EventTranslate.h"
 #include "platform/GLContext.h"
 #include "platform/MessageBox.h"
+#include "platform/StartupTrace.h"
 #include "platform/Tick.h"
 
 TApplication* Application = nullptr;
@@ -256,6 +257,7 @@ uint32_t TApplication::NextTimerDue() const {
 void TApplication::Run() {
     if (!mainForm_ || terminated_) return;
     SDL_ShowWindow(mainForm_->Handle());
+    StartupMark("window");
     bool idleDone = false;
     SDL_Event event;
     while (!terminated_) {

@@ -5,6 +5,7 @@
 #include "audio/Music.h"
 #include "audio/SoundLoading.h"
 #include "console/Console.h"
+#include "platform/StartupTrace.h"
 #include "platform/Terminal.h"
 #include "shell/GameData.h"
 #include "shell/Main.h"
@@ -52,6 +53,7 @@ void TForm1::FormCreate() {
     currentDepth = MakeRenderer({{driverValue, vidDepth}, {kDriverSoftware, vidDepth}}, vidWidth, vidHeight);
     vidDepth = currentDepth;
     ConsolePrintf("Renderer initialized\n");
+    StartupMark("renderer");
 
     SetWindowProc([this](const WindowMessage& message) { FormWindowProc(message); });
 
@@ -67,6 +69,7 @@ void TForm1::FormCreate() {
     }
 
     ConsoleSetup(archive.get(), ClientWidth(), ClientHeight(), &art);
+    StartupMark("console");
 
     if (services_.createSoundEngine) sound = services_.createSoundEngine(Handle());
     if (sound) {
@@ -75,15 +78,18 @@ void TForm1::FormCreate() {
         sound->SetChannelGroup(1, 2);
     }
     SetMusicMuted(musicValue == 0 ? 1 : 0);
+    StartupMark("sound-engine");
     if (voiceArchive)
         for (int i = 0; i < kVoiceClipCount; ++i) voiceSounds[i] = LoadVoice(voiceArchive.get(), i + 1);
     for (int i = 0; i < kSoundSlotCount; ++i) sounds[i] = LoadSound(archive.get(), soundEntryNames[i]);
     ConsolePrintf("Default sounds cached\n");
+    StartupMark("sounds");
 
     art.LoadPalette(0, archive.get(), kPaletteEntry);
     art.LoadPalette(1, archive.get(), kPaletteEntry);
     art.LoadAllArt(archive.get());
     ConsolePrintf("Textures cached\n");
+    StartupMark("art");
 
     try {
         introAnim = std::make_unique<ANMFile>(archive.get(), kIntroAnimation, &art);
@@ -93,6 +99,7 @@ void TForm1::FormCreate() {
         ConsolePrintf("%s\n", e.what());
     }
 
+    StartupMark("intro-film");
     introStarted = 0;
     mode = ModeIntro;
     phase = 0;
@@ -100,6 +107,7 @@ void TForm1::FormCreate() {
 
     LoadCommonTextures();
     ConsolePrintf("Common textures loaded\n");
+    StartupMark("textures");
 
     ConsoleStartClosing();
 

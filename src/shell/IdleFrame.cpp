@@ -2,6 +2,7 @@
 // its frame count into frames per second is in Form1.cpp).
 #include "audio/Music.h"
 #include "console/Console.h"
+#include "platform/StartupTrace.h"
 #include "platform/Tick.h"
 #include "shell/Main.h"
 
@@ -12,6 +13,7 @@ void TForm1::IdleFrame(bool& done) {
         return;
     }
     activeRender->BeginFrame();
+    const bool firstIntroFrame = mode == ModeIntro && !introStarted;
     switch (mode) {
         case ModeIntro: IntroFrame(); break;
         case ModeTitle: TitleFrame(); break;
@@ -33,6 +35,7 @@ void TForm1::IdleFrame(bool& done) {
     ++frameCount;
     if (showFps) DrawFpsLine();
     activeRender->EndFrame();
+    if (firstIntroFrame) StartupMark("first-picture");
     if (screenshotPending) SaveScreenshot();
     StartPendingMusic(Handle());
     done = false;

@@ -8,12 +8,14 @@
 
 #include "console/Console.h"
 #include "platform/Forms.h"
+#include "platform/StartupTrace.h"
 #include "platform/Terminal.h"
 #include "shell/CommandLine.h"
 #include "shell/Main.h"
 #include "shell/PlatformServices.h"
 
 int main(int argc, char** argv) {
+    StartupMark("main");
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.error.empty()) {
         fprintf(stderr, "zandrel: %s (see zandrel --help)\n", commandLine.error.c_str());
@@ -50,9 +52,11 @@ int main(int argc, char** argv) {
         TApplication application;
         try {
             application.Initialize();
+            StartupMark("display");
             application.SetTitle("Zandrel");
             auto form = std::make_unique<TForm1>(PlatformShellServices(options));
             form->startMap = options.startMap;
+            StartupMark("archives");
             application.CreateForm(std::move(form));
             application.Run();
         } catch (const StartupExit& e) {

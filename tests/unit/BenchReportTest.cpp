@@ -63,6 +63,75 @@ TEST(BenchReport, TablesAndPlotsForEveryRendererAndMap) {
     }
 }
 
+// The machine each benchmark ran on, and each speed goal with the figure
+// that stands, its verdict and the load it was measured at.
+TEST(BenchReport, MachineAndTheGoalsWithTheFiguresThatStand) {
+    if (!HaveMatplotlib()) GTEST_SKIP() << "no matplotlib for /usr/bin/python3 (scripts/setup installs it)";
+    TempDir dir;
+    dir.Write("bench_render.txt",
+              "machine: 15 cores, load average 1.50 1.20 1.00 at the start\n"
+              "gl: GL_RENDERER llvmpipe (LLVM 15.0.6, 256 bits); the context started 31 threads\n"
+              "gl-lp1: GL_RENDERER llvmpipe (LLVM 15.0.6, 256 bits); the context started 3 threads (own process, "
+              "LP_NUM_THREADS=1)\n"
+              "map          size       renderer        median ms       fps    polys  rounds' range ms   load\n"
+              "e1l1.map     640x480    soft                1.000    1000.0      115       0.900-1.100   1.50\n"
+              "e1l1.map     640x480    gl                  2.000     500.0      115       1.900-2.100   1.50\n"
+              "e1l1.map     640x480    gl-lp1              4.000     250.0      115       3.900-4.100   1.60\n"
+              "e1l1.map     640x480    d3d                 4.000     250.0      115       3.900-4.100   1.60\n"
+              "stress.map   640x480    soft               10.000     100.0    39546     9.000-11.000   2.00\n"
+              "stress.map   640x480    gl                 40.000      25.0    39546    39.000-41.000   2.00\n"
+              "stress.map   640x480    gl-lp1             30.000      33.3    39546    29.000-31.000   2.00\n"
+              "stress.map   640x480    d3d                10.000     100.0    39546     9.000-11.000   2.25\n");
+    dir.Write("bench_soft.txt",
+              "machine: 15 cores, load average 3.00 2.00 1.00 at the start\n"
+              "view          size         soft ms  bands ms speedup   draw ms   present  p/draw   draw gl   pres gl\n"
+              "e1l1.map      640x480        1.000     0.500   2.00x    1.000s     0.100   0.10x    1.000      2.000   "
+              "2.00x load=3.00\n"
+              "star.map      640x480        1.000     2.000   0.50x    1.000s     0.100   0.10x    1.000      2.000   "
+              "2.00x load=3.50\n"
+              "e1l1.map      1280x1024      6.000     1.000   6.00x    6.000s     0.100   0.02x    6.000      2.000   "
+              "0.33x load=4.00\n"
+              "\nsoft: one thread, no window; bands: 8 row bands; speedup = soft / bands.\n");
+    dir.Write("bench_map_load.txt",
+              "map              walls     bytes     read us     load us        walls/s load/read   load\n"
+              "stress.map       31104   1430810        33.1      6220.8        5000000    187.9   5.00\n"
+              "\nmap              walls     bytes     load us        walls/s   load\n"
+              "star-500            500     16066       400.0        1250000   5.00\n"
+              "star-1000          1000     32066      1000.0        1000000   5.00\n"
+              "star-8000          8000    256066     80000.0         100000   5.50\n"
+              "spiral-1000        1000     32066      1500.0         666667   5.00\n"
+              "spiral-8000        8000    256066     16000.0         500000   5.00\n");
+    dir.Write("instructions.txt",
+              "instructions e1l1.map      1280x1024 2 frames     40278919   15.4 a pixel\n"
+              "instructions e2l1.map      1280x1024 2 frames     68157440   26.0 a pixel\n"
+              "instructions stress.map    1280x1024 2 frames     99614720   38.0 a pixel\n");
+    ASSERT_EQ(RunProgram({kReport, dir.Path()}, dir.File("stdout"), dir.File("stderr")), 0) << dir.Read("stderr");
+    const std::string md = dir.Read("report.md");
+    for (const char* line : {
+             "- bench_render: 15 cores, load average 1.50 1.20 1.00 (1, 5, 15 minutes) at its start\n",
+             "- bench_soft: 15 cores, load average 3.00 2.00 1.00 (1, 5, 15 minutes) at its start\n",
+             "- gl-lp1: GL_RENDERER llvmpipe (LLVM 15.0.6, 256 bits); its context started 3 threads (own process, "
+             "LP_NUM_THREADS=1)\n",
+             // The demo levels only: the stress map's count is no demo level's.
+             "| software ≤ 25 instructions a pixel at 1280x1024, every demo level | 15.4–26.0 a pixel; highest 26.0 "
+             "(e2l1 1280x1024) | **not met** | – |\n",
+             "| software on one thread faster than llvmpipe on one thread (gl-lp1) | gl-lp1 ms ÷ soft ms = "
+             "3.00–4.00x; lowest 3.00x (stress 640x480) | met | 1.50–2.00 |\n",
+             "| map conversion ≥ 2 M walls a second (stress map) | 5.00 M walls/s | met | 5.00 |\n",
+             "| 8 bands never slower than one thread at 640x480 | 0.50–2.00x; lowest 0.50x (star 640x480) | "
+             "**not met** | 3.00–3.50 |\n",
+             "| 8 bands ≥ 5.6x one thread at 1280x1024 | 6.00x; lowest 6.00x (e1l1 1280x1024) | met | 4.00 |\n",
+             "| device renderer ≥ 3x OpenGL on the stress map | gl ms ÷ d3d ms = 4.00x (demo levels 0.50x) | met | "
+             "2.00–2.25 |\n",
+             "1.00 µs a wall at 1000 walls, 10.00 at 8000: 10.0x | **not met** | 5.00–5.50 |\n",
+             "1.50 µs a wall at 1000 walls, 2.00 at 8000: 1.3x | met | 5.00 |\n",
+             "| stress.map | 1280x1024 | 38.0 |\n",
+         })
+        EXPECT_NE(md.find(line), std::string::npos) << line << "\nnot in\n" << md;
+    // No d3d-lp1 figures: no goal row made up for them.
+    EXPECT_EQ(md.find("(d3d-lp1)"), std::string::npos) << md;
+}
+
 TEST(BenchReport, RefusesAFolderWithoutFigures) {
     if (!HaveMatplotlib()) GTEST_SKIP() << "no matplotlib for /usr/bin/python3";
     TempDir dir;

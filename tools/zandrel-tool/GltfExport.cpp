@@ -61,10 +61,6 @@ void Pad(std::vector<uint8_t>& bytes, uint8_t with) {
     while (bytes.size() % 4) bytes.push_back(with);
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 // The buffer and its views: the scene's non-empty views, then (in a .glb)
 // one per PNG.
 struct Layout {
@@ -86,11 +82,11 @@ Layout LayOut(const GltfScene& scene, const std::vector<std::vector<uint8_t>>& p
     };
     for (int v = 0; v < kGltfViews; ++v) {
         layout.view[v] = -1;
-        if (scene.views[v].empty()) continue;
+        if (scene.views[v].bytes.empty()) continue;
         std::string extra;
         if (kStride[v]) extra += ",\"byteStride\":" + Count(kStride[v]);
         extra += ",\"target\":" + Count(v == kGltfIndices ? kElementArrayBuffer : kArrayBuffer);
-        layout.view[v] = addView(scene.views[v], extra);
+        layout.view[v] = addView(scene.views[v].bytes, extra);
     }
     if (binary)
         for (const std::vector<uint8_t>& png : pngs) layout.imageView.push_back(addView(png, ""));
@@ -187,19 +183,19 @@ std::vector<uint8_t> Glb(const std::string& json, const std::vector<uint8_t>& bi
     std::vector<uint8_t> chunk(json.begin(), json.end());
     Pad(chunk, ' ');
     const size_t binChunk = bin.empty() ? 0 : 8 + bin.size();
-    std::vector<uint8_t> glb;
-    Put32(glb, kGlbMagic);
-    Put32(glb, 2);
-    Put32(glb, static_cast<uint32_t>(12 + 8 + chunk.size() + binChunk));
-    Put32(glb, static_cast<uint32_t>(chunk.size()));
-    Put32(glb, kJsonChunk);
-    glb.insert(glb.end(), chunk.begin(), chunk.end());
+    ByteWriter glb;
+    glb.U32(kGlbMagic);
+    glb.U32(2);
+    glb.U32(static_cast<uint32_t>(12 + 8 + chunk.size() + binChunk));
+    glb.U32(static_cast<uint32_t>(chunk.size()));
+    glb.U32(kJsonChunk);
+    glb.Raw(chunk);
     if (!bin.empty()) {
-        Put32(glb, static_cast<uint32_t>(bin.size()));
-        Put32(glb, kBinChunk);
-        glb.insert(glb.end(), bin.begin(), bin.end());
+        glb.U32(static_cast<uint32_t>(bin.size()));
+        glb.U32(kBinChunk);
+        glb.Raw(bin);
     }
-    return glb;
+    return std::move(glb.bytes);
 }
 }  // namespace
 

@@ -13,14 +13,10 @@
 namespace {
 constexpr int kUnsignedByte = 5121, kUnsignedShort = 5123, kUnsignedInt = 5125, kFloat = 5126;
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void PutFloat(std::vector<uint8_t>& out, float f) {
+void PutFloat(ByteWriter& out, float f) {
     uint32_t bits;
     memcpy(&bits, &f, sizeof bits);
-    Put32(out, bits);
+    out.U32(bits);
 }
 
 uint8_t Doubled(uint32_t colour, int shift) {
@@ -59,15 +55,15 @@ private:
         size_t vertices = 0;
         for (const Poly* poly : polys) vertices += static_cast<size_t>(poly->vertexCount);
 
-        GltfAccessor position{kGltfPositions, scene_.views[kGltfPositions].size(), kFloat, vertices, "VEC3", false,
+        GltfAccessor position{kGltfPositions, scene_.views[kGltfPositions].Size(), kFloat, vertices, "VEC3", false,
                               true, {}, {}};
-        GltfAccessor colour{kGltfColours, scene_.views[kGltfColours].size(), kUnsignedByte, vertices, "VEC4", true,
+        GltfAccessor colour{kGltfColours, scene_.views[kGltfColours].Size(), kUnsignedByte, vertices, "VEC4", true,
                             false, {}, {}};
-        GltfAccessor texcoord{kGltfTexcoords, scene_.views[kGltfTexcoords].size(), kFloat, vertices, "VEC2", false,
+        GltfAccessor texcoord{kGltfTexcoords, scene_.views[kGltfTexcoords].Size(), kFloat, vertices, "VEC2", false,
                               false, {}, {}};
         const bool shortIndices = vertices <= 65535;  // 65535 itself would restart the strip
-        std::vector<uint8_t>& indexBytes = scene_.views[kGltfIndices];
-        const size_t indexStart = indexBytes.size();
+        ByteWriter& indexBytes = scene_.views[kGltfIndices];
+        const size_t indexStart = indexBytes.Size();
 
         uint32_t first = 0;
         for (const Poly* poly : polys) {
@@ -81,9 +77,9 @@ private:
                     position.min[a] = firstVertex ? xyz[a] : std::min(position.min[a], xyz[a]);
                     position.max[a] = firstVertex ? xyz[a] : std::max(position.max[a], xyz[a]);
                 }
-                std::vector<uint8_t>& c = scene_.views[kGltfColours];
-                c.insert(c.end(), {Doubled(v.colour, 16), Doubled(v.colour, 8), Doubled(v.colour, 0),
-                                   static_cast<uint8_t>(v.colour >> 24)});
+                ByteWriter& c = scene_.views[kGltfColours];
+                for (int shift : {16, 8, 0}) c.U8(Doubled(v.colour, shift));
+                c.U8(v.colour >> 24);
                 if (textured) {
                     PutFloat(scene_.views[kGltfTexcoords], v.u + 0.0f);
                     PutFloat(scene_.views[kGltfTexcoords], v.v + 0.0f);
@@ -93,19 +89,17 @@ private:
                 const std::array<int, 3> corners = ExportFanTriangle(*poly, i);
                 for (int corner : corners) {
                     const uint32_t index = first + static_cast<uint32_t>(corner);
-                    if (shortIndices) {
-                        indexBytes.push_back(static_cast<uint8_t>(index));
-                        indexBytes.push_back(static_cast<uint8_t>(index >> 8));
-                    } else {
-                        Put32(indexBytes, index);
-                    }
+                    if (shortIndices)
+                        indexBytes.U16(index);
+                    else
+                        indexBytes.U32(index);
                 }
                 ++scene_.triangles;
             }
             first += static_cast<uint32_t>(poly->vertexCount);
         }
-        const size_t indexCount = (indexBytes.size() - indexStart) / (shortIndices ? 2 : 4);
-        indexBytes.resize((indexBytes.size() + 3) & ~size_t{3});  // the next run starts 4-aligned
+        const size_t indexCount = (indexBytes.Size() - indexStart) / (shortIndices ? 2 : 4);
+        indexBytes.Zeros((4 - indexBytes.Size() % 4) % 4);  // the next run starts 4-aligned
 
         GltfPrimitive primitive{static_cast<int>(scene_.accessors.size()), 0, -1, 0, material};
         scene_.accessors.push_back(position);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/ByteWriter.h"
+
 class Art;
 class Map;
 struct Texture;
@@ -61,7 +63,7 @@ struct GltfTexture {
 };
 
 struct GltfScene {
-    std::vector<uint8_t> views[kGltfViews];  // each a multiple of 4 bytes long
+    ByteWriter views[kGltfViews];  // each a multiple of 4 bytes long
     std::vector<GltfAccessor> accessors;
     std::vector<GltfNode> nodes;
     std::vector<GltfMaterial> materials;

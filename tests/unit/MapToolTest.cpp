@@ -36,12 +36,14 @@ TEST(MapTool, RefusedMapsExitWithTheLoadersMessage) {
                                                    "zandrel-tool: damaged.map: Map file is damaged\n"},
                           Case{"locate damaged.map 1 1 1", "zandrel-tool: damaged.map: Map file is damaged\n"},
                           Case{"export damaged.map " + f.dir.File("x.obj"), "damaged.map: Map file is damaged\n"},
+                          Case{"export damaged.map " + f.dir.File("x.glb"), "damaged.map: Map file is damaged\n"},
                           Case{"info nowhere.map", "zandrel-tool: nowhere.map: Map does not exist\n"}}) {
         Result r = f.Run(c.args);
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
     }
     EXPECT_FALSE(std::ifstream(f.dir.File("x.obj")).good());
+    EXPECT_FALSE(std::ifstream(f.dir.File("x.glb")).good());
 }
 
 TEST(MapTool, LocateFindsTheFirstSectorHoldingThePoint) {

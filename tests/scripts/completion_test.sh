@@ -68,6 +68,9 @@ check "zandrel-tool gr" grp
 check "zandrel-tool grp " extract list pack
 check "zandrel-tool --grp game/ZVELTA.GRP map " export info locate
 check "zandrel-tool --grp game/ZVELTA.GRP map info " tiny.map
+check "zandrel-tool map export e1l1.map " e1l1.obj e1l1.gltf e1l1.glb
+check "zandrel-tool map export e1l1.map e1l1.g" e1l1.gltf e1l1.glb
+check "zandrel-tool map export e1l1.map ext" extract
 check "zandrel-tool render e2" e2l1.map
 check "zandrel-tool render e1l1.map out.png --renderer " soft gl d3d
 check "zandrel-tool render e1l1.map out.png --a" --angles

@@ -1,76 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "kit/ArtWriter.h"
-#include "kit/GrpWriter.h"
 #include "platform/Png.h"
-#include "support/MapFixtures.h"
-#include "support/TempDir.h"
+#include "support/MapToolFixture.h"
 
-namespace {
-struct Result {
-    int status;
-    std::string out;
-};
-
-// Standard output and error together, or standard output alone.
-Result Tool(const std::string& args, bool withErrors = true) {
-    const std::string command = std::string(ZANDREL_TOOL_PATH) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    FILE* p = popen(command.c_str(), "r");
-    Result r{-1, {}};
-    if (!p) return r;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p)) r.out += buffer;
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-// Two rooms in a row, the first with a masked, translucent wall to the
-// second and a sprite; a damaged map; a map with a loop that does not close.
-struct MapFixture {
-    TempDir dir;
-    std::string grp;
-    MapFixture() {
-        KitMap rooms = RoomRow(2);
-        for (Wall& w : rooms.walls) w.tile = 20;
-        rooms.walls[1].flags = WallFlag::Masked | WallFlag::Translucent;
-        rooms.walls[1].maskTile = 21;
-        rooms.sectors[0].floorTile = 20;
-        rooms.sectors[1].ceilingFlags = MapFlag::Sky;
-        rooms.sprites.push_back(MakeSprite(512, 512, 0, 21, 0));
-        rooms.startX = 512;
-        rooms.startY = 512;
-        KitMap damaged = rooms;
-        damaged.walls[5].otherSector = 9;
-        KitMap open = rooms;
-        open.walls[3].nextInLoop = 1;
-
-        std::vector<uint8_t> palette(768);
-        for (int i = 0; i < 256; ++i) palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = static_cast<uint8_t>(i / 4);
-        ArtTile wall{4, 4, std::vector<uint8_t>(16, 200)};
-        ArtTile sprite{2, 2, {255, 100, 100, 255}};
-        grp = dir.Write("maps.grp", Text(WriteGrp({{"PALETTE.DAT", palette},
-                                                     {"TILES000.ART", WriteArtFile(20, {wall, sprite})},
-                                                     {"ROOMS.MAP", WriteMap(rooms)},
-                                                     {"DAMAGED.MAP", WriteMap(damaged)},
-                                                     {"OPEN.MAP", WriteMap(open)}})));
-    }
-    Result Run(const std::string& args, bool withErrors = true) const {
-        return Tool("--grp " + grp + " map " + args, withErrors);
-    }
-};
-}  // namespace
+using Result = ToolResult;
 
 TEST(MapTool, InfoCountsAndWarnings) {
     MapFixture f;
@@ -98,12 +36,14 @@ TEST(MapTool, RefusedMapsExitWithTheLoadersMessage) {
                                                    "zandrel-tool: damaged.map: Map file is damaged\n"},
                           Case{"locate damaged.map 1 1 1", "zandrel-tool: damaged.map: Map file is damaged\n"},
                           Case{"export damaged.map " + f.dir.File("x.obj"), "damaged.map: Map file is damaged\n"},
+                          Case{"export damaged.map " + f.dir.File("x.glb"), "damaged.map: Map file is damaged\n"},
                           Case{"info nowhere.map", "zandrel-tool: nowhere.map: Map does not exist\n"}}) {
         Result r = f.Run(c.args);
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
     }
     EXPECT_FALSE(std::ifstream(f.dir.File("x.obj")).good());
+    EXPECT_FALSE(std::ifstream(f.dir.File("x.glb")).good());
 }
 
 TEST(MapTool, LocateFindsTheFirstSectorHoldingThePoint) {

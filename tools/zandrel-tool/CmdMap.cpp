@@ -1,8 +1,10 @@
 // map info | export | locate: what the loader makes of a map entry.
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "map/Map.h"
 #include "map/MapFile.h"
 #include "shell/GameData.h"
+#include "zandrel-tool/GltfExport.h"
 #include "zandrel-tool/MapExport.h"
 #include "zandrel-tool/Tool.h"
 #include "zandrel-tool/ToolArt.h"
@@ -22,6 +25,7 @@ namespace {
 const char* const kUsage =
     "  map info MAP               counts, bounds, start, polygons per list and warnings of a map\n"
     "  map export MAP OUT.obj     the converted polygons as OBJ + MTL with PNG textures beside it\n"
+    "  map export MAP OUT.gltf    the same as glTF 2.0: OUT.gltf + OUT.bin + PNGs, or one OUT.glb\n"
     "  map locate MAP X Y Z       the sector holding a map-unit point as the frame loop finds it, or -1";
 
 // Loads the map or says why not (a damaged map's fault is on the console
@@ -93,7 +97,17 @@ int Locate(GroupFile* archive, const std::string& name, const std::vector<std::s
     return 0;
 }
 
-int Export(GroupFile* archive, const std::string& name, const std::string& objPath) {
+// The format by the output's extension, any case; anything else is OBJ,
+// as before there was a choice.
+bool EndsWith(const std::string& path, const char* suffix) {
+    const size_t n = strlen(suffix);
+    if (path.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (tolower(static_cast<unsigned char>(path[path.size() - n + i])) != suffix[i]) return false;
+    return true;
+}
+
+int Export(GroupFile* archive, const std::string& name, const std::string& outPath) {
     auto art = std::make_unique<Art>();
     // Textures are written in the game palette: without one they would all be black.
     if (!LoadToolPalette(archive, *art, 0, kPaletteEntry)) return 1;
@@ -102,8 +116,15 @@ int Export(GroupFile* archive, const std::string& name, const std::string& objPa
     if (!map) return 1;
     MapExportResult result;
     std::string error;
-    if (!ExportMapObj(*map, art.get(), objPath, &result, &error)) return ToolFail(error);
-    printf("%s: %d polygons as %d triangles, %d textures, materials in %s\n", objPath.c_str(), result.polygons,
+    const bool glb = EndsWith(outPath, ".glb");
+    if (glb || EndsWith(outPath, ".gltf")) {
+        if (!ExportMapGltf(*map, art.get(), outPath, glb, &result, &error)) return ToolFail(error);
+        printf("%s: %d polygons as %d triangles, %d textures, %d nodes\n", outPath.c_str(), result.polygons,
+               result.triangles, result.textures, result.nodes);
+        return 0;
+    }
+    if (!ExportMapObj(*map, art.get(), outPath, &result, &error)) return ToolFail(error);
+    printf("%s: %d polygons as %d triangles, %d textures, materials in %s\n", outPath.c_str(), result.polygons,
            result.triangles, result.textures, result.mtlPath.c_str());
     return 0;
 }

@@ -1,7 +1,8 @@
 // Conventions of the export:
 // - positions: the world space of the polygons with Z negated, so that the
-//   left-handed world becomes the right-handed, Y-up space of OBJ and a
-//   one-sided polygon's visible side becomes the OBJ front face;
+//   left-handed world becomes the right-handed, Y-up space of OBJ; the
+//   triangles of a one-sided polygon are ordered so that the side the
+//   renderers show is the OBJ front face;
 // - every polygon is written as the triangle fan the renderers draw, so that
 //   concave pieces look the same in a viewer that triangulates faces itself;
 // - vertex colours (the "v x y z r g b" extension) carry the shading, with
@@ -12,31 +13,15 @@
 // - viewer-facing sprites are written as built, facing their stored angle.
 #include "zandrel-tool/MapExport.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <array>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <vector>
 
-#include "data/Art.h"
-#include "map/Map.h"
-#include "platform/Png.h"
+#include "data/Texture.h"
+#include "map/Poly.h"
 
 namespace {
-std::string Folder(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string Stem(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 float Channel(uint32_t colour, int shift) {
     const float c = static_cast<float>((colour >> shift) & 0xFF) / 128.0f;
     return c > 1.0f ? 1.0f : c;
@@ -44,18 +29,12 @@ float Channel(uint32_t colour, int shift) {
 
 class ObjWriter {
 public:
-    ObjWriter(const Art* art, std::string stem) : art_(art), stem_(std::move(stem)) {
-        if (!art_) return;
-        for (int t = 0; t < Art::kTiles; ++t)
-            if (art_->textures[0][t]) tileOf_[art_->textures[0][t].get()] = t;
-    }
+    ObjWriter(const Art* art, std::string stem) : tiles_(art), stem_(std::move(stem)) {}
 
     void Group(const std::string& name) { obj_ += "g " + name + "\n"; }
 
     void Add(const Poly& poly) {
-        if (poly.vertexCount < 3 || !poly.vertices) return;
-        const bool translucent = (poly.vertices[0].colour >> 24) < 0xFF;
-        UseMaterial(MaterialFor(poly.texture, translucent));
+        UseMaterial(MaterialFor(ExportTexture(poly), ExportTranslucent(poly)));
         const int first = vertexCount_ + 1;
         char line[200];
         for (int i = 0; i < poly.vertexCount; ++i) {
@@ -68,8 +47,9 @@ public:
         }
         vertexCount_ += poly.vertexCount;
         for (int i = 1; i + 1 < poly.vertexCount; ++i) {
-            snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", first, first, first + i, first + i, first + i + 1,
-                     first + i + 1);
+            const std::array<int, 3> c = ExportFanTriangle(poly, i);
+            snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", first + c[0], first + c[0], first + c[1], first + c[1],
+                     first + c[2], first + c[2]);
             obj_ += line;
             ++triangles_;
         }
@@ -89,15 +69,14 @@ public:
             }
         }
         for (const auto& [texture, file] : textureFiles_) {
-            const std::vector<uint8_t> rgba =
-                A1R5G5B5ToRgba(texture->pixels.data(), static_cast<size_t>(texture->width) * texture->height);
-            if (texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height ||
-                !WritePng(folder + file, texture->width, texture->height, 4, rgba.data(), error))
+            std::vector<uint8_t> png;
+            if (!ExportTexturePng(*texture, &png, error) ||
+                !WriteExportFile(folder + file, png.data(), png.size(), error))
                 return Fail(folder + file, error);
         }
-        if (!WriteText(folder + mtlName, mtl, error)) return false;
-        const std::string header = "# Zandrel map export: world units, Y up\nmtllib " + mtlName + "\n";
-        if (!WriteText(folder + stem_ + ".obj", header + obj_, error)) return false;
+        if (!WriteExportFile(folder + mtlName, mtl.data(), mtl.size(), error)) return false;
+        const std::string text = "# Zandrel map export: world units, Y up\nmtllib " + mtlName + "\n" + obj_;
+        if (!WriteExportFile(folder + stem_ + ".obj", text.data(), text.size(), error)) return false;
         result->polygons = polygons_;
         result->triangles = triangles_;
         result->textures = static_cast<int>(textureFiles_.size());
@@ -112,13 +91,9 @@ private:
     };
 
     std::string MaterialFor(const Texture* texture, bool translucent) {
-        std::string name;
-        if (!texture || !texture->width || !texture->height) {
-            texture = nullptr;
-            name = "untextured";
-        } else {
-            auto tile = tileOf_.find(texture);
-            name = "tile" + std::to_string(tile == tileOf_.end() ? -1 : tile->second);
+        std::string name = "untextured";
+        if (texture) {
+            name = tiles_.Name(texture);
             TextureFile(texture);
         }
         if (translucent) name += "_translucent";
@@ -129,8 +104,7 @@ private:
     std::string TextureFile(const Texture* texture) {
         auto known = textureFiles_.find(texture);
         if (known != textureFiles_.end()) return known->second;
-        auto tile = tileOf_.find(texture);
-        const std::string file = stem_ + "_tile" + std::to_string(tile == tileOf_.end() ? -1 : tile->second) + ".png";
+        const std::string file = stem_ + "_" + tiles_.Name(texture) + ".png";
         textureFiles_[texture] = file;
         return file;
     }
@@ -146,23 +120,8 @@ private:
         return false;
     }
 
-    static bool WriteText(const std::string& path, const std::string& text, std::string* error) {
-        FILE* f = fopen(path.c_str(), "wb");
-        if (!f) {
-            if (error) *error = "cannot write " + path + ": " + strerror(errno);
-            return false;
-        }
-        const bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-        if (fclose(f) != 0 || !ok) {
-            if (error) *error = "cannot write " + path;
-            return false;
-        }
-        return true;
-    }
-
-    const Art* art_;
+    ExportTileNames tiles_;
     std::string stem_;
-    std::map<const Texture*, int> tileOf_;
     std::map<std::string, Material> materials_;
     std::map<const Texture*, std::string> textureFiles_;
     std::string obj_;
@@ -175,30 +134,9 @@ private:
 
 bool ExportMapObj(const Map& map, const Art* art, const std::string& objPath, MapExportResult* result,
                   std::string* error) {
-    // Said before anything is written, rather than as the first texture
-    // that cannot be.
-    std::string folder = Folder(objPath);
-    folder = folder.empty() ? "." : folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    struct stat st {};
-    if (stat(folder.c_str(), &st) != 0) {
-        *error = errno == ENOENT ? "the folder " + folder + " does not exist"
-                                 : "cannot use the folder " + folder + ": " + strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        *error = folder + " is not a folder";
-        return false;
-    }
-    ObjWriter writer(art, Stem(objPath));
-    for (int s = 0; s < map.sectorCount; ++s) {
-        writer.Group("sector" + std::to_string(s));
-        for (const PolyListElem* e = map.solidPolys[s].first.get(); e; e = e->next.get()) writer.Add(e->poly);
-        for (const PolyListElem* e = map.maskedPolys[s].first.get(); e; e = e->next.get()) writer.Add(e->poly);
-    }
-    for (int p = 0; p < map.spriteCount; ++p) {
-        if (map.spritePolys[p].Empty()) continue;
-        writer.Group("sprite" + std::to_string(p));
-        for (const PolyListElem* e = map.spritePolys[p].first.get(); e; e = e->next.get()) writer.Add(e->poly);
-    }
-    return writer.Finish(Folder(objPath), result, error);
+    if (!CheckExportFolder(objPath, error)) return false;
+    ObjWriter writer(art, ExportStem(objPath));
+    WalkExportPolys(
+        map, [&](const std::string& group) { writer.Group(group); }, [&](const Poly& poly) { writer.Add(poly); });
+    return writer.Finish(ExportFolder(objPath), result, error);
 }

@@ -4,15 +4,10 @@
 
 #include <string>
 
+#include "zandrel-tool/ExportFiles.h"
+
 class Art;
 class Map;
-
-struct MapExportResult {
-    int polygons = 0;
-    int triangles = 0;
-    int textures = 0;
-    std::string mtlPath;
-};
 
 // objPath names the OBJ; the MTL and the PNGs go into the same folder.
 // Returns false and sets *error when the folder is missing or a file

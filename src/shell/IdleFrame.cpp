@@ -2,6 +2,7 @@
 // its frame count into frames per second is in Form1.cpp).
 #include "audio/Music.h"
 #include "console/Console.h"
+#include "platform/Forms.h"
 #include "platform/Tick.h"
 #include "shell/Main.h"
 
@@ -11,6 +12,12 @@ void TForm1::IdleFrame(bool& done) {
         done = false;
         return;
     }
+    if (uint32_t wait = frameLimiter.Wait(Now())) {
+        WaitForMessage(wait);
+        done = false;
+        return;
+    }
+    if (resizePending) FollowWindowSize();
     activeRender->BeginFrame();
     switch (mode) {
         case ModeIntro: IntroFrame(); break;

@@ -27,17 +27,27 @@ std::vector<std::string> Typed(ShellFixture& shell, const std::string& line) {
         if (!lines[i].empty() && lines[i][0] != '>') out.push_back(lines[i]);
     return out;
 }
+
+// A command that sets and shows a number: what it prints and leaves.
+struct NumberCase {
+    const char* line;
+    int32_t* value;
+    int32_t expected;
+    const char* printed;
+};
+
+void ExpectNumberCommands(ShellFixture& shell, const std::vector<NumberCase>& cases) {
+    for (const NumberCase& c : cases) {
+        EXPECT_EQ(Typed(shell, c.line), std::vector<std::string>{c.printed}) << c.line;
+        EXPECT_EQ(*c.value, c.expected) << c.line;
+    }
+}
 }  // namespace
 
 TEST(ShellCommands, NumbersCaseAndMissingArguments) {
     ShellFixture shell;
     TForm1& f = *shell.form;
-    struct Case {
-        const char* line;
-        int32_t* value;
-        int32_t expected;
-        const char* printed;
-    } cases[] = {
+    ExpectNumberCommands(shell, {
         {"SHOWFPS 0", &f.showFps, 0, "showfps = 0"},
         {"ShowFps 5", &f.showFps, 5, "showfps = 5"},
         {"showfps", &f.showFps, 5, "showfps = 5"},
@@ -50,11 +60,7 @@ TEST(ShellCommands, NumbersCaseAndMissingArguments) {
         {"vid_width 2147483648", &f.vidWidth, INT32_MAX, "vid_width = 2147483647"},
         {"showstats -99999999999999", &f.showStats, INT32_MIN, "showstats = -2147483648"},
         {"  markcursect 1", &f.markCurSect, 1, "markcursect = 1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Typed(shell, c.line), std::vector<std::string>{c.printed}) << c.line;
-        EXPECT_EQ(*c.value, c.expected) << c.line;
-    }
+    });
     EXPECT_EQ(Typed(shell, "Frobnicate now"), std::vector<std::string>{"Unrecognized command frobnicate"});
     EXPECT_EQ(Typed(shell, "map"), std::vector<std::string>{"Map name required"});
     EXPECT_EQ(Typed(shell, "anim"), std::vector<std::string>{"Animation name required"});
@@ -136,12 +142,7 @@ TEST(ShellCommands, FramePacingCommandsAndTheirSettings) {
     EXPECT_EQ(f.maxFps, 75);
     EXPECT_EQ(f.frameLimiter.Rate(), 75) << "the stored limit does not reach the frame loop";
     EXPECT_EQ(f.vidVsync, -1) << "an unusable vid_vsync was taken";
-    struct Case {
-        const char* line;
-        int32_t* value;
-        int32_t expected;
-        const char* printed;
-    } cases[] = {
+    ExpectNumberCommands(shell, {
         {"vid_maxfps", &f.maxFps, 75, "vid_maxfps = 75"},
         {"vid_maxfps 60", &f.maxFps, 60, "vid_maxfps = 60"},
         {"VID_MAXFPS -4", &f.maxFps, 0, "vid_maxfps = 0"},
@@ -149,11 +150,7 @@ TEST(ShellCommands, FramePacingCommandsAndTheirSettings) {
         {"vid_vsync", &f.vidVsync, -1, "vid_vsync = -1"},
         {"vid_vsync 0", &f.vidVsync, 0, "vid_vsync = 0"},
         {"vid_vsync 5", &f.vidVsync, 1, "vid_vsync = 1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Typed(shell, c.line), std::vector<std::string>{c.printed}) << c.line;
-        EXPECT_EQ(*c.value, c.expected) << c.line;
-    }
+    });
     EXPECT_EQ(f.frameLimiter.Rate(), 30);
     EXPECT_EQ(WantedSwapInterval(), 1);
     shell.form->FormClose();

@@ -14,13 +14,14 @@ const char* const kUsageText =
     "                 (for example levels/mine.map)\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
-    "The console command \"help\" lists the commands; besides them, \"screenshot\"\n"
-    "writes the next frame as a PNG into $XDG_DATA_HOME/zandrel/screenshots\n"
-    "(normally ~/.local/share/zandrel/screenshots); F12 does the same.\n"
-    "Alt+Enter switches between the window and full screen; the window can be\n"
-    "resized, and its size is kept. The console adds \"maps\" (the maps there\n"
-    "are), \"vid_maxfps N\" (at most N frames a second, 0 for no limit) and\n"
-    "\"vid_vsync 0/1\" (wait for the display's refresh; OpenGL, Direct3D).\n";
+    "The console command \"help\" lists the commands: the game's, then \"maps\"\n"
+    "(the maps of the archive and loose map files), \"vid_maxfps N\" (at most N\n"
+    "frames a second, 0 for no limit) and \"vid_vsync 0/1\" (wait for the\n"
+    "display's refresh; OpenGL, Direct3D). Besides them, \"screenshot\" writes\n"
+    "the next frame as a PNG into $XDG_DATA_HOME/zandrel/screenshots (normally\n"
+    "~/.local/share/zandrel/screenshots); F12 does the same. Alt+Enter switches\n"
+    "between the window and full screen; the window can be resized, and its\n"
+    "size is kept.\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine c;

@@ -96,7 +96,7 @@ public:
     // desktop's own mode; from either back to the window.
     void ToggleFullScreen();
     bool resizePending = false;  // a Resized message came; the next frame follows it
-    // Frame pacing (shell/FramePacing.cpp): vid_maxfps, vid_vsync.
+    // Frame pacing: vid_maxfps and vid_vsync (shell/ViewerCommands.cpp).
     int32_t maxFps = 0;     // 0: as many frames as the loop runs
     int32_t vidVsync = -1;  // -1: the driver's choice, 0 off, 1 on
     FrameLimiter frameLimiter;

@@ -1,8 +1,9 @@
-// The window as people use it today, on the real program in each renderer:
+// The window as people use it today. On the real program in each renderer:
 // started on a map file named on the command line; resized, the picture
 // fills the window and the size is kept at close; Alt+Enter covers the
 // screen (in the desktop's own mode, as this X server has no mode of the
-// window's size) and comes back; F12 writes a screenshot.
+// window's size) and comes back; F12 writes a screenshot. On the form in
+// a window: which full screen Alt+Enter takes.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -14,11 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "console/Console.h"
 #include "data/Groupfile.h"
 #include "platform/Png.h"
 #include "platform/SettingsStore.h"
 #include "render/RenderFactory.h"
+#include "platform/WindowMode.h"
+#include "shell/VideoModes.h"
 #include "support/LineModeProgram.h"
+#include "support/RunningForm.h"
 #include "support/ShellFixture.h"
 #include "support/TempDir.h"
 
@@ -153,4 +158,50 @@ TEST(WindowSize, ResizeFullScreenAndScreenshotInEachRenderer) {
         EXPECT_EQ(StoredInteger(dir.File("zandrel.ini"), "vid_height"), 700);
         EXPECT_EQ(StoredInteger(dir.File("zandrel.ini"), "vid_depth"), 0);
     }
+}
+
+// Where the display has a mode of the window's size, Alt+Enter takes that
+// mode (the options' full screen at 32 bits, kept as the mode in use);
+// where it has none, the window covers the desktop in its own mode. Again,
+// each goes back to the window it came from.
+TEST(WindowSize, AltEnterTakesADisplayModeOfTheWindowsSizeElseTheDesktops) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display";
+    int width = 0, height = 0;
+    sscanf(ShellOutput("xdotool getdisplaygeometry").c_str(), "%d %d", &width, &height);
+    RunningForm program(kDriverSoftware);
+    TForm1& f = *program.form;
+    program.Command("map e1l1.map");
+    program.Run(200);
+    auto altEnter = [&] {
+        uint16_t key = VK_RETURN;
+        f.FormKeyDown(key, ShiftState{false, true, false});
+        program.Frame();
+    };
+    altEnter();  // at 640 x 480, a mode this display lacks
+    EXPECT_TRUE(WindowIsDesktopFullScreen(f.Handle()));
+    EXPECT_EQ(currentDepth, 0);
+    EXPECT_EQ(screenWidth, width);
+    EXPECT_EQ(program.Capture().width, width);
+    EXPECT_EQ(f.vidWidth, 640) << "the desktop's size would be stored";
+    altEnter();
+    EXPECT_FALSE(WindowIsFullScreen(f.Handle()));
+    EXPECT_EQ(f.ClientWidth(), 640);
+    EXPECT_EQ(program.Capture().width, 640);
+
+    ASSERT_TRUE(DisplayHasMode(f.Handle(), width, height, 32)) << "the display's own size is one of its modes";
+    program.Command("vid_width " + std::to_string(width));
+    program.Command("vid_height " + std::to_string(height));
+    program.Command("vid_restart");
+    ASSERT_EQ(screenWidth, width);
+    altEnter();
+    EXPECT_TRUE(WindowIsFullScreen(f.Handle()));
+    EXPECT_FALSE(WindowIsDesktopFullScreen(f.Handle()));
+    EXPECT_EQ(currentDepth, 32);
+    EXPECT_EQ(f.vidDepth, 32);
+    EXPECT_EQ(program.Capture().width, width);
+    altEnter();
+    EXPECT_FALSE(WindowIsFullScreen(f.Handle()));
+    EXPECT_EQ(currentDepth, 0);
+    EXPECT_EQ(f.vidDepth, 0);
+    EXPECT_EQ(program.Capture().width, width);
 }

@@ -29,6 +29,11 @@ bool TranslateWindowEvent(const SDL_WindowEvent& event, uint32_t windowId, Windo
         case SDL_WINDOWEVENT_FOCUS_LOST: message.kind = WindowMessage::Kind::FocusLost; return true;
         case SDL_WINDOWEVENT_MINIMIZED: message.kind = WindowMessage::Kind::Minimized; return true;
         case SDL_WINDOWEVENT_RESTORED: message.kind = WindowMessage::Kind::Restored; return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            message.kind = WindowMessage::Kind::Resized;
+            message.width = event.data1;
+            message.height = event.data2;
+            return true;
         default: return false;
     }
 }
@@ -88,7 +93,9 @@ bool TranslateEvent(const SDL_Event& event, uint32_t windowId, WindowMessage& me
             message.kind = WindowMessage::Kind::KeyDown;
             message.key = VirtualKeyOf(event.key.keysym);
             message.shift = ShiftStateOf(event.key.keysym.mod);
-            message.character = KeyCharacter(event.key.keysym.sym);
+            // With Alt held Windows sends a system character, which the
+            // form's key press never sees (Alt+Enter types no Enter).
+            message.character = message.shift.alt ? 0 : KeyCharacter(event.key.keysym.sym);
             return message.key != 0 || message.character != 0;
         case SDL_TEXTINPUT: {
             size_t n = 0;

@@ -30,6 +30,11 @@ constexpr uint32_t kLongestWait = 50;
 
 bool QuitSignalPending() { return quitSignal != 0; }
 
+void WaitForMessage(uint32_t milliseconds) {
+    // In slices, so that a signal is acted on promptly.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(milliseconds, kLongestWait)));
+}
+
 void RaiseWindow(WindowHandle window) {
     if (window) SDL_RaiseWindow(window);
 }
@@ -60,9 +65,9 @@ TForm::TForm(const char* caption, int clientWidth, int clientHeight, int left, i
     : width_(clientWidth), height_(clientHeight) {
     if (!withWindow) return;
     // OpenGL-capable from the start, so that every renderer can be made on it
-    // in turn; a single fixed border (SDL windows are not resizable unless
-    // asked). The visual, with its depth and stencil bits, is fixed here.
-    window_ = CreateGLWindow(caption, left, top, clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
+    // in turn, and resizable: the form's Resized message lets the picture
+    // follow. The visual, with its depth and stencil bits, is fixed here.
+    window_ = CreateGLWindow(caption, left, top, clientWidth, clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
 }
 

@@ -155,5 +155,9 @@ extern TApplication* Application;
 // Brings a window to the top of the window order (no move, no resize).
 void RaiseWindow(WindowHandle window);
 
+// Sleeps up to milliseconds, waking as soon as a message waits (it stays
+// queued for the loop).
+void WaitForMessage(uint32_t milliseconds);
+
 // True once SIGTERM or SIGINT arrived (cleared when the loop acts on it).
 bool QuitSignalPending();

@@ -34,6 +34,23 @@ WindowHandle CreateGLWindow(const char* title, int left, int top, int width, int
     return SDL_CreateWindow(title, left, top, width, height, flags | SDL_WINDOW_OPENGL);
 }
 
+namespace {
+int wantedSwapInterval = -1;
+// The context of ours made current last (another library's, such as the
+// SDL renderer's, is left as it is).
+SDL_GLContext lastMadeCurrent = nullptr;
+}  // namespace
+
+void SetWantedSwapInterval(int interval) {
+    wantedSwapInterval = interval < 0 ? -1 : interval > 0 ? 1 : 0;
+    if (wantedSwapInterval >= 0 && lastMadeCurrent && SDL_GL_GetCurrentContext() == lastMadeCurrent)
+        SDL_GL_SetSwapInterval(wantedSwapInterval);
+}
+
+int WantedSwapInterval() { return wantedSwapInterval; }
+
+int CurrentSwapInterval() { return SDL_GL_GetCurrentContext() ? SDL_GL_GetSwapInterval() : 0; }
+
 std::unique_ptr<GLContext> GLContext::Create(WindowHandle window, GLProfile profile) {
     if (!window) return nullptr;
     RequestGLPixelFormat(profile);
@@ -43,15 +60,25 @@ std::unique_ptr<GLContext> GLContext::Create(WindowHandle window, GLProfile prof
         SDL_GL_DeleteContext(context);
         return nullptr;
     }
-    return std::unique_ptr<GLContext>(new GLContext(window, context, profile));
+    auto made = std::unique_ptr<GLContext>(new GLContext(window, context, profile));
+    made->MakeCurrent();  // takes the wanted swap interval
+    return made;
 }
 
 GLContext::~GLContext() {
+    if (lastMadeCurrent == context_) lastMadeCurrent = nullptr;
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
 
-void GLContext::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+void GLContext::MakeCurrent() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    lastMadeCurrent = static_cast<SDL_GLContext>(context_);
+    if (wantedSwapInterval >= 0 && swapInterval_ != wantedSwapInterval) {
+        SDL_GL_SetSwapInterval(wantedSwapInterval);
+        swapInterval_ = wantedSwapInterval;
+    }
+}
 
 void GLContext::Swap() { SDL_GL_SwapWindow(window_); }
 

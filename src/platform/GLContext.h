@@ -28,6 +28,15 @@ void RequestGLPixelFormat(GLProfile profile);
 // says why.
 WindowHandle CreateGLWindow(const char* title, int left, int top, int width, int height, uint32_t flags);
 
+// The swap interval every GL context of ours gets: -1 leaves the driver's
+// own, 0 swaps at once, 1 waits for the vertical blank. The current one
+// takes it at once, the others when next made current; a driver without
+// the control keeps its own.
+void SetWantedSwapInterval(int interval);
+int WantedSwapInterval();
+// The current context's swap interval as the driver reports it (0 with none).
+int CurrentSwapInterval();
+
 class GLContext {
 public:
     // A context of the profile on the window, made current; null when the
@@ -54,4 +63,5 @@ private:
     WindowHandle window_;
     void* context_;  // SDL_GLContext
     GLProfile profile_;
+    int swapInterval_ = -1;  // the interval last given to the driver
 };

@@ -24,6 +24,7 @@ struct WindowMessage {
         FocusLost,
         Minimized,
         Restored,
+        Resized,      // width, height: the window's new client size
         KeyDown,      // key (0 when the key has none), shift, character
         Text,         // text: the typed characters
         MouseMotion,  // dx, dy
@@ -47,6 +48,10 @@ struct WindowMessage {
     // MouseMotion: relative motion in pixels (right and down are positive).
     int32_t dx = 0;
     int32_t dy = 0;
+
+    // Resized: the client size in pixels.
+    int32_t width = 0;
+    int32_t height = 0;
 
     // MouseButton: 0 left, 1 right, 2 middle.
     uint8_t button = 0;

@@ -14,9 +14,24 @@ enum class ModeResult { Ok, NoWindow, NoSuchMode, Refused };
 // back); 16 or 32: full screen in a display mode of that size and depth
 // (24 counts as 32).
 ModeResult ApplyDisplayMode(WindowHandle window, int width, int height, int depth);
+// Windowed again, a full screen of either kind left for the window's
+// earlier place and size.
+ModeResult LeaveFullScreen(WindowHandle window);
 
-// Whether the window covers a full-screen mode now.
+// Whether the window covers a full-screen mode now (the desktop's own
+// included).
 bool WindowIsFullScreen(WindowHandle window);
+
+// Whether the display of window has a mode of that size and depth (24
+// counts as 32).
+bool DisplayHasMode(WindowHandle window, int width, int height, int depth);
+
+// The window covers its display in the desktop's own mode: no mode change,
+// the window simply takes the display's size. ApplyDisplayMode with depth 0
+// at that size leaves it so (a renderer setting itself up windowed at the
+// window's size); at any other size it puts the window back.
+ModeResult ApplyDesktopFullScreen(WindowHandle window);
+bool WindowIsDesktopFullScreen(WindowHandle window);
 
 // The largest client area a window can have on the desktop of window (or
 // the first display): the usable bounds, less the window's frame. False

@@ -1,7 +1,7 @@
 #include "shell/CommandLine.h"
 
 const char* const kUsageText =
-    "usage: zandrel [--data DIR] [--config FILE] [--map ENTRY] [-g]\n"
+    "usage: zandrel [--data DIR] [--config FILE] [--map ENTRY] [-g] [MAP]\n"
     "  -g             show the console inside the game window (otherwise the\n"
     "                 terminal the program runs in is the console)\n"
     "  --data DIR     look for zvelta.grp and brom.rts in DIR for this run,\n"
@@ -10,15 +10,22 @@ const char* const kUsageText =
     "                 $XDG_CONFIG_HOME/zandrel/zandrel.ini\n"
     "  --map ENTRY    skip the intro and enter the level ENTRY (for example\n"
     "                 e1l2.map) as the console command \"map ENTRY\" would\n"
+    "  MAP            as --map MAP: an entry of the archive or a map file\n"
+    "                 (for example levels/mine.map)\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
-    "The console command \"help\" lists the commands; besides them, \"screenshot\"\n"
-    "writes the next frame as a PNG into $XDG_DATA_HOME/zandrel/screenshots\n"
-    "(normally ~/.local/share/zandrel/screenshots).\n";
+    "The console command \"help\" lists the commands: the game's, then \"maps\"\n"
+    "(the maps of the archive and loose map files), \"vid_maxfps N\" (at most N\n"
+    "frames a second, 0 for no limit) and \"vid_vsync 0/1\" (wait for the\n"
+    "display's refresh; OpenGL, Direct3D). Besides them, \"screenshot\" writes\n"
+    "the next frame as a PNG into $XDG_DATA_HOME/zandrel/screenshots (normally\n"
+    "~/.local/share/zandrel/screenshots); F12 does the same. Alt+Enter switches\n"
+    "between the window and full screen; the window can be resized, and its\n"
+    "size is kept.\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine c;
-    std::vector<std::string> rest;
+    std::vector<std::string> rest, maps;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string* target = a == "--data" || a.rfind("--data=", 0) == 0       ? &c.dataDirectory
@@ -44,14 +51,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--version") {
             c.version = true;
         } else if (a.rfind("--", 0) == 0) {
-            // Words with one dash, and every other word, are the console's
-            // command line ("-g" or not); a long option must be one of ours.
+            // Words with one dash are the console's command line ("-g" or
+            // not); a long option must be one of ours.
             c.error = "unknown option '" + a + "'";
             return c;
+        } else if (!a.empty() && a[0] != '-') {
+            // A word without a dash is the map to start in, as --map takes it.
+            maps.push_back(a);
         } else {
             rest.push_back(a);
         }
     }
+    if (maps.size() + !c.startMap.empty() > 1) {
+        c.error = "one map only, as MAP or --map ('" + (maps.size() > 1 ? maps[1] : maps[0]) + "' is another)";
+        return c;
+    }
+    if (!maps.empty()) c.startMap = maps[0];
     for (size_t i = 0; i < rest.size(); ++i) c.rest += (i ? " " : "") + rest[i];
     return c;
 }

@@ -1,7 +1,8 @@
 // The program's command line: this platform's own options first, then the
 // rest joined with single blanks, which decides the console ("-g" exactly:
 // in the game window; anything else: the separate console). A word that
-// starts with "--" and is not one of the options is a usage error.
+// starts with "--" and is not one of the options is a usage error; a word
+// without a dash is the map to start in (once, and not beside --map).
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 struct CommandLine {
     std::string dataDirectory;  // --data DIR: the game directory for this run only
     std::string configPath;     // --config FILE: the settings file
-    std::string startMap;       // --map ENTRY: enter that level once start-up is done
+    std::string startMap;       // --map ENTRY or MAP: enter that level once start-up is done
     bool help = false;
     bool version = false;
     std::string error;          // a usage error: an unknown long option, or one lacking its argument

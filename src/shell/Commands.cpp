@@ -7,7 +7,9 @@
 #include <exception>
 
 #include "console/Console.h"
+#include "shell/CommandNumber.h"
 #include "shell/Main.h"
+#include "shell/ViewerCommands.h"
 
 namespace {
 const char* const kHelpLines[] = {
@@ -24,20 +26,17 @@ const char* const kHelpLines[] = {
     "exit            - Exit game\n",
 };
 
-// The C library's decimal conversion: leading blanks, a sign, the digits up
-// to the first other character; no digits give 0. A number beyond the int
-// range stops at its edge rather than wrapping.
-int32_t CommandNumber(const char* argument) {
-    const long long v = strtoll(argument, nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-}
-
 // A numeric setting: set from the argument when there is one, then shown.
 void NumberCommand(const char* name, int32_t& value, const char* argument) {
     if (argument) value = CommandNumber(argument);
     ConsolePrintf("%s = %d\n", name, value);
 }
 }  // namespace
+
+int32_t CommandNumber(const char* argument) {
+    const long long v = strtoll(argument, nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
 
 void TForm1::ExecuteCommand(char* command, const char* argument) {
     for (char* c = command; *c; ++c) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
@@ -108,7 +107,8 @@ void TForm1::ExecuteCommand(char* command, const char* argument) {
         TakeScreenshot();
     } else if (!strcmp(command, "help")) {
         for (const char* line : kHelpLines) ConsolePrintf("%s", line);
-    } else {
+        for (const char* line : kViewerHelpLines) ConsolePrintf("%s", line);
+    } else if (!ExecuteViewerCommand(command, argument)) {
         ConsolePrintf("Unrecognized command %s\n", command);
     }
 }

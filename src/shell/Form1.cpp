@@ -43,6 +43,7 @@ TForm1::TForm1(ShellServices services)
     SettingsStore settings;
     ReadSettingsFile(settings, settingsPath);
     ReadIntegerSettings(settings, IntegerSettingPlaces());
+    ReadIntegerSettings(settings, ViewerSettingPlaces());
     settings.ReadString("directory", gameDirectory);
     if (!services_.dataDirectory.empty()) gameDirectory = services_.dataDirectory;
 
@@ -94,6 +95,7 @@ void TForm1::FormClose() {
         return;
     }
     WriteIntegerSettings(settings, IntegerSettingPlaces());
+    WriteIntegerSettings(settings, ViewerSettingPlaces());
     std::string error;
     if (!settings.Save(error)) {
         // The console may close with the program: say it where it stays.

@@ -50,6 +50,7 @@ void TForm1::FormCreate() {
 
     // A full screen that did not take leaves the window as it is, and the
     // settings say so.
+    ApplyFramePacing();  // before the renderer, whose GL context takes the swap interval
     currentDepth = MakeRenderer({{driverValue, vidDepth}, {kDriverSoftware, vidDepth}}, vidWidth, vidHeight);
     vidDepth = currentDepth;
     ConsolePrintf("Renderer initialized\n");

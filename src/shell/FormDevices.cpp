@@ -61,5 +61,8 @@ void TForm1::FormWindowProc(const WindowMessage& message) {
             return;
         }
     }
+    // Sizes come in bursts while the window is dragged: the next frame
+    // follows the last one.
+    if (message.kind == WindowMessage::Kind::Resized) resizePending = true;
     DefaultWindowProc(message);
 }

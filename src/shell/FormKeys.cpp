@@ -4,6 +4,10 @@
 #include "shell/Main.h"
 
 void TForm1::FormKeyDown(uint16_t& key, ShiftState shift) {
+    if (ViewerKey(key, shift)) {
+        key = 0;
+        return;
+    }
     // The key that types the back-quote with no modifier on this layout.
     if (key == static_cast<uint16_t>(VkKeyScanA('`'))) {
         ConsoleToggle();

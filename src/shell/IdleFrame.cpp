@@ -2,6 +2,7 @@
 // its frame count into frames per second is in Form1.cpp).
 #include "audio/Music.h"
 #include "console/Console.h"
+#include "platform/Forms.h"
 #include "platform/StartupTrace.h"
 #include "platform/Tick.h"
 #include "shell/Main.h"
@@ -12,6 +13,12 @@ void TForm1::IdleFrame(bool& done) {
         done = false;
         return;
     }
+    if (uint32_t wait = frameLimiter.Wait(Now())) {
+        WaitForMessage(wait);
+        done = false;
+        return;
+    }
+    if (resizePending) FollowWindowSize();
     activeRender->BeginFrame();
     const bool firstIntroFrame = mode == ModeIntro && !introStarted;
     switch (mode) {

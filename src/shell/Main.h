@@ -1,6 +1,7 @@
 // The main form and the shell's process-wide state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -19,6 +20,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/WindowMessage.h"
 #include "render/Render.h"
+#include "shell/FrameLimiter.h"
 #include "shell/Menu.h"
 #include "shell/Settings.h"
 #include "shell/ShellServices.h"
@@ -86,6 +88,21 @@ public:
 
     // Re-applies vidWidth, vidHeight and vidDepth, keeping the viewpoint.
     void VideoRestart();
+    // The picture follows the window's client size (shell/WindowSize.cpp):
+    // through VideoRestart's path, stored as vid_width and vid_height
+    // unless the window covers the desktop.
+    void FollowWindowSize();
+    // Alt+Enter: full screen in a mode of the window's size, else in the
+    // desktop's own mode; from either back to the window.
+    void ToggleFullScreen();
+    bool resizePending = false;  // a Resized message came; the next frame follows it
+    // Frame pacing: vid_maxfps and vid_vsync (shell/ViewerCommands.cpp).
+    int32_t maxFps = 0;     // 0: as many frames as the loop runs
+    int32_t vidVsync = -1;  // -1: the driver's choice, 0 off, 1 on
+    FrameLimiter frameLimiter;
+    void ApplyFramePacing();
+    // vid_maxfps and vid_vsync, kept in the settings file beside the eight.
+    std::array<IntegerSetting, 2> ViewerSettingPlaces() { return {{{"vid_maxfps", &maxFps}, {"vid_vsync", &vidVsync}}}; }
     // The command interpreter: command is lowered in place; argument is null
     // when the line had no blank after the command.
     void ExecuteCommand(char* command, const char* argument);
@@ -244,6 +261,17 @@ private:
     bool screenshotPending = false;
     // Shows the window for a depth (0 windowed) and points the renderer at it.
     void ShowForDepth(int depth);
+    // VideoRestart's work once the mode is known to be one to try.
+    void ApplyVideoMode(int width, int height, int depth);
+    // The window's client size, set only where it differs (a window over
+    // the desktop keeps its windowed size to go back to).
+    void FitClientTo(int width, int height);
+    // The extension commands (shell/ViewerCommands.cpp); false when command
+    // is none of them.
+    bool ExecuteViewerCommand(const char* command, const char* argument);
+    // Alt+Enter and F12 in every mode (shell/ViewerKeys.cpp); true when
+    // the key was one of them.
+    bool ViewerKey(uint16_t key, ShiftState shift);
 
     // Makes the first renderer of attempts that can be made and is ready the
     // active one at width x height, the software renderer when none is (it

@@ -16,6 +16,8 @@ bool Usable(const char* name, int32_t value) {
     if (strcasecmp(name, "vid_width") == 0 || strcasecmp(name, "vid_height") == 0) return UsableSide(value);
     if (strcasecmp(name, "renderer") == 0) return value >= 0 && value <= 2;
     if (strcasecmp(name, "vid_depth") == 0) return UsableDepth(value);
+    if (strcasecmp(name, "vid_maxfps") == 0) return value >= 0;
+    if (strcasecmp(name, "vid_vsync") == 0) return value >= -1 && value <= 1;
     return true;
 }
 }  // namespace
@@ -35,7 +37,7 @@ IntegerSettings IntegerSettingValues::Places() {
              {"music", &v[7]}}};
 }
 
-void ReadIntegerSettings(const SettingsStore& store, const IntegerSettings& settings) {
+void ReadIntegerSettings(const SettingsStore& store, std::span<const IntegerSetting> settings) {
     for (const IntegerSetting& s : settings) {
         int32_t value = *s.place;
         SettingsStore::Read read = store.ReadInteger(s.name, value);
@@ -48,6 +50,6 @@ void ReadIntegerSettings(const SettingsStore& store, const IntegerSettings& sett
     }
 }
 
-void WriteIntegerSettings(SettingsStore& store, const IntegerSettings& settings) {
+void WriteIntegerSettings(SettingsStore& store, std::span<const IntegerSetting> settings) {
     for (const IntegerSetting& s : settings) store.WriteInteger(s.name, *s.place);
 }

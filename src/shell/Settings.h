@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 class SettingsStore;
 
@@ -26,9 +27,10 @@ struct IntegerSettingValues {
 
 // Reads each value that exists into its place; one that does not parse, or
 // that the program cannot start with (a window side outside 1 to 8192, a
-// renderer outside 0 to 2, a depth other than 0, 16 and 32), keeps its
+// renderer outside 0 to 2, a depth other than 0, 16 and 32, a negative
+// vid_maxfps, a vid_vsync other than -1, 0 and 1), keeps its
 // place's value and the console says so.
-void ReadIntegerSettings(const SettingsStore& store, const IntegerSettings& settings);
+void ReadIntegerSettings(const SettingsStore& store, std::span<const IntegerSetting> settings);
 // Whether a window of this size and depth can be asked for at all.
 bool UsableVideoMode(int32_t width, int32_t height, int32_t depth);
-void WriteIntegerSettings(SettingsStore& store, const IntegerSettings& settings);
+void WriteIntegerSettings(SettingsStore& store, std::span<const IntegerSetting> settings);

@@ -20,10 +20,7 @@ void TForm1::ShowForDepth(int depth) {
         ConsoleStartClosing();
     }
     activeRender->SetWindow(Handle());
-    if (depth == 0) {
-        SetClientWidth(screenWidth);
-        SetClientHeight(screenHeight);
-    }
+    if (depth == 0) FitClientTo(screenWidth, screenHeight);
 }
 
 void TForm1::VideoRestart() {
@@ -36,22 +33,30 @@ void TForm1::VideoRestart() {
         StoreModeInUse();
         return;
     }
+    ApplyVideoMode(vidWidth, vidHeight, vidDepth);
+}
+
+void TForm1::FitClientTo(int width, int height) {
+    if (ClientWidth() != width) SetClientWidth(width);
+    if (ClientHeight() != height) SetClientHeight(height);
+}
+
+void TForm1::ApplyVideoMode(int width, int height, int depth) {
     Render* r = activeRender;
     const Viewpoint view = SaveViewpoint(r);
     const int savedWidth = screenWidth, savedHeight = screenHeight, savedDepth = currentDepth;
 
-    screenWidth = vidWidth;
-    screenHeight = vidHeight;
-    currentDepth = vidDepth;
-    SetClientWidth(screenWidth);
-    SetClientHeight(screenHeight);
-    ShowForDepth(vidDepth);
+    screenWidth = width;
+    screenHeight = height;
+    currentDepth = depth;
+    FitClientTo(screenWidth, screenHeight);
+    ShowForDepth(depth);
     bool changed = true;
     try {
-        r->ChangeResolution(screenWidth, screenHeight, vidDepth);
+        r->ChangeResolution(screenWidth, screenHeight, depth);
         // A renderer that draws in the window as it is when the screen
         // cannot be covered has not changed the mode either.
-        if (vidDepth != 0 && Handle() && !WindowIsFullScreen(Handle())) {
+        if (depth != 0 && Handle() && !WindowIsFullScreen(Handle())) {
             ConsolePrintf("Could not change video settings\n");
             changed = false;
         }
@@ -69,8 +74,7 @@ void TForm1::VideoRestart() {
         r->ChangeResolution(screenWidth, screenHeight, savedDepth);
         StoreModeInUse();
     }
-    SetClientWidth(screenWidth);
-    SetClientHeight(screenHeight);
+    FitClientTo(screenWidth, screenHeight);
     art.RestoreAllTextures();
     ConsoleResize(screenWidth, screenHeight);
     if (changed) ShowModeInOptions();

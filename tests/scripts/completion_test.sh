@@ -58,6 +58,11 @@ check "zandrel --map=e3" e3l1.map
 check "zandrel --data game --map " tiny.map
 check "zandrel --data=game --map=" tiny.map
 check "zandrel --data gam" game
+# A word without a dash is the map: an entry, a map file or a folder on the way.
+check "zandrel e1l" $(grep '^e1l' <<<"$levels")
+check "zandrel --data game t" tiny.map
+check "zandrel extract/e4" extract/e4l1.map
+check "zandrel ga" game
 # The stored game directory, unless --data names another.
 mkdir -p config/zandrel && echo "directory=$work/game" >config/zandrel/zandrel.ini
 check "zandrel --map " tiny.map

@@ -19,7 +19,10 @@ TEST(CommandLine, OnlyExactlyDashGKeepsTheConsoleInTheWindow) {
         {{"-g "}, false, "-g "},
         {{}, false, ""},
         {{"-g", "-g"}, false, "-g -g"},
-        {{"x", "-g"}, false, "x -g"},
+        {{"-x", "-g"}, false, "-x -g"},
+        // A word without a dash is the map to start in, not the console's.
+        {{"x.map", "-g"}, true, "-g"},
+        {{"-g", "levels/x.map"}, true, "-g"},
         // This platform's options are taken away first.
         {{"--data", "/games/z", "-g"}, true, "-g"},
         {{"-g", "--config=/tmp/z.ini"}, true, "-g"},
@@ -47,6 +50,31 @@ TEST(CommandLine, PlatformOptions) {
     EXPECT_TRUE(b.help);
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--data"}, {"-g", "--config"}, {"--data="}, {"--map"}})
         EXPECT_FALSE(ParseCommandLine(bad).error.empty()) << bad.back();
+}
+
+// A word without a dash names the map as --map does, a path or an entry;
+// two maps are a usage error.
+TEST(CommandLine, APositionalMapIsTheStartMap) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string startMap, error;
+    };
+    const std::vector<Case> cases = {
+        {{"levels/mine.map"}, "levels/mine.map", ""},
+        {{"-g", "E1L2.MAP", "--data", "/d"}, "E1L2.MAP", ""},
+        {{"--data", "/d", "e1l3.map"}, "e1l3.map", ""},  // /d is --data's
+        {{"a.map", "b.map"}, "", "one map only, as MAP or --map ('b.map' is another)"},
+        {{"a.map", "--map", "b.map"}, "", "one map only, as MAP or --map ('a.map' is another)"},
+        {{"--map=b.map", "a.map"}, "", "one map only, as MAP or --map ('a.map' is another)"},
+        {{"--map", "b.map"}, "b.map", ""},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.error, c.error) << c.args.back();
+        if (c.error.empty()) {
+            EXPECT_EQ(line.startMap, c.startMap) << c.args.back();
+        }
+    }
 }
 
 // A long option that is not ours, or one without its value, is a usage

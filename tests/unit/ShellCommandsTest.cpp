@@ -1,11 +1,16 @@
 // The console's command interpreter and the line split in front of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/GLContext.h"
+#include "platform/SettingsStore.h"
 #include "support/ShellFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 // Runs one typed line and returns what the console printed for it: the
@@ -22,17 +27,27 @@ std::vector<std::string> Typed(ShellFixture& shell, const std::string& line) {
         if (!lines[i].empty() && lines[i][0] != '>') out.push_back(lines[i]);
     return out;
 }
+
+// A command that sets and shows a number: what it prints and leaves.
+struct NumberCase {
+    const char* line;
+    int32_t* value;
+    int32_t expected;
+    const char* printed;
+};
+
+void ExpectNumberCommands(ShellFixture& shell, const std::vector<NumberCase>& cases) {
+    for (const NumberCase& c : cases) {
+        EXPECT_EQ(Typed(shell, c.line), std::vector<std::string>{c.printed}) << c.line;
+        EXPECT_EQ(*c.value, c.expected) << c.line;
+    }
+}
 }  // namespace
 
 TEST(ShellCommands, NumbersCaseAndMissingArguments) {
     ShellFixture shell;
     TForm1& f = *shell.form;
-    struct Case {
-        const char* line;
-        int32_t* value;
-        int32_t expected;
-        const char* printed;
-    } cases[] = {
+    ExpectNumberCommands(shell, {
         {"SHOWFPS 0", &f.showFps, 0, "showfps = 0"},
         {"ShowFps 5", &f.showFps, 5, "showfps = 5"},
         {"showfps", &f.showFps, 5, "showfps = 5"},
@@ -45,11 +60,7 @@ TEST(ShellCommands, NumbersCaseAndMissingArguments) {
         {"vid_width 2147483648", &f.vidWidth, INT32_MAX, "vid_width = 2147483647"},
         {"showstats -99999999999999", &f.showStats, INT32_MIN, "showstats = -2147483648"},
         {"  markcursect 1", &f.markCurSect, 1, "markcursect = 1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Typed(shell, c.line), std::vector<std::string>{c.printed}) << c.line;
-        EXPECT_EQ(*c.value, c.expected) << c.line;
-    }
+    });
     EXPECT_EQ(Typed(shell, "Frobnicate now"), std::vector<std::string>{"Unrecognized command frobnicate"});
     EXPECT_EQ(Typed(shell, "map"), std::vector<std::string>{"Map name required"});
     EXPECT_EQ(Typed(shell, "anim"), std::vector<std::string>{"Animation name required"});
@@ -57,7 +68,7 @@ TEST(ShellCommands, NumbersCaseAndMissingArguments) {
     EXPECT_EQ(f.mode, ModeIntro);  // none of these changed the mode
 }
 
-TEST(ShellCommands, HelpPrintsItsElevenLines) {
+TEST(ShellCommands, HelpPrintsTheGameCommandsThenTheViewers) {
     ShellFixture shell;
     const std::vector<std::string> expected = {
         "Valid commands:",
@@ -71,6 +82,9 @@ TEST(ShellCommands, HelpPrintsItsElevenLines) {
         "showstats 0/1   - Toggle statistics",
         "anim name.anm   - Play animation",
         "exit            - Exit game",
+        "vid_maxfps n    - Limit the frame rate to n a second (0=unlimited)",
+        "vid_vsync 0/1   - Wait for the display's refresh (OpenGL, Direct3D)",
+        "maps            - List the maps of the archive and loose map files",
     };
     EXPECT_EQ(Typed(shell, "help"), expected);
 }
@@ -115,4 +129,64 @@ TEST(ShellCommands, TextureCounts) {
     EXPECT_EQ(Typed(shell, "tex_count 1"),
               std::vector<std::string>{std::to_string(slot1) + " textures loaded with palette 1"});
     EXPECT_EQ(Typed(shell, "tex_count 99"), std::vector<std::string>{"0 textures loaded with palette 99"});
+}
+
+// vid_maxfps and vid_vsync: shown, set, handed to the frame loop and the GL
+// contexts, and kept in the settings file, where a value no frame loop can
+// use is refused at the next start.
+TEST(ShellCommands, FramePacingCommandsAndTheirSettings) {
+    ShellFixtureOptions options;
+    options.settings = "[zandrel]\nvid_maxfps=75\nvid_vsync=7\n";
+    ShellFixture shell(options);
+    TForm1& f = *shell.form;
+    EXPECT_EQ(f.maxFps, 75);
+    EXPECT_EQ(f.frameLimiter.Rate(), 75) << "the stored limit does not reach the frame loop";
+    EXPECT_EQ(f.vidVsync, -1) << "an unusable vid_vsync was taken";
+    ExpectNumberCommands(shell, {
+        {"vid_maxfps", &f.maxFps, 75, "vid_maxfps = 75"},
+        {"vid_maxfps 60", &f.maxFps, 60, "vid_maxfps = 60"},
+        {"VID_MAXFPS -4", &f.maxFps, 0, "vid_maxfps = 0"},
+        {"vid_maxfps 30", &f.maxFps, 30, "vid_maxfps = 30"},
+        {"vid_vsync", &f.vidVsync, -1, "vid_vsync = -1"},
+        {"vid_vsync 0", &f.vidVsync, 0, "vid_vsync = 0"},
+        {"vid_vsync 5", &f.vidVsync, 1, "vid_vsync = 1"},
+    });
+    EXPECT_EQ(f.frameLimiter.Rate(), 30);
+    EXPECT_EQ(WantedSwapInterval(), 1);
+    shell.form->FormClose();
+    SetWantedSwapInterval(-1);
+    std::string why;
+    SettingsStore stored;
+    ASSERT_TRUE(stored.Load(shell.dir.File("zandrel.ini"), &why)) << why;
+    int32_t maxFps = 0, vsync = 0;
+    EXPECT_EQ(stored.ReadInteger("vid_maxfps", maxFps), SettingsStore::Read::Ok);
+    EXPECT_EQ(stored.ReadInteger("vid_vsync", vsync), SettingsStore::Read::Ok);
+    EXPECT_EQ(maxFps, 30);
+    EXPECT_EQ(vsync, 1);
+}
+
+// maps: the archive's map entries (the demo world's levels), then the loose
+// .map files the working directory holds (any case of the suffix, files
+// only), then those of another game directory by path.
+TEST(ShellCommands, MapsListsTheArchiveAndLooseMapFiles) {
+    TempDir work, game;
+    for (const char* name : {"b-user.map", "A-USER.MAP", "notes.txt", "map"}) work.Write(name, "x");
+    std::filesystem::create_directory(work.File("folder.map"));
+    game.Write("g.map", "x");
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(work.Path());
+    ShellFixture shell;
+    shell.form->gameDirectory = game.Path();
+    const std::vector<std::string> out = Typed(shell, "maps");
+    std::filesystem::current_path(was);
+
+    ASSERT_FALSE(out.empty());
+    const std::vector<std::string> archive(out.begin() + 1, std::find(out.begin(), out.end(), "3 loose map files:"));
+    EXPECT_EQ(out[0], std::to_string(archive.size()) + " maps in the archive:");
+    EXPECT_GE(archive.size(), 4u);
+    EXPECT_NE(std::find(archive.begin(), archive.end(), "  e1l1.map"), archive.end());
+    EXPECT_TRUE(std::is_sorted(archive.begin(), archive.end()));
+    for (const std::string& line : archive) EXPECT_EQ(line.substr(line.size() - 4), ".map") << line;
+    const std::vector<std::string> loose(out.end() - 4, out.end());
+    EXPECT_EQ(loose, (std::vector<std::string>{"3 loose map files:", "  A-USER.MAP", "  b-user.map", "  " + game.File("g.map")}));
 }

@@ -7,10 +7,12 @@
 
 #include "console/Console.h"
 #include "kit/GrpWriter.h"
+#include "kit/MapWriter.h"
 #include "shell/Menu.h"
 #include "shell/LevelTable.h"
 #include "support/MapFixtures.h"
 #include "support/ShellFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 bool Printed(const ShellFixture& shell, const std::string& line) {
@@ -199,5 +201,56 @@ TEST(ShellLevel, NewGameFromEachMenuEntersTheLevelOrComesBackOnce) {
             shell.KeyDown(VK_ESCAPE);
             EXPECT_EQ(f.phase, 8);  // back to flying the level kept
         }
+    }
+}
+
+// A map file of the user's, named by its path: a good one is entered like
+// any level; a damaged one is named with what is wrong, and the level being
+// flown stays, with the viewpoint where it was.
+TEST(ShellLevel, AUserMapFileLoadsAndADamagedOneKeepsTheLevelFlown) {
+    TempDir dir;
+    const std::vector<uint8_t> good = WriteMap(RoomRow(2));
+    const std::string goodPath = dir.Write("mine.map", std::string(good.begin(), good.end()));
+    ShellFixture shell;
+    TForm1& f = *shell.form;
+    f.mode = ModeMenu;
+    shell.TypeLine("map " + goodPath);
+    shell.Frame();
+    ASSERT_EQ(f.mode, ModePlay);
+    ASSERT_NE(f.map, nullptr);
+    EXPECT_EQ(f.map->sectorCount, 2);
+    const Map* flown = f.map.get();
+    shell.render->MoveForward(3.0f);
+    const float x = shell.render->pos[0], z = shell.render->pos[2];
+
+    // A file of another version gets the game's own message; one cut short
+    // or lying about its counts is named with what is wrong.
+    std::string lying(good.begin(), good.end());
+    lying[20] = '\x7f';  // the sector count
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;  // "" for "Map PATH: ..."
+    } cases[] = {
+        {"short.map", std::string(good.begin(), good.begin() + 10), ""},
+        {"lying.map", lying, ""},
+        {"junk.map", std::string(300, '\x7f'), "Incorrect map version"},
+        {"empty.map", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.Write(c.name, c.bytes);
+        shell.TypeLine("map " + path);
+        shell.Frame();
+        EXPECT_EQ(f.mode, ModePlay) << c.name;
+        EXPECT_EQ(f.phase, 8) << c.name;
+        EXPECT_EQ(f.map.get(), flown) << c.name;
+        EXPECT_FLOAT_EQ(shell.render->pos[0], x) << c.name;
+        EXPECT_FLOAT_EQ(shell.render->pos[2], z) << c.name;
+        const auto lines = shell.ConsoleLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) {
+                                    return c.message.empty() ? l.rfind("Map " + path + ":", 0) == 0 : l == c.message;
+                                }))
+            << c.name << ": no line names the file and its fault: " << lines[lines.size() - 4] << " / " << lines[lines.size() - 3] << " / " << lines[lines.size() - 2];
     }
 }

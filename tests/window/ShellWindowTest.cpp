@@ -16,6 +16,7 @@
 #include "platform/Png.h"
 #include "shell/GameData.h"
 #include "support/DiskAudio.h"
+#include "support/LineModeProgram.h"
 #include "support/RunningProgram.h"
 #include "support/ShellFixture.h"
 #include "support/TempDir.h"
@@ -23,44 +24,7 @@
 namespace {
 std::string Shell(const std::string& command) { return ShellOutput(command); }
 
-std::vector<std::string> Arguments(const TempDir& dir, const std::vector<std::string>& args) {
-    std::vector<std::string> all = {ZANDREL_PROGRAM_PATH, "--config", dir.File("zandrel.ini")};
-    all.insert(all.end(), args.begin(), args.end());
-    return all;
-}
-
-// The program with its console in the line mode (lines the test types are
-// typed into the console), run in dir so that loose files there stand in
-// for entries, its screenshots kept in dir.
-class Program : public RunningProgram {
-public:
-    Program(const TempDir& dir, const std::vector<std::string>& args)
-        : RunningProgram(Arguments(dir, args), dir.File("stdout.txt"),
-                         {dir.Path(), "", {"XDG_DATA_HOME=" + dir.File("share")}}) {}
-
-    // Types "screenshot" and reads the picture it wrote.
-    bool Screenshot(PngImage& image) {
-        const size_t from = Output().size();
-        Type("screenshot");
-        if (!WaitFor(".png\n", from)) return false;
-        // The console's 80 columns may wrap the path.
-        std::string out = Output();
-        size_t at = out.find("Wrote screenshot ", from) + 17;
-        std::string path;
-        for (size_t i = at; i < out.size() && path.find(".png") == std::string::npos; ++i)
-            if (out[i] != '\n') path += out[i];
-        return ReadPng(path, &image);
-    }
-    std::string Window() const { return FindWindow(); }
-
-    // Takes screenshots until one shows what `shows` looks for (at most
-    // `tries`); false when none did. The last one taken is left in image.
-    bool ScreenshotUntil(PngImage& image, const std::function<bool(const PngImage&)>& shows, int tries = 30) {
-        for (int i = 0; i < tries; ++i)
-            if (Screenshot(image) && shows(image)) return true;
-        return false;
-    }
-};
+using Program = LineModeProgram;
 
 double MeanBrightness(const PngImage& image) {
     double sum = 0;

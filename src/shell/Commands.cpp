@@ -22,6 +22,7 @@ const char* const kHelpLines[] = {
     "showstats 0/1   - Toggle statistics\n",
     "anim name.anm   - Play animation\n",
     "exit            - Exit game\n",
+    "pos [x y z [pitch yaw]] - Show or set the viewpoint (map units, degrees)\n",
 };
 
 // The C library's decimal conversion: leading blanks, a sign, the digits up
@@ -106,6 +107,8 @@ void TForm1::ExecuteCommand(char* command, const char* argument) {
         StartConsoleAnim(argument);
     } else if (!strcmp(command, "screenshot")) {
         TakeScreenshot();
+    } else if (!strcmp(command, "pos")) {
+        PosCommand(argument);
     } else if (!strcmp(command, "help")) {
         for (const char* line : kHelpLines) ConsolePrintf("%s", line);
     } else {

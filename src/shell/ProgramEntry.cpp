@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
             application.SetTitle("Zandrel");
             auto form = std::make_unique<TForm1>(PlatformShellServices(options));
             form->startMap = options.startMap;
+            form->startView = commandLine.startView;
             application.CreateForm(std::move(form));
             application.Run();
         } catch (const StartupExit& e) {

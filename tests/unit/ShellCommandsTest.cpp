@@ -57,7 +57,7 @@ TEST(ShellCommands, NumbersCaseAndMissingArguments) {
     EXPECT_EQ(f.mode, ModeIntro);  // none of these changed the mode
 }
 
-TEST(ShellCommands, HelpPrintsItsElevenLines) {
+TEST(ShellCommands, HelpPrintsTheDesignedLinesThenPos) {
     ShellFixture shell;
     const std::vector<std::string> expected = {
         "Valid commands:",

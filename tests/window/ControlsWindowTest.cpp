@@ -103,12 +103,12 @@ TEST(ControlsWindow, HoldingWFliesForwardAtAnyFrameRate) {
     int frames = 0;
     auto sample = [&] { return Sample{Here(), program.form->flightClock, frames}; };
     const Sample start = sample();
-    // As fast as the frames go, then about 30 a second.
+    // As fast as the frames go, then under 20 a second.
     for (uint32_t t = GetTickCount(); GetTickCount() - t < 500; ++frames) program.Frame();
     const Sample fast = sample();
     for (uint32_t t = GetTickCount(); GetTickCount() - t < 500; ++frames) {
         program.Frame();
-        SDL_Delay(30);  // a slow frame, not a wait for anything
+        SDL_Delay(50);  // a slow frame, not a wait for anything
     }
     const Sample slow = sample();
     Xdotool({"keyup", "w"});
@@ -184,6 +184,11 @@ bool Still(const MapViewpoint& d) {
 // the dead zone), opens and closes the in-game menu; pulled out it stops,
 // and another one plugged in takes over.
 TEST(ControlsWindow, AVirtualPadFliesAndDrivesTheMenus) {
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    // Virtual pads get a game controller's layout from 2.24 on.
+    if (SDL_VERSIONNUM(linked.major, linked.minor, linked.patch) < SDL_VERSIONNUM(2, 24, 0))
+        GTEST_SKIP() << "SDL " << int(linked.major) << "." << int(linked.minor) << " has no virtual game controllers";
     RunningForm program(kDriverSoftware);
     program.Frame();
     Focus(program);

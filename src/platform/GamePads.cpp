@@ -53,17 +53,22 @@ PadReading GamePads::Read(std::vector<PadChange>& changes) {
         SDL_GameControllerClose((*it)->controller);
         it = pads_.erase(it);
     }
+    // Each device is looked at once, when it first shows: asking whether a
+    // device is a controller can make the library add a mapping for it
+    // each time, a cost (and memory) that grows with every frame.
     const int devices = SDL_NumJoysticks();
+    std::vector<int32_t> present;
     for (int i = 0; i < devices; ++i) {
-        if (!SDL_IsGameController(i)) continue;
         const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
-        if (std::any_of(pads_.begin(), pads_.end(), [id](const auto& p) { return p->id == id; })) continue;
+        present.push_back(id);
+        if (std::find(seen_.begin(), seen_.end(), id) != seen_.end() || !SDL_IsGameController(i)) continue;
         SDL_GameController* controller = SDL_GameControllerOpen(i);
         if (!controller) continue;
         const char* name = SDL_GameControllerName(controller);
         pads_.push_back(std::make_unique<Pad>(Pad{controller, id, name ? name : "game controller"}));
         changes.push_back({true, pads_.back()->name});
     }
+    seen_ = std::move(present);
     for (const auto& pad : pads_) {
         for (int a = 0; a < kPadAxisCount; ++a) {
             const int16_t v = SDL_GameControllerGetAxis(pad->controller, kAxes[a]);

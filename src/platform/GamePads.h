@@ -59,5 +59,6 @@ public:
 private:
     struct Pad;
     std::vector<std::unique_ptr<Pad>> pads_;
+    std::vector<int32_t> seen_;  // the devices present at the last read
     bool started_ = false;
 };

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -266,16 +267,21 @@ TEST(ControlsWindow, AVirtualPadFliesAndDrivesTheMenus) {
 
 // The program started with --map, --pos and --angles shows what the tool's
 // still of the same numbers shows (above the status bar, with no counters),
-// and "pos" gives the numbers back.
-TEST(ControlsWindow, StartViewMatchesTheToolsStill) {
+// in each renderer, and "pos" gives the numbers back.
+class StartViewWindow : public ::testing::TestWithParam<int> {};
+
+TEST_P(StartViewWindow, MatchesTheToolsStill) {
+    const int driver = GetParam();
     TempDir dir;
     const std::string map = "e3l1.map", pos = "-700,1024,-8192", angles = "-10,300,0";
     ASSERT_EQ(RunProgram({ZANDREL_TOOL_PATH, "--grp", std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp", "render", map,
-                          dir.File("still.png"), "--pos", pos, "--angles", angles},
+                          dir.File("still.png"), "--renderer", RenderDriverName(driver), "--pos", pos, "--angles",
+                          angles},
                          dir.File("tool.txt")),
               0)
         << dir.Read("tool.txt");
     mkdir(dir.File("data").c_str(), 0700);
+    dir.Write("zandrel.ini", "renderer=" + std::to_string(driver) + "\n");
     RunningProgram program({ZANDREL_PROGRAM_PATH, "--config", dir.File("zandrel.ini"), "--map", map, "--pos", pos,
                             "--angles", angles},
                            dir.File("out.txt"), {"", "", {"XDG_DATA_HOME=" + dir.File("data")}});
@@ -308,7 +314,23 @@ TEST(ControlsWindow, StartViewMatchesTheToolsStill) {
     ASSERT_EQ(screen.channels, still.channels);
     // The status bar covers the bottom 34 rows of the 200 of the virtual screen.
     const int rows = still.height * 160 / 200, rowBytes = still.width * still.channels;
-    int differing = 0;
-    for (int i = 0; i < rows * rowBytes; ++i) differing += still.pixels[i] != screen.pixels[i];
-    EXPECT_EQ(differing, 0) << shot << " against " << dir.File("still.png");
+    int differing = 0, largest = 0;
+    for (int i = 0; i < rows * rowBytes; ++i) {
+        const int d = std::abs(still.pixels[i] - screen.pixels[i]);
+        differing += d != 0;
+        largest = std::max(largest, d);
+    }
+    if (driver == kDriverDirect3D) {
+        // Its texture heap lays the program's many textures out otherwise
+        // than the still's few, which moves the filtering's rounding by a
+        // level or two here and there; a view turned by 0.004 degrees
+        // already changes a seventh of the picture by up to 222 levels.
+        EXPECT_LE(largest, 2) << shot << " against " << dir.File("still.png");
+        EXPECT_LT(differing, rows * rowBytes / 100);
+    } else {
+        EXPECT_EQ(differing, 0) << shot << " against " << dir.File("still.png");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, StartViewWindow, ::testing::Values<int>(kDriverSoftware, kDriverOpenGL, kDriverDirect3D),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(RenderDriverName(info.param)); });

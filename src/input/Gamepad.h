@@ -16,7 +16,6 @@ public:
     FlightDemand Flight() const { return PadFlightDemand(reading_); }
     // PadButton bits that went down at the last Poll.
     uint32_t Pressed() const { return pressed_; }
-    int Count() const { return pads_.Count(); }
 
 private:
     GamePads pads_;

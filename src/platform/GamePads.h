@@ -50,11 +50,9 @@ public:
     GamePads(const GamePads&) = delete;
     GamePads& operator=(const GamePads&) = delete;
 
-    bool Available() const { return started_; }
     // Opens the pads plugged in since the last call and closes those pulled
     // out (each named in changes), then reads them.
     PadReading Read(std::vector<PadChange>& changes);
-    int Count() const { return static_cast<int>(pads_.size()); }
 
 private:
     struct Pad;

@@ -1,7 +1,8 @@
 #include "shell/CommandLine.h"
 
 const char* const kUsageText =
-    "usage: zandrel [--data DIR] [--config FILE] [--map ENTRY] [-g] [MAP]\n"
+    "usage: zandrel [--data DIR] [--config FILE] [--map ENTRY] [--pos X,Y,Z]\n"
+    "               [--angles PITCH,YAW,ROLL] [-g] [MAP]\n"
     "  -g             show the console inside the game window (otherwise the\n"
     "                 terminal the program runs in is the console)\n"
     "  --data DIR     look for zvelta.grp and brom.rts in DIR for this run,\n"
@@ -12,25 +13,38 @@ const char* const kUsageText =
     "                 e1l2.map) as the console command \"map ENTRY\" would\n"
     "  MAP            as --map MAP: an entry of the archive or a map file\n"
     "                 (for example levels/mine.map)\n"
+    "  --pos X,Y,Z    start the level of --map or MAP at X,Y,Z in map units,\n"
+    "                 as the console command \"pos\" prints them\n"
+    "  --angles PITCH,YAW,ROLL\n"
+    "                 start looking that way, in degrees (\"pos\" prints PITCH\n"
+    "                 and YAW)\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
     "The console command \"help\" lists the commands: the game's, then \"maps\"\n"
     "(the maps of the archive and loose map files), \"vid_maxfps N\" (at most N\n"
-    "frames a second, 0 for no limit) and \"vid_vsync 0/1\" (wait for the\n"
-    "display's refresh; OpenGL, Direct3D). Besides them, \"screenshot\" writes\n"
-    "the next frame as a PNG into $XDG_DATA_HOME/zandrel/screenshots (normally\n"
-    "~/.local/share/zandrel/screenshots); F12 does the same. Alt+Enter switches\n"
-    "between the window and full screen; the window can be resized, and its\n"
-    "size is kept.\n";
+    "frames a second, 0 for no limit), \"vid_vsync 0/1\" (wait for the\n"
+    "display's refresh; OpenGL, Direct3D) and \"pos\". Besides them, \"screenshot\"\n"
+    "writes the next frame as a PNG into $XDG_DATA_HOME/zandrel/screenshots\n"
+    "(normally ~/.local/share/zandrel/screenshots); F12 does the same. Alt+Enter\n"
+    "switches between the window and full screen; the window can be resized,\n"
+    "and its size is kept.\n"
+    "In a level, besides the mouse: W/S fly forward and back along the view, A/D\n"
+    "sideways, Space/C up and down, the arrow keys turn and look, Shift four times\n"
+    "as fast. A gamepad: left stick moves, right stick looks, the triggers rise and\n"
+    "sink, Start opens and closes the in-game menu; the d-pad, A and B work the\n"
+    "menus as the arrow keys, Enter and Escape.\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine c;
     std::vector<std::string> rest, maps;
+    std::string startPos, startAngles;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string* target = a == "--data" || a.rfind("--data=", 0) == 0       ? &c.dataDirectory
                               : a == "--config" || a.rfind("--config=", 0) == 0 ? &c.configPath
                               : a == "--map" || a.rfind("--map=", 0) == 0       ? &c.startMap
+                              : a == "--pos" || a.rfind("--pos=", 0) == 0       ? &startPos
+                              : a == "--angles" || a.rfind("--angles=", 0) == 0 ? &startAngles
                                                                                 : nullptr;
         if (target) {
             size_t eq = a.find('=');
@@ -68,6 +82,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!maps.empty()) c.startMap = maps[0];
     for (size_t i = 0; i < rest.size(); ++i) c.rest += (i ? " " : "") + rest[i];
+    if (!ParseStartView(startPos, startAngles, c.startView, c.error)) return c;
+    if (c.startView.Any() && c.startMap.empty()) c.error = "options --pos and --angles need a level to start in (--map or MAP)";
     return c;
 }
 

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "shell/StartView.h"
+
 struct CommandLine {
     std::string dataDirectory;  // --data DIR: the game directory for this run only
     std::string configPath;     // --config FILE: the settings file
     std::string startMap;       // --map ENTRY or MAP: enter that level once start-up is done
+    StartView startView;        // --pos X,Y,Z and --angles PITCH,YAW,ROLL: where that level starts
     bool help = false;
     bool version = false;
     std::string error;          // a usage error: an unknown long option, or one lacking its argument

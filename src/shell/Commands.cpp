@@ -105,6 +105,8 @@ void TForm1::ExecuteCommand(char* command, const char* argument) {
         StartConsoleAnim(argument);
     } else if (!strcmp(command, "screenshot")) {
         TakeScreenshot();
+    } else if (!strcmp(command, "pos")) {
+        PosCommand(argument);
     } else if (!strcmp(command, "help")) {
         for (const char* line : kHelpLines) ConsolePrintf("%s", line);
         for (const char* line : kViewerHelpLines) ConsolePrintf("%s", line);

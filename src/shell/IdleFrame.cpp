@@ -8,6 +8,7 @@
 #include "shell/Main.h"
 
 void TForm1::IdleFrame(bool& done) {
+    ControlsFrame();
     if (minimized) {
         Sleep(10);
         done = false;

@@ -14,6 +14,7 @@
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "input/CDirectInput.h"
+#include "input/Gamepad.h"
 #include "map/Map.h"
 #include "platform/Forms.h"
 #include "platform/Handles.h"
@@ -24,6 +25,7 @@
 #include "shell/Menu.h"
 #include "shell/Settings.h"
 #include "shell/ShellServices.h"
+#include "shell/StartView.h"
 
 extern InstanceHandle hInstance;
 extern int currentSector;  // sector holding the viewpoint, -1 when none
@@ -212,6 +214,29 @@ public:
     std::string startMap;
     // The light flicker's source of 0..127, one draw per frame.
     std::function<int()> flickerRandom;
+
+    // Flight by held keys and pads, the pads' menu buttons, --pos and
+    // --angles (shell/Controls.cpp), and the console's "pos"
+    // (shell/PosCommand.cpp).
+    // Once a frame, before the mode's frame.
+    void ControlsFrame();
+    // In a level and not in a menu or the console: keys and pads steer.
+    bool Flying() const;
+    // Moves the viewpoint as demand asks for ms milliseconds.
+    void Fly(const FlightDemand& demand, uint32_t ms);
+    // Handles the pad buttons that went down as the keys they stand for.
+    void PadButtons(uint32_t pressed);
+    // A key pressed and let go, as the window would deliver it.
+    void PressKey(uint16_t key);
+    void PosCommand(const char* argument);
+    void ApplyStartView();
+    // Whether a virtual key is held (null: the keyboard's).
+    std::function<bool(uint16_t)> keyHeld;
+    std::unique_ptr<Gamepad> gamepad;  // made with the first frame when there is a window
+    uint32_t flightClock = 0;          // the tick of the last flight step
+    bool flightClockRunning = false;   // whether the last frame flew
+    // Where the level --map enters starts the viewpoint, once.
+    StartView startView;
 
     // The settings file (this platform's registry key).
     std::string settingsPath;

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
             auto form = std::make_unique<TForm1>(PlatformShellServices(options));
             form->startMap = options.startMap;
             StartupMark("archives");
+            form->startView = commandLine.startView;
             application.CreateForm(std::move(form));
             application.Run();
         } catch (const StartupExit& e) {

@@ -13,10 +13,11 @@
 #include "shell/CommandNumber.h"
 #include "shell/Main.h"
 
-const char* const kViewerHelpLines[3] = {
+const char* const kViewerHelpLines[4] = {
     "vid_maxfps n    - Limit the frame rate to n a second (0=unlimited)\n",
     "vid_vsync 0/1   - Wait for the display's refresh (OpenGL, Direct3D)\n",
     "maps            - List the maps of the archive and loose map files\n",
+    "pos [x y z [pitch yaw]] - Show or set the viewpoint (map units, degrees)\n",
 };
 
 namespace {

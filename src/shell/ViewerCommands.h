@@ -7,7 +7,7 @@
 class GroupFile;
 
 // What "help" prints after the game's own commands.
-extern const char* const kViewerHelpLines[3];
+extern const char* const kViewerHelpLines[4];
 
 // The map entries of the archive, then the loose .map files of the working
 // directory (where "map NAME" finds them by name), then those of the game

@@ -51,7 +51,8 @@ menu_pages=$(zandrel-tool menu no-such-page x.png 2>&1 | sed -n 's/.*(pages: \(.
 [ -n "$levels" ] && [ -n "$tool_commands" ] && [ -n "$menu_pages" ] || { echo "FAIL: the tool listed nothing"; exit 1; }
 
 check "zandrel --m" --map
-check "zandrel -" -g --data --config --map --help --version
+check "zandrel -" -g --data --config --map --pos --angles --help --version
+check "zandrel --map e1l1.map --pos " ""
 check "zandrel --map " $demo_maps
 check "zandrel --map e1l" $(grep '^e1l' <<<"$levels")
 check "zandrel --map=e3" e3l1.map

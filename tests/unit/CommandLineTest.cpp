@@ -125,3 +125,41 @@ TEST(CommandLine, TheProgramRefusesUsageErrorsWithCodeTwo) {
     }
     EXPECT_EQ(dir.Read("z.ini"), "");
 }
+
+// --pos and --angles: the tool's still's numbers, and only with a level to
+// start in.
+TEST(CommandLine, StartViewTakesTheStillsNumbers) {
+    CommandLine a = ParseCommandLine({"--map", "e1l2.map", "--pos", "768,-600,-6144", "--angles=5.5,-90,1e1"});
+    ASSERT_EQ(a.error, "");
+    EXPECT_TRUE(a.startView.hasPos);
+    EXPECT_EQ((std::vector<int>(a.startView.pos, a.startView.pos + 3)), (std::vector<int>{768, -600, -6144}));
+    EXPECT_TRUE(a.startView.hasAngles);
+    EXPECT_EQ((std::vector<double>(a.startView.angles, a.startView.angles + 3)), (std::vector<double>{5.5, -90, 10}));
+    CommandLine b = ParseCommandLine({"--map=e1l1.map", "--angles", "0,45,0"});
+    EXPECT_EQ(b.error, "");
+    EXPECT_FALSE(b.startView.hasPos);
+    EXPECT_TRUE(b.startView.hasAngles);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::string pos = "option --pos wants X,Y,Z in whole map units";
+    const std::string angles = "option --angles wants PITCH,YAW,ROLL in degrees";
+    const std::string noMap = "options --pos and --angles need a level to start in (--map)";
+    const std::vector<Case> cases = {
+        {{"--map", "m", "--pos", "1,2"}, pos},
+        {{"--map", "m", "--pos", "1,2,3,4"}, pos},
+        {{"--map", "m", "--pos", "1,2,3.5"}, pos},
+        {{"--map", "m", "--pos", "1,,3"}, pos},
+        {{"--map", "m", "--pos", "1,2,100000001"}, pos},
+        {{"--map", "m", "--angles", "1,2"}, angles},
+        {{"--map", "m", "--angles", "1,nan,3"}, angles},
+        {{"--map", "m", "--angles", "1,2,3x"}, angles},
+        {{"--pos", "1,2,3"}, noMap},
+        {{"--angles", "1,2,3", "-g"}, noMap},
+        {{"--map", "m", "--pos"}, "option --pos needs an argument"},
+        {{"--map", "m", "--pos", "-100000000,100000000,0"}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.error) << c.args.back();
+}

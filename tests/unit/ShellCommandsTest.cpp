@@ -85,8 +85,38 @@ TEST(ShellCommands, HelpPrintsTheGameCommandsThenTheViewers) {
         "vid_maxfps n    - Limit the frame rate to n a second (0=unlimited)",
         "vid_vsync 0/1   - Wait for the display's refresh (OpenGL, Direct3D)",
         "maps            - List the maps of the archive and loose map files",
+        "pos [x y z [pitch yaw]] - Show or set the viewpoint (map units, degrees)",
     };
     EXPECT_EQ(Typed(shell, "help"), expected);
+}
+
+// "pos" prints X Y Z PITCH YAW in map units and degrees; typed back, the
+// same view returns; a line it cannot read leaves the view as it was.
+TEST(ShellCommands, PosPrintsAndMovesTheViewpoint) {
+    ShellFixture shell;
+    RecordingRender& r = *shell.render;
+    r.SetPosX(4096.0f / 64);     // map x 4096
+    r.SetPosY(6144.0f / 1024);   // map z -6144 (z grows down)
+    r.SetPosZ(-3584.0f / 64);    // map y 3584
+    r.SetPitch(-0.25f);
+    r.SetYaw(-7.0f);             // more than a turn back
+    EXPECT_EQ(Typed(shell, "pos"), std::vector<std::string>{"4096 3584 -6144 -14.32 318.93"});
+
+    EXPECT_EQ(Typed(shell, "POS 100 -200 300"), std::vector<std::string>{"100 -200 300 -14.32 318.93"});
+    EXPECT_FLOAT_EQ(r.pos[0], 100.0f / 64);
+    EXPECT_FLOAT_EQ(r.pos[1], -300.0f / 1024);
+    EXPECT_FLOAT_EQ(r.pos[2], 200.0f / 64);
+    r.SetRoll(0.125f);
+    EXPECT_EQ(Typed(shell, "pos  -1   2 3 10.5 -90"), std::vector<std::string>{"-1 2 3 10.50 270.00"});
+    EXPECT_FLOAT_EQ(r.pitch, static_cast<float>(10.5 * 3.14159265358979323846 / 180));
+    EXPECT_FLOAT_EQ(r.roll, 0.125f);  // kept
+
+    const std::string refused = "pos wants X Y Z in whole map units, then PITCH YAW in degrees if you like";
+    for (const char* bad : {"pos 1 2", "pos 1 2 3 4", "pos 1 2 3 4 5 6", "pos a 2 3", "pos 1.5 2 3", "pos 1 2 3 4 x",
+                            "pos 1 2 200000000"}) {
+        EXPECT_EQ(Typed(shell, bad), std::vector<std::string>{refused}) << bad;
+        EXPECT_EQ(Typed(shell, "pos"), std::vector<std::string>{"-1 2 3 10.50 270.00"}) << bad;
+    }
 }
 
 TEST(ShellCommands, MapKeepsTheNameAsTypedAndCutsLongOnes) {

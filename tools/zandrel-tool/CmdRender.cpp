@@ -1,20 +1,20 @@
 // render MAP OUT.png: one still of a map through the real renderer classes,
 // from the map's start or a given viewpoint. The software renderer needs no
 // display.
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/MessageError.h"
-#include "common/Numbers.h"
+#include "common/NumberList.h"
 #include "data/Art.h"
 #include "data/Groupfile.h"
 #include "map/Map.h"
 #include "platform/Png.h"
 #include "render/FrameCapture.h"
 #include "render/MapStart.h"
+#include "render/MapView.h"
 #include "render/OffscreenRender.h"
 #include "render/Render.h"
 #include "render/RenderFactory.h"
@@ -24,38 +24,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Leaves the drawing once the reason has been said.
 struct ToolRefusal {};
-
-bool ParseInts(const std::string& text, char separator, int count, int* out) {
-    size_t start = 0;
-    for (int i = 0; i < count; ++i) {
-        size_t end = i + 1 < count ? text.find(separator, start) : text.size();
-        if (end == std::string::npos) return false;
-        long long v = 0;
-        if (!ParseInteger(text.substr(start, end - start), -100000000, 100000000, v)) return false;
-        out[i] = static_cast<int>(v);
-        start = end + 1;
-    }
-    return true;
-}
-
-bool ParseFloats(const std::string& text, int count, double* out) {
-    size_t start = 0;
-    for (int i = 0; i < count; ++i) {
-        size_t end = i + 1 < count ? text.find(',', start) : text.size();
-        if (end == std::string::npos) return false;
-        std::string part = text.substr(start, end - start);
-        char* stop = nullptr;
-        double v = std::strtod(part.c_str(), &stop);
-        if (part.empty() || *stop || !std::isfinite(v)) return false;
-        out[i] = v;
-        start = end + 1;
-    }
-    return true;
-}
 
 int RunRender(ToolContext& context, std::vector<std::string>& args) {
     const char* usage = "usage: render MAP OUT.png [--renderer soft|gl|d3d] [--size WxH] "
@@ -72,14 +42,14 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
         if (a == "--renderer" && hasValue) {
             kind = args[++i];
         } else if (a == "--size" && hasValue) {
-            if (!ParseInts(args[++i], 'x', 2, size) || size[0] < 1 || size[1] < 1 || size[0] > 8192 ||
+            if (!ParseIntegerList(args[++i], 'x', 2, -100000000, 100000000, size) || size[0] < 1 || size[1] < 1 || size[0] > 8192 ||
                 size[1] > 8192)
                 return ToolUsage("--size wants WxH, each 1 to 8192");
         } else if (a == "--pos" && hasValue) {
-            if (!ParseInts(args[++i], ',', 3, pos)) return ToolUsage("--pos wants X,Y,Z in map units");
+            if (!ParseIntegerList(args[++i], ',', 3, -kFarthestMapUnit, kFarthestMapUnit, pos)) return ToolUsage("--pos wants X,Y,Z in map units");
             havePos = true;
         } else if (a == "--angles" && hasValue) {
-            if (!ParseFloats(args[++i], 3, angles)) return ToolUsage("--angles wants PITCH,YAW,ROLL in degrees");
+            if (!ParseDecimalList(args[++i], ',', 3, angles)) return ToolUsage("--angles wants PITCH,YAW,ROLL in degrees");
             haveAngles = true;
         } else if (a.rfind("--", 0) == 0) {
             return ToolUsage(usage);
@@ -109,18 +79,8 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
         if (!palette) throw ToolRefusal();
         Map map(archive, plain[0].c_str(), art.get());
         PlaceAtMapStart(*render, map);
-        if (havePos) {
-            float world[3];
-            MapToWorld(pos[0], pos[1], pos[2], world);
-            render->SetPosX(world[0]);
-            render->SetPosY(world[1]);
-            render->SetPosZ(world[2]);
-        }
-        if (haveAngles) {
-            render->SetPitch(static_cast<float>(angles[0] * kPi / 180.0));
-            render->SetYaw(static_cast<float>(angles[1] * kPi / 180.0));
-            render->SetRoll(static_cast<float>(angles[2] * kPi / 180.0));
-        }
+        if (havePos) MoveToMapPoint(*render, pos[0], pos[1], pos[2]);
+        if (haveAngles) TurnToDegrees(*render, angles[0], angles[1], angles[2]);
         int sector = -1;
         if (!havePos) {
             sector = map.startSector;

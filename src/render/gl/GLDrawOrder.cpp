@@ -46,18 +46,28 @@ void GLDrawOrder::Reset(int width, int height) {
     spaceUsed_ = 0;
 }
 
+bool GLDrawOrder::CellsOf(const GLPolyExtent& e, int& c0, int& r0, int& c1, int& r1) const {
+    const int x0 = std::max(e.x0, 0), y0 = std::max(e.y0, 0);
+    const int x1 = std::min(e.x1, width_ - 1), y1 = std::min(e.y1, height_ - 1);
+    if (x1 < x0 || y1 < y0) return false;
+    c0 = x0 / kScreenCell, r0 = y0 / kScreenCell, c1 = x1 / kScreenCell, r1 = y1 / kScreenCell;
+    return true;
+}
+
 int32_t GLDrawOrder::MaxOnScreen(const std::vector<int32_t>& grid, const GLPolyExtent& e) const {
-    if (e.x1 < e.x0 || e.y1 < e.y0) return -1;
+    int c0, r0, c1, r1;
+    if (!CellsOf(e, c0, r0, c1, r1)) return -1;
     int32_t best = -1;
-    for (int r = e.y0 / kScreenCell; r <= e.y1 / kScreenCell; ++r)
-        for (int c = e.x0 / kScreenCell; c <= e.x1 / kScreenCell; ++c) best = std::max(best, grid[size_t(r) * columns_ + c]);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) best = std::max(best, grid[size_t(r) * columns_ + c]);
     return best;
 }
 
 void GLDrawOrder::MarkOnScreen(std::vector<int32_t>& grid, const GLPolyExtent& e, int32_t group) {
-    if (e.x1 < e.x0 || e.y1 < e.y0) return;
-    for (int r = e.y0 / kScreenCell; r <= e.y1 / kScreenCell; ++r)
-        for (int c = e.x0 / kScreenCell; c <= e.x1 / kScreenCell; ++c) {
+    int c0, r0, c1, r1;
+    if (!CellsOf(e, c0, r0, c1, r1)) return;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
             int32_t& cell = grid[size_t(r) * columns_ + c];
             cell = std::max(cell, group);
         }
@@ -70,7 +80,7 @@ GLDrawOrder::Cell& GLDrawOrder::SpaceCell(int32_t x, int32_t y, int32_t z) {
     for (;; i = (i + 1) & mask) {
         Cell& cell = space_[i];
         if (cell.stamp != stamp_) {
-            cell = {x, y, z, stamp_, -1};
+            cell = {x, y, z, stamp_, -1, -1};
             ++spaceUsed_;
             return cell;
         }
@@ -81,10 +91,14 @@ GLDrawOrder::Cell& GLDrawOrder::SpaceCell(int32_t x, int32_t y, int32_t z) {
 void GLDrawOrder::GrowSpace() {
     std::vector<Cell> old;
     old.swap(space_);
-    space_.assign(old.size() * 2, Cell{0, 0, 0, 0, -1});
+    space_.assign(old.size() * 2, Cell{0, 0, 0, 0, -1, -1});
     spaceUsed_ = 0;
     for (const Cell& c : old)
-        if (c.stamp == stamp_) SpaceCell(c.x, c.y, c.z).head = c.head;
+        if (c.stamp == stamp_) {
+            Cell& cell = SpaceCell(c.x, c.y, c.z);
+            cell.head = c.head;
+            cell.latestGroup = c.latestGroup;
+        }
 }
 
 void GLDrawOrder::LinkShape(int32_t shape) {
@@ -95,6 +109,7 @@ void GLDrawOrder::LinkShape(int32_t shape) {
                 Cell& cell = SpaceCell(x, y, z);
                 links_.push_back({shape, cell.head});
                 cell.head = static_cast<int32_t>(links_.size()) - 1;
+                cell.latestGroup = std::max(cell.latestGroup, entries_[s.entry].group);
             }
 }
 
@@ -154,13 +169,16 @@ bool GLDrawOrder::SolidConflictAfter(const Shape& q, int32_t after) {
     }
     for (int32_t z = CellOf(q.lo[2]); z <= CellOf(q.hi[2]); ++z)
         for (int32_t y = CellOf(q.lo[1]); y <= CellOf(q.hi[1]); ++y)
-            for (int32_t x = CellOf(q.lo[0]); x <= CellOf(q.hi[0]); ++x)
-                for (int32_t l = SpaceCell(x, y, z).head; l >= 0; l = links_[l].next) {
+            for (int32_t x = CellOf(q.lo[0]); x <= CellOf(q.hi[0]); ++x) {
+                const Cell& cell = SpaceCell(x, y, z);
+                if (cell.latestGroup <= after) continue;  // nothing there that q does not already follow
+                for (int32_t l = cell.head; l >= 0; l = links_[l].next) {
                     const int32_t s = links_[l].shape;
                     if (seen_[s] == query_) continue;
                     seen_[s] = query_;
                     if (entries_[shapes_[s].entry].group > after && MayTie(shapes_[s], q)) return true;
                 }
+            }
     return false;
 }
 

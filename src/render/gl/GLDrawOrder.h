@@ -27,7 +27,7 @@ struct Poly;
 struct GLPolyExtent {
     // Solid: every fragment replaces the colour and writes depth.
     bool solid = false;
-    // Pixels that may be drawn, inclusive; clipped to the frame.
+    // Pixels that may be drawn, inclusive.
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     // World box, grown by the distance within which depths may tie (solid only).
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
@@ -75,12 +75,15 @@ private:
     struct Cell {
         int32_t x, y, z;
         uint32_t stamp;
-        int32_t head;  // latest link of a shape touching the cell
+        int32_t head;         // latest link of a shape touching the cell
+        int32_t latestGroup;  // the latest group of those shapes
     };
     struct Link {
         int32_t shape, next;
     };
 
+    // The screen cells the extent's pixels lie in; false when none.
+    bool CellsOf(const GLPolyExtent& e, int& c0, int& r0, int& c1, int& r1) const;
     int32_t MaxOnScreen(const std::vector<int32_t>& grid, const GLPolyExtent& e) const;
     void MarkOnScreen(std::vector<int32_t>& grid, const GLPolyExtent& e, int32_t group);
     // True where a solid shape of a group after `after` may share a pixel

@@ -73,8 +73,7 @@ void GLDrawOrder::MarkOnScreen(std::vector<int32_t>& grid, const GLPolyExtent& e
         }
 }
 
-GLDrawOrder::Cell& GLDrawOrder::SpaceCell(int32_t x, int32_t y, int32_t z) {
-    if ((spaceUsed_ + 1) * 2 > space_.size()) GrowSpace();
+size_t GLDrawOrder::SpaceCell(int32_t x, int32_t y, int32_t z) {
     const size_t mask = space_.size() - 1;
     size_t i = (uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u) & mask;
     for (;; i = (i + 1) & mask) {
@@ -82,9 +81,9 @@ GLDrawOrder::Cell& GLDrawOrder::SpaceCell(int32_t x, int32_t y, int32_t z) {
         if (cell.stamp != stamp_) {
             cell = {x, y, z, stamp_, -1, -1};
             ++spaceUsed_;
-            return cell;
+            return i;
         }
-        if (cell.x == x && cell.y == y && cell.z == z) return cell;
+        if (cell.x == x && cell.y == y && cell.z == z) return i;
     }
 }
 
@@ -95,22 +94,28 @@ void GLDrawOrder::GrowSpace() {
     spaceUsed_ = 0;
     for (const Cell& c : old)
         if (c.stamp == stamp_) {
-            Cell& cell = SpaceCell(c.x, c.y, c.z);
+            Cell& cell = space_[SpaceCell(c.x, c.y, c.z)];
             cell.head = c.head;
             cell.latestGroup = c.latestGroup;
         }
 }
 
-void GLDrawOrder::LinkShape(int32_t shape) {
-    const Shape& s = shapes_[shape];
+void GLDrawOrder::FindCells(const Shape& s, size_t count) {
+    while ((spaceUsed_ + count) * 2 > space_.size()) GrowSpace();
+    cells_.clear();
     for (int32_t z = CellOf(s.lo[2]); z <= CellOf(s.hi[2]); ++z)
         for (int32_t y = CellOf(s.lo[1]); y <= CellOf(s.hi[1]); ++y)
-            for (int32_t x = CellOf(s.lo[0]); x <= CellOf(s.hi[0]); ++x) {
-                Cell& cell = SpaceCell(x, y, z);
-                links_.push_back({shape, cell.head});
-                cell.head = static_cast<int32_t>(links_.size()) - 1;
-                cell.latestGroup = std::max(cell.latestGroup, entries_[s.entry].group);
-            }
+            for (int32_t x = CellOf(s.lo[0]); x <= CellOf(s.hi[0]); ++x) cells_.push_back(SpaceCell(x, y, z));
+}
+
+void GLDrawOrder::LinkShape(int32_t shape) {
+    const int32_t group = entries_[shapes_[shape].entry].group;
+    for (size_t i : cells_) {
+        Cell& cell = space_[i];
+        links_.push_back({shape, cell.head});
+        cell.head = static_cast<int32_t>(links_.size()) - 1;
+        cell.latestGroup = std::max(cell.latestGroup, group);
+    }
 }
 
 // An edge of a's outline with every other corner of a beyond the gap on one
@@ -167,18 +172,16 @@ bool GLDrawOrder::SolidConflictAfter(const Shape& q, int32_t after) {
         std::fill(seen_.begin(), seen_.end(), 0);
         query_ = 1;
     }
-    for (int32_t z = CellOf(q.lo[2]); z <= CellOf(q.hi[2]); ++z)
-        for (int32_t y = CellOf(q.lo[1]); y <= CellOf(q.hi[1]); ++y)
-            for (int32_t x = CellOf(q.lo[0]); x <= CellOf(q.hi[0]); ++x) {
-                const Cell& cell = SpaceCell(x, y, z);
-                if (cell.latestGroup <= after) continue;  // nothing there that q does not already follow
-                for (int32_t l = cell.head; l >= 0; l = links_[l].next) {
-                    const int32_t s = links_[l].shape;
-                    if (seen_[s] == query_) continue;
-                    seen_[s] = query_;
-                    if (entries_[shapes_[s].entry].group > after && MayTie(shapes_[s], q)) return true;
-                }
-            }
+    for (size_t i : cells_) {
+        const Cell& cell = space_[i];
+        if (cell.latestGroup <= after) continue;  // nothing there that q does not already follow
+        for (int32_t l = cell.head; l >= 0; l = links_[l].next) {
+            const int32_t s = links_[l].shape;
+            if (seen_[s] == query_) continue;
+            seen_[s] = query_;
+            if (entries_[shapes_[s].entry].group > after && MayTie(shapes_[s], q)) return true;
+        }
+    }
     return false;
 }
 
@@ -196,6 +199,7 @@ void GLDrawOrder::Add(Poly* poly, uint32_t key, const GLPolyExtent& e) {
         shape = {static_cast<int32_t>(entries_.size()), e.x0, e.y0, e.x1, e.y1, {e.lo[0], e.lo[1], e.lo[2]},
                  {e.hi[0], e.hi[1], e.hi[2]}, static_cast<int32_t>(world_.size() / 3), e.count, e.outlineExact};
         if (!huge) {
+            FindCells(shape, size_t(cells));
             world_.insert(world_.end(), e.world, e.world + size_t(e.count) * 3);
             window_.insert(window_.end(), e.window, e.window + size_t(e.count) * 2);
         }

@@ -91,8 +91,10 @@ private:
     bool SolidConflictAfter(const Shape& q, int32_t after);
     bool MayTie(const Shape& a, const Shape& b) const;
     bool EdgeSeparates(const Shape& a, const Shape& b) const;
+    // The world cells of the shape's box into cells_, made where new.
+    void FindCells(const Shape& s, size_t count);
     void LinkShape(int32_t shape);
-    Cell& SpaceCell(int32_t x, int32_t y, int32_t z);
+    size_t SpaceCell(int32_t x, int32_t y, int32_t z);
     void GrowSpace();
 
     std::vector<Entry> entries_;
@@ -108,6 +110,7 @@ private:
     std::vector<Link> links_;
     std::vector<uint32_t> seen_;   // per shape: the query that last tested it
     uint32_t query_ = 0;
+    std::vector<size_t> cells_;    // of the shape being added
     std::vector<Cell> space_;      // open addressing, a cell is free when its stamp is old
     uint32_t stamp_ = 0;
     size_t spaceUsed_ = 0;

@@ -21,6 +21,9 @@ constexpr int kPixelMargin = 2;  // rounding of the rasteriser and of the estima
 // Twice the area, in square pixels, a triangle needs for its facing to be
 // beyond doubt.
 constexpr double kClearArea = 1.0 / 16;
+// How far, relative to w, a corner must lie beyond a side of the view volume
+// to be beyond it whatever the driver's rounding.
+constexpr float kOutsideMargin = 1.0f / 4096;
 
 void Multiply(const float* a, const float* b, float* out) {  // column-major a x b
     for (int c = 0; c < 4; ++c)
@@ -53,39 +56,77 @@ void OpenGLRender::QueuePoly(Poly& poly) {
     }
     bool solid = !(poly.flags & PolyNoDepth) && (!textured || SolidTexture(key));
     for (int32_t i = 0; i < poly.vertexCount && solid; ++i) solid = (poly.vertices[i].colour >> 24) == 0xFF;
-    drawOrder_.Add(&poly, key, ExtentOf(poly, solid));
+    bool drawsNothing;
+    const GLPolyExtent extent = ExtentOf(poly, solid, drawsNothing);
+    if (drawsNothing) {  // the driver would clip or cull every triangle of it
+        ++polysDrawn;
+        return;
+    }
+    drawOrder_.Add(&poly, key, extent);
 }
 
 void OpenGLRender::DrawQueued() {
     if (!orderOpen_) return;
     orderOpen_ = false;
     groupsDrawn += drawOrder_.GroupCount();
-    drawOrder_.ForEach([&](Poly* poly) { DrawNow(*poly, orderCamera_); });
+    // Polygons in a row that set the same state go to the driver as one run
+    // of triangles, each fan cut into the triangles it is drawn as.
+    bool open = false;
+    PolyState run;
+    drawOrder_.ForEach([&](Poly* poly) {
+        ++polysDrawn;
+        if (poly->vertexCount < 3) return;  // a fan of fewer corners draws nothing
+        const PolyState state = StateOf(*poly);
+        if (!open || !(state == run)) {
+            if (open) glEnd();
+            ApplyState(state);
+            glBegin(GL_TRIANGLES);
+            open = true;
+            run = state;
+        }
+        const PolyVertex* v = poly->vertices.get();
+        for (int32_t i = 1; i + 1 < poly->vertexCount; ++i) {
+            EmitVertex(*poly, v[0], state.doubled, orderCamera_);
+            EmitVertex(*poly, v[i], state.doubled, orderCamera_);
+            EmitVertex(*poly, v[i + 1], state.doubled, orderCamera_);
+        }
+    });
+    if (open) glEnd();
 }
 
-GLPolyExtent OpenGLRender::ExtentOf(const Poly& poly, bool solid) {
+GLPolyExtent OpenGLRender::ExtentOf(const Poly& poly, bool solid, bool& drawsNothing) {
     GLPolyExtent e;
-    if (poly.vertexCount < 3) return e;  // draws nothing: no pixel, no order
+    drawsNothing = poly.vertexCount < 3;
+    if (drawsNothing) return e;
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const int width = std::max(viewport_[2], 1), height = std::max(viewport_[3], 1);
-    float farthest = 0;
-    bool exact = true;  // every corner drawn where it is projected to, well inside the rasteriser's range
-    unsigned outside = ~0u;  // frustum planes every corner lies beyond
-    for (int k = 0; k < 3; ++k) e.lo[k] = kInf, e.hi[k] = -kInf;
     extentWorld_.resize(size_t(poly.vertexCount) * 3);
     extentWindow_.resize(size_t(poly.vertexCount) * 2);
     extentClip_.resize(size_t(poly.vertexCount) * 4);
     const float* m = clipMatrix_;
+    unsigned outside = ~0u;  // view volume planes every corner lies clearly beyond
     for (int32_t i = 0; i < poly.vertexCount; ++i) {
         float* p = &extentWorld_[size_t(i) * 3];
         DrawnPosition(poly, poly.vertices[i], orderCamera_, p);
-        for (int k = 0; k < 3; ++k) e.lo[k] = std::min(e.lo[k], p[k]), e.hi[k] = std::max(e.hi[k], p[k]);
         float* c = &extentClip_[size_t(i) * 4];
         for (int r = 0; r < 4; ++r) c[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
         const float x = c[0], y = c[1], z = c[2], w = c[3];
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(w)) return FullFrame(e);
+        const float edge = w + kOutsideMargin * std::fabs(w) + kOutsideMargin;
+        outside &= (x < -edge) | (x > edge) << 1 | (y < -edge) << 2 | (y > edge) << 3 | (z < -edge) << 4;
+    }
+    // Wholly beyond one side of the view volume: clipped away to nothing.
+    drawsNothing = outside != 0;
+    if (drawsNothing) return e;
+    float farthest = 0;
+    bool exact = true;  // every corner drawn where it is projected to, well inside the rasteriser's range
+    for (int k = 0; k < 3; ++k) e.lo[k] = kInf, e.hi[k] = -kInf;
+    for (int32_t i = 0; i < poly.vertexCount; ++i) {
+        const float* p = &extentWorld_[size_t(i) * 3];
+        for (int k = 0; k < 3; ++k) e.lo[k] = std::min(e.lo[k], p[k]), e.hi[k] = std::max(e.hi[k], p[k]);
+        const float* c = &extentClip_[size_t(i) * 4];
+        const float x = c[0], y = c[1], z = c[2], w = c[3];
         farthest = std::max(farthest, w);
-        outside &= (x < -w) | (x > w) << 1 | (y < -w) << 2 | (y > w) << 3 | (z < -w) << 4;
         const double wx = (double(x) / w + 1.0) * 0.5 * width, wy = (double(y) / w + 1.0) * 0.5 * height;
         extentWindow_[size_t(i) * 2] = wx;
         extentWindow_[size_t(i) * 2 + 1] = wy;
@@ -93,8 +134,8 @@ GLPolyExtent OpenGLRender::ExtentOf(const Poly& poly, bool solid) {
             !(std::fabs(wy - 0.5 * height) <= 1.5 * height))
             exact = false;
     }
-    if (outside) return e;                      // wholly beyond one side of the view: not one fragment
-    if (exact && FanCulled(poly)) return e;
+    drawsNothing = exact && FanCulled(poly);
+    if (drawsNothing) return e;
     // The screen box of what is in front of the near plane.
     double sx0 = kInf, sy0 = kInf, sx1 = -kInf, sy1 = -kInf;
     auto take = [&](const float* c) {

@@ -101,15 +101,6 @@ uint32_t OpenGLRender::PolyTextureName(const Poly& poly, bool& doubled) const {
     return bright ? OverbrightName(poly.texture) : NormalName(poly.texture);
 }
 
-bool OpenGLRender::BindPolyTexture(const Poly& poly) {
-    // The mode is asked for with every polygon so that combineTextures may
-    // be switched off between frames (tests use the copy path that way).
-    glState.TexEnvMode(combineTextures ? GL_COMBINE : GL_MODULATE);
-    bool doubled;
-    glState.BindTexture(PolyTextureName(poly, doubled));
-    return doubled;
-}
-
 bool OpenGLRender::SolidTexture(uint32_t name) const { return name < solidNames_.size() && solidNames_[name]; }
 
 void OpenGLRender::NoteTexels(uint32_t name, const std::vector<uint8_t>& rgba) {

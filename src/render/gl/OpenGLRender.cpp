@@ -179,39 +179,53 @@ void OpenGLRender::DrawPoly(Poly* poly) {
     DrawNow(*poly, camera);
 }
 
-void OpenGLRender::DrawNow(Poly& polygon, const float* camera) {
-    Poly* poly = &polygon;
-    // Each polygon sets the depth test, texturing and culling it needs; the
-    // cache passes on only what differs from the polygon before, so the
-    // depth test a depth-less polygon turned off stays off until a polygon
-    // with depth comes.
-    glState.Enable(GLStateCache::DepthTest, !(poly->flags & PolyNoDepth));
+OpenGLRender::PolyState OpenGLRender::StateOf(const Poly& poly) const {
+    PolyState state;
+    state.depthTest = !(poly.flags & PolyNoDepth);
+    state.textured = poly.texture && !(poly.flags & PolyUntextured);
+    state.doubled = true;  // untextured polygons show their vertex colours doubled
+    if (state.textured) state.texture = PolyTextureName(poly, state.doubled);
+    state.twoSided = (poly.flags & PolyTwoSided) != 0;
+    state.cullReverse = !state.twoSided && (poly.flags & PolyCullReverse);
+    return state;
+}
 
-    // Untextured polygons show their vertex colours doubled.
-    bool doubled = true;
-    const bool textured = poly->texture && !(poly->flags & PolyUntextured);
-    glState.Enable(GLStateCache::Texture2D, textured);
-    if (textured) doubled = BindPolyTexture(*poly);
-
-    const bool twoSided = (poly->flags & PolyTwoSided) != 0;
-    glState.Enable(GLStateCache::CullFace, !twoSided);
-    if (!twoSided) glState.CullFaceMode((poly->flags & PolyCullReverse) ? GL_BACK : GL_FRONT);
-    ++polysDrawn;
-
-    glBegin(GL_TRIANGLE_FAN);
-    for (int32_t i = 0; i < poly->vertexCount; ++i) {
-        const PolyVertex& v = poly->vertices[i];
-        uint32_t r = (v.colour >> 16) & 0xFF, g = (v.colour >> 8) & 0xFF, b = v.colour & 0xFF;
-        uint8_t a = static_cast<uint8_t>(v.colour >> 24);
-        if (doubled)
-            glColor4ub(Doubled(r), Doubled(g), Doubled(b), a);
-        else
-            glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b), a);
-        glTexCoord2f(v.u, v.v);
-        float p[3];
-        DrawnPosition(*poly, v, camera, p);
-        glVertex3fv(p);
+// Each polygon sets the depth test, texturing and culling it needs; the
+// cache passes on only what differs from the polygon before, so the depth
+// test a depth-less polygon turned off stays off until a polygon with
+// depth comes.
+void OpenGLRender::ApplyState(const PolyState& state) {
+    glState.Enable(GLStateCache::DepthTest, state.depthTest);
+    glState.Enable(GLStateCache::Texture2D, state.textured);
+    if (state.textured) {
+        // The mode is asked for with every polygon so that combineTextures
+        // may be switched off between frames (tests use the copy path that way).
+        glState.TexEnvMode(combineTextures ? GL_COMBINE : GL_MODULATE);
+        glState.BindTexture(state.texture);
     }
+    glState.Enable(GLStateCache::CullFace, !state.twoSided);
+    if (!state.twoSided) glState.CullFaceMode(state.cullReverse ? GL_BACK : GL_FRONT);
+}
+
+void OpenGLRender::EmitVertex(const Poly& poly, const PolyVertex& v, bool doubled, const float* camera) {
+    uint32_t r = (v.colour >> 16) & 0xFF, g = (v.colour >> 8) & 0xFF, b = v.colour & 0xFF;
+    uint8_t a = static_cast<uint8_t>(v.colour >> 24);
+    if (doubled)
+        glColor4ub(Doubled(r), Doubled(g), Doubled(b), a);
+    else
+        glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b), a);
+    glTexCoord2f(v.u, v.v);
+    float p[3];
+    DrawnPosition(poly, v, camera, p);
+    glVertex3fv(p);
+}
+
+void OpenGLRender::DrawNow(Poly& poly, const float* camera) {
+    const PolyState state = StateOf(poly);
+    ApplyState(state);
+    ++polysDrawn;
+    glBegin(GL_TRIANGLE_FAN);
+    for (int32_t i = 0; i < poly.vertexCount; ++i) EmitVertex(poly, poly.vertices[i], state.doubled, camera);
     glEnd();
 }
 

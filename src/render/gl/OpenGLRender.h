@@ -118,12 +118,19 @@ private:
     // The texture object a textured polygon draws with; doubled is set when
     // its vertex colours are to be doubled on the way.
     uint32_t PolyTextureName(const Poly& poly, bool& doubled) const;
-    // Binds it; true when the vertex colours are to be doubled.
-    bool BindPolyTexture(const Poly& poly);
     // True where every texel of the texture object has full alpha.
     bool SolidTexture(uint32_t name) const;
     void NoteTexels(uint32_t name, const std::vector<uint8_t>& rgba);
-    // Sends one polygon to the driver, seen from camera (x, y, z).
+    // What a polygon sets before its vertices.
+    struct PolyState {
+        bool depthTest = false, textured = false, doubled = false, twoSided = false, cullReverse = false;
+        uint32_t texture = 0;
+        bool operator==(const PolyState&) const = default;
+    };
+    PolyState StateOf(const Poly& poly) const;
+    void ApplyState(const PolyState& state);
+    static void EmitVertex(const Poly& poly, const PolyVertex& v, bool doubled, const float* camera);
+    // Sends one polygon to the driver as a fan, seen from camera (x, y, z).
     void DrawNow(Poly& poly, const float* camera);
     // Where a vertex is drawn: sprites are pulled a little towards the camera.
     static void DrawnPosition(const Poly& poly, const PolyVertex& v, const float* camera, float* out);
@@ -132,7 +139,9 @@ private:
     // Draws what is held back, group after group.
     void DrawQueued();
     // Where the polygon may draw, seen with the matrices of the held-back polygons.
-    GLPolyExtent ExtentOf(const Poly& poly, bool solid);
+    // drawsNothing is set where it would not make one fragment (too few
+    // corners, wholly outside the view volume, every triangle culled).
+    GLPolyExtent ExtentOf(const Poly& poly, bool solid, bool& drawsNothing);
     bool FanCulled(const Poly& poly) const;
     GLPolyExtent& FullFrame(GLPolyExtent& e) const;
     // Draws an image operation's overlay quad.

@@ -1,7 +1,10 @@
 // OpenGLRender: scene polygons held back and drawn grouped by texture. The
 // driver copies and revalidates a good deal of state on every texture
-// binding, so a scene of many small polygons in changing textures costs
-// far more in bindings than in pixels.
+// binding and handles every primitive on its own, so a scene of many small
+// polygons in changing textures costs far more in bindings than in pixels.
+// Held back, each polygon's extent on screen and in the world decides where
+// it may go (GLDrawOrder); one that cannot make a fragment is not sent, and
+// the polygons of a group go out as runs of triangles.
 #include <GL/gl.h>
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kScreenCell = 32;          // pixels per side of a screen cell
-constexpr float kSpaceCell = 16.0f;      // world units per side of a world cell
+constexpr float kSpaceCell = 32.0f;      // world units per side of a world cell
 constexpr int64_t kMaxSpaceCells = 512;  // a larger box orders against everything
 // Distance in pixels from an edge's line beyond which a corner lies on one
 // side whatever the rasteriser's snapping of corners does.

@@ -8,12 +8,14 @@
 
 void OpenGLRender::BeginOverlay() {
     if (!ready) return;
+    DrawQueued();
     glPushMatrix();
     glLoadIdentity();
 }
 
 void OpenGLRender::EndOverlay() {
     if (!ready) return;
+    DrawQueued();
     glPopMatrix();
 }
 

@@ -23,6 +23,7 @@ void GLStateCache::BindTexture(GLuint name) {
     if (skipUnchanged && texture_ == name) return;
     glBindTexture(GL_TEXTURE_2D, name);
     texture_ = name;
+    ++texturesBound;
 }
 
 void GLStateCache::TexEnvMode(GLint mode) {

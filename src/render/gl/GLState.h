@@ -16,6 +16,8 @@ public:
     // When false every request goes to the driver, changed or not: the
     // reference the renderer's tests hold the remembered path to.
     bool skipUnchanged = true;
+    // Texture bindings that reached the driver, for the benchmarks.
+    int64_t texturesBound = 0;
 
     void Enable(Cap cap, bool on);
     void CullFaceMode(GLenum mode);

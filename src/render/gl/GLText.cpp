@@ -53,17 +53,20 @@ void OpenGLRender::SelectFont(RenderFont* font) { currentFont = static_cast<GLFo
 
 void OpenGLRender::BeginText() {
     if (!ready) return;
+    DrawQueued();
     glState.Enable(GLStateCache::Texture2D, false);
     glState.Enable(GLStateCache::DepthTest, false);
 }
 
 void OpenGLRender::EndText() {
     if (!ready) return;
+    DrawQueued();
     glState.Enable(GLStateCache::DepthTest, true);
 }
 
 void OpenGLRender::DrawText(int x, int y, uint32_t colour, const char* text) {
     if (!ready || !currentFont || !text) return;
+    DrawQueued();
     size_t length = std::strlen(text);
     while (length > 0 && text[length - 1] == ' ') --length;  // trailing blanks draw nothing
     if (length == 0) return;

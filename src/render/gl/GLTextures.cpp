@@ -91,19 +91,24 @@ void OpenGLRender::SetUpTextureEnvironment() {
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
 }
 
-bool OpenGLRender::BindPolyTexture(const Poly& poly) {
-    // The mode is asked for with every polygon so that combineTextures may
-    // be switched off between frames (tests use the copy path that way).
-    glState.TexEnvMode(combineTextures ? GL_COMBINE : GL_MODULATE);
-    if (combineTextures) {
-        glState.BindTexture(NormalName(poly.texture));
-        return false;
-    }
+uint32_t OpenGLRender::PolyTextureName(const Poly& poly, bool& doubled) const {
+    doubled = false;
+    if (combineTextures) return NormalName(poly.texture);
     // Vertex colours up to 0x80 are doubled onto the normal texture; one
     // brighter channel anywhere selects the overbright copy, colours as stored.
-    bool bright = AnyChannelAbove0x80(poly);
-    glState.BindTexture(bright ? OverbrightName(poly.texture) : NormalName(poly.texture));
-    return !bright;
+    const bool bright = AnyChannelAbove0x80(poly);
+    doubled = !bright;
+    return bright ? OverbrightName(poly.texture) : NormalName(poly.texture);
+}
+
+bool OpenGLRender::SolidTexture(uint32_t name) const { return name < solidNames_.size() && solidNames_[name]; }
+
+void OpenGLRender::NoteTexels(uint32_t name, const std::vector<uint8_t>& rgba) {
+    if (name == 0) return;
+    if (name >= solidNames_.size()) solidNames_.resize(size_t(name) + 1, 0);
+    bool solid = true;
+    for (size_t i = 3; i < rgba.size() && solid; i += 4) solid = rgba[i] == 255;
+    solidNames_[name] = solid;
 }
 
 namespace {
@@ -146,7 +151,10 @@ void OpenGLRender::CreateTexture(Texture* texture) {
         texture->deviceHandle = nullptr;
         return;
     }
+    DrawQueued();
     texture->deviceHandle = UploadTexture(texture->width, texture->height, rgba, !combineTextures);
+    NoteTexels(NormalName(texture), rgba);
+    NoteTexels(OverbrightName(texture), rgba);
     glState.ForgetTexture();
 }
 
@@ -156,8 +164,10 @@ void OpenGLRender::UpdateTexture(Texture* texture) {
     if (!ready || !texture || !texture->deviceHandle) return;
     std::vector<uint8_t> rgba = ConvertTexels(*texture);
     if (rgba.empty()) return;
+    DrawQueued();
     glBindTexture(GL_TEXTURE_2D, NormalName(texture));
     BuildMipmaps(texture->width, texture->height, rgba);
+    NoteTexels(NormalName(texture), rgba);
     glState.ForgetTexture();
 }
 
@@ -166,8 +176,11 @@ void OpenGLRender::RestoreTexture(Texture*) {}
 
 void OpenGLRender::FreeTexture(Texture* texture) {
     if (!ready || !texture || !texture->deviceHandle) return;
+    DrawQueued();
     GLuint names[2] = {NormalName(texture), OverbrightName(texture)};
     glDeleteTextures(2, names);
+    for (GLuint name : names)
+        if (name < solidNames_.size()) solidNames_[name] = 0;
     glState.ForgetTexture();  // a bound name deleted leaves 0 bound, and names come back
     texture->deviceHandle = nullptr;
 }
@@ -196,7 +209,10 @@ Texture* OpenGLRender::LoadTextureFileAlpha(const char* fileName, const char* al
     if (alphaFileName) texture->alphaFileName = alphaFileName;
     texture->width = image.width;
     texture->height = image.height;
+    DrawQueued();
     texture->deviceHandle = UploadTexture(image.width, image.height, image.rgba, !combineTextures);
+    NoteTexels(NormalName(texture.get()), image.rgba);
+    NoteTexels(OverbrightName(texture.get()), image.rgba);
     glState.ForgetTexture();
     fileTextures.push_back(std::move(texture));
     return fileTextures.back().get();

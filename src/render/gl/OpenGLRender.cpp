@@ -64,6 +64,7 @@ OpenGLRender::OpenGLRender(InstanceHandle, WindowHandle window, int width, int h
 
 OpenGLRender::~OpenGLRender() {
     ConsolePrintf("Deinitializing OpenGL...\n");
+    orderOpen_ = false;  // polygons held back belong to a frame that never ended
     glContext.reset();  // display lists and texture objects go with it
     // Back to the desktop mode for whatever draws in the window next.
     if (fullScreen_) ApplyDisplayMode(window, viewportWidth, viewportHeight, 0);
@@ -117,6 +118,7 @@ void OpenGLRender::ChangeResolution(int width, int height, int depth) {
     float x = GetPosX(), y = GetPosY(), z = GetPosZ();
     float pitch = GetPitch(), yaw = GetYaw(), roll = GetRoll();
     if (ready) {
+        DrawQueued();
         glViewport(0, 0, width, height);
         LoadProjection();
     }
@@ -137,16 +139,18 @@ void OpenGLRender::BeginFrame() {
     if (!ready) return;
     // Mask every floating-point trap for the frame; the driver may raise any.
     if (!frameOpen) savedTraps = fegetexcept();
+    DrawQueued();              // what an unfinished frame held back, cleared below
     glContext->MakeCurrent();  // another renderer's context may have been current
     glState.ForgetAll();       // and whoever used this one may have left it changed
     fedisableexcept(FE_ALL_EXCEPT);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    polysDrawn = listEntriesDrawn = reservedCounter = 0;
+    polysDrawn = listEntriesDrawn = reservedCounter = groupsDrawn = 0;
     frameOpen = 1;
 }
 
 void OpenGLRender::EndFrame() {
     if (!ready) return;
+    DrawQueued();
     glFlush();
     OfferFrame([&](RgbFrame& f) { return glContext->ReadBackBuffer(f.rgb, f.width, f.height); });
     glContext->Swap();
@@ -157,51 +161,96 @@ void OpenGLRender::EndFrame() {
     frameOpen = 0;
 }
 
-void OpenGLRender::BeginScene() { sceneOpen = 1; }
-void OpenGLRender::EndScene() { sceneOpen = 0; }
+void OpenGLRender::BeginScene() {
+    DrawQueued();
+    sceneOpen = 1;
+}
+
+void OpenGLRender::EndScene() {
+    DrawQueued();
+    sceneOpen = 0;
+}
 
 void OpenGLRender::DrawPoly(Poly* poly) {
     if (!frameOpen || !sceneOpen || !poly) return;
     if (poly->flags & PolyHidden) return;
-    // Each polygon sets the depth test, texturing and culling it needs; the
-    // cache passes on only what differs from the polygon before, so the
-    // depth test a depth-less polygon turned off stays off until a polygon
-    // with depth comes.
-    glState.Enable(GLStateCache::DepthTest, !(poly->flags & PolyNoDepth));
+    DrawQueued();  // a polygon handed over on its own may change once drawn
+    const float camera[3] = {posX, posY, posZ};
+    DrawNow(*poly, camera);
+}
 
-    // Untextured polygons show their vertex colours doubled.
-    bool doubled = true;
-    const bool textured = poly->texture && !(poly->flags & PolyUntextured);
-    glState.Enable(GLStateCache::Texture2D, textured);
-    if (textured) doubled = BindPolyTexture(*poly);
+OpenGLRender::PolyState OpenGLRender::StateOf(const Poly& poly) const {
+    PolyState state;
+    state.depthTest = !(poly.flags & PolyNoDepth);
+    state.textured = poly.texture && !(poly.flags & PolyUntextured);
+    state.doubled = true;  // untextured polygons show their vertex colours doubled
+    if (state.textured) state.texture = PolyTextureName(poly, state.doubled);
+    state.twoSided = (poly.flags & PolyTwoSided) != 0;
+    state.cullReverse = !state.twoSided && (poly.flags & PolyCullReverse);
+    return state;
+}
 
-    const bool twoSided = (poly->flags & PolyTwoSided) != 0;
-    glState.Enable(GLStateCache::CullFace, !twoSided);
-    if (!twoSided) glState.CullFaceMode((poly->flags & PolyCullReverse) ? GL_BACK : GL_FRONT);
-    ++polysDrawn;
-
-    const bool sprite = (poly->flags & PolySprite) != 0;
-    const float cx = GetPosX(), cy = GetPosY(), cz = GetPosZ();
-    glBegin(GL_TRIANGLE_FAN);
-    for (int32_t i = 0; i < poly->vertexCount; ++i) {
-        const PolyVertex& v = poly->vertices[i];
-        uint32_t r = (v.colour >> 16) & 0xFF, g = (v.colour >> 8) & 0xFF, b = v.colour & 0xFF;
-        uint8_t a = static_cast<uint8_t>(v.colour >> 24);
-        if (doubled)
-            glColor4ub(Doubled(r), Doubled(g), Doubled(b), a);
-        else
-            glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b), a);
-        glTexCoord2f(v.u, v.v);
-        if (sprite)  // pulled towards the camera so it wins over the wall it stands at
-            glVertex3f(cx + (v.x - cx) * 0.99f, cy + (v.y - cy) * 0.99f, cz + (v.z - cz) * 0.99f);
-        else
-            glVertex3f(v.x, v.y, v.z);
+// Each polygon sets the depth test, texturing and culling it needs; the
+// cache passes on only what differs from the polygon before, so the depth
+// test a depth-less polygon turned off stays off until a polygon with
+// depth comes.
+void OpenGLRender::ApplyState(const PolyState& state) {
+    glState.Enable(GLStateCache::DepthTest, state.depthTest);
+    glState.Enable(GLStateCache::Texture2D, state.textured);
+    if (state.textured) {
+        // The mode is asked for with every polygon so that combineTextures
+        // may be switched off between frames (tests use the copy path that way).
+        glState.TexEnvMode(combineTextures ? GL_COMBINE : GL_MODULATE);
+        glState.BindTexture(state.texture);
     }
+    glState.Enable(GLStateCache::CullFace, !state.twoSided);
+    if (!state.twoSided) glState.CullFaceMode(state.cullReverse ? GL_BACK : GL_FRONT);
+}
+
+void OpenGLRender::EmitVertex(const Poly& poly, const PolyVertex& v, bool doubled, const float* camera) {
+    uint32_t r = (v.colour >> 16) & 0xFF, g = (v.colour >> 8) & 0xFF, b = v.colour & 0xFF;
+    uint8_t a = static_cast<uint8_t>(v.colour >> 24);
+    if (doubled)
+        glColor4ub(Doubled(r), Doubled(g), Doubled(b), a);
+    else
+        glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b), a);
+    glTexCoord2f(v.u, v.v);
+    float p[3];
+    DrawnPosition(poly, v, camera, p);
+    glVertex3fv(p);
+}
+
+void OpenGLRender::DrawNow(Poly& poly, const float* camera) {
+    const PolyState state = StateOf(poly);
+    ApplyState(state);
+    ++polysDrawn;
+    glBegin(GL_TRIANGLE_FAN);
+    for (int32_t i = 0; i < poly.vertexCount; ++i) EmitVertex(poly, poly.vertices[i], state.doubled, camera);
     glEnd();
 }
 
 void OpenGLRender::DrawPolyList(PolyList* list) {
-    DrawEachPoly(list, listEntriesDrawn);
+    if (!groupByTexture || !frameOpen || !sceneOpen || !list) {
+        DrawEachPoly(list, listEntriesDrawn);
+        return;
+    }
+    for (PolyListElem* e = list->first.get(); e; e = e->next.get()) {
+        if (!(e->poly.flags & PolyHidden)) QueuePoly(e->poly);
+        ++listEntriesDrawn;
+    }
+}
+
+void OpenGLRender::DrawnPosition(const Poly& poly, const PolyVertex& v, const float* camera, float* out) {
+    if (poly.flags & PolySprite) {  // pulled towards the camera so it wins over the wall it stands at
+        const float cx = camera[0], cy = camera[1], cz = camera[2];
+        out[0] = cx + (v.x - cx) * 0.99f;
+        out[1] = cy + (v.y - cy) * 0.99f;
+        out[2] = cz + (v.z - cz) * 0.99f;
+    } else {
+        out[0] = v.x;
+        out[1] = v.y;
+        out[2] = v.z;
+    }
 }
 
 void OpenGLRender::GetStats(int32_t* stats) {
@@ -253,6 +302,7 @@ void OpenGLRender::UpdateView() {
     // viewMatrix is kept too, so that TransformPoint sees the same camera.
     Render::UpdateView();
     if (!ready) return;
+    DrawQueued();
     glLoadIdentity();
     glRotatef(pitchDeg, 1, 0, 0);
     glRotatef(yawDeg, 0, 1, 0);

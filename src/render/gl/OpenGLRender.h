@@ -12,6 +12,7 @@
 #include "platform/GLContext.h"
 #include "render/FrameCapture.h"
 #include "render/Render.h"
+#include "render/gl/GLDrawOrder.h"
 #include "render/gl/GLState.h"
 
 // A registered font: 256 bitmap display lists from listBase on.
@@ -42,6 +43,12 @@ public:
     // polygons change only what differs (glState.skipUnchanged = false sends
     // everything each time, for comparison).
     GLStateCache glState;
+    // The polygons of a scene's lists are held back and drawn grouped by
+    // the texture they bind, in an order that leaves every pixel as the
+    // order of the calls would (GLDrawOrder.h); anything else the renderer
+    // is asked to do draws them first. False draws each polygon at once.
+    bool groupByTexture = true;
+    int32_t groupsDrawn = 0;  // texture groups drawn this frame
 
     OpenGLRender(InstanceHandle instance, WindowHandle window, int width, int height, int depth);
     ~OpenGLRender() override;
@@ -108,9 +115,35 @@ public:
 private:
     void LoadProjection();
     void SetUpTextureEnvironment();
-    // Binds the texture a textured polygon draws with; true when its vertex
-    // colours are to be doubled on the way.
-    bool BindPolyTexture(const Poly& poly);
+    // The texture object a textured polygon draws with; doubled is set when
+    // its vertex colours are to be doubled on the way.
+    uint32_t PolyTextureName(const Poly& poly, bool& doubled) const;
+    // True where every texel of the texture object has full alpha.
+    bool SolidTexture(uint32_t name) const;
+    void NoteTexels(uint32_t name, const std::vector<uint8_t>& rgba);
+    // What a polygon sets before its vertices.
+    struct PolyState {
+        bool depthTest = false, textured = false, doubled = false, twoSided = false, cullReverse = false;
+        uint32_t texture = 0;
+        bool operator==(const PolyState&) const = default;
+    };
+    PolyState StateOf(const Poly& poly) const;
+    void ApplyState(const PolyState& state);
+    static void EmitVertex(const Poly& poly, const PolyVertex& v, bool doubled, const float* camera);
+    // Sends one polygon to the driver as a fan, seen from camera (x, y, z).
+    void DrawNow(Poly& poly, const float* camera);
+    // Where a vertex is drawn: sprites are pulled a little towards the camera.
+    static void DrawnPosition(const Poly& poly, const PolyVertex& v, const float* camera, float* out);
+    // Holds a scene polygon back for drawing in texture groups.
+    void QueuePoly(Poly& poly);
+    // Draws what is held back, group after group.
+    void DrawQueued();
+    // Where the polygon may draw, seen with the matrices of the held-back polygons.
+    // drawsNothing is set where it would not make one fragment (too few
+    // corners, wholly outside the view volume, every triangle culled).
+    GLPolyExtent ExtentOf(const Poly& poly, bool solid, bool& drawsNothing);
+    bool FanCulled(const Poly& poly) const;
+    GLPolyExtent& FullFrame(GLPolyExtent& e) const;
     // Draws an image operation's overlay quad.
     void DrawImageQuad(const struct ImageQuad& quad, uint32_t colour);
 
@@ -119,4 +152,13 @@ private:
     bool fullScreen_ = false;        // this renderer put the window in a full-screen mode
     // Records made by LoadTextureFile*, owned for the renderer's life.
     std::vector<std::unique_ptr<Texture>> fileTextures;
+    GLDrawOrder drawOrder_;
+    bool orderOpen_ = false;         // drawOrder_ holds polygons of the current camera
+    float clipMatrix_[16] = {};      // projection x model-view while orderOpen_
+    float orderCamera_[3] = {0, 0, 0};  // camera position while orderOpen_
+    int viewport_[4] = {0, 0, 1, 1};
+    std::vector<uint8_t> solidNames_;
+    std::vector<float> extentWorld_;   // ExtentOf's corners
+    std::vector<double> extentWindow_;
+    std::vector<float> extentClip_;  // per texture object name: all texels opaque
 };

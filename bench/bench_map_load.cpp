@@ -12,11 +12,13 @@
 // bytes and for loading + converting (with the art store warm, as it is for
 // every map after the first in the program), walls converted per second and
 // the ratio load / read. Then the maps off the demo path (a corridor of
-// 1,000 sectors, a room of 400 sprites, a 4,000-point outline) and two
-// series against wall count, converted from bytes already in memory:
-// corridors of growing length (many small sectors) and star-shaped rooms
-// of growing outline (one sector), so that the cost's growth shows; last a
-// comb of 4,000 points (one sector of long runs of parallel walls).
+// 1,000 sectors, a room of 400 sprites, star, comb and spiral rooms of
+// 4,000 points) and series against wall count, converted from bytes already
+// in memory, so that the cost's growth shows: corridors of growing length
+// (many small sectors), and rooms of one sector whose outline grows from
+// 1,000 to 10,000 points, shaped as a star, a comb (long runs of parallel
+// walls) and a spiral (a band wound round); for these the time per wall
+// should stay about level.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
            totalWalls / totalLoad, totalLoad / totalRead);
 
     // Converted from bytes in memory: no reading to compare with.
-    printf("\n%-14s %7s %9s %11s %14s\n", "map", "walls", "bytes", "load us", "walls/s");
+    printf("\n%-14s %7s %9s %11s %14s %9s\n", "map", "walls", "bytes", "load us", "walls/s", "ns/wall");
     auto convert = [&](const std::string& name, const KitMap& kit) {
         if (!only.empty() && name != only) return;
         const std::vector<uint8_t> bytes = WriteMap(kit);
@@ -134,8 +136,8 @@ int main(int argc, char** argv) {
             Map warm(bytes.data(), bytes.size(), name.c_str(), art.get());  // makes the textures once
             const double load = BestPerCall([&] { Map map(bytes.data(), bytes.size(), name.c_str(), art.get()); },
                                             seconds, 3);
-            printf("%-14s %7zu %9zu %11.1f %14.0f\n", name.c_str(), kit.walls.size(), bytes.size(), load * 1e6,
-                   kit.walls.size() / load);
+            printf("%-14s %7zu %9zu %11.1f %14.0f %9.1f\n", name.c_str(), kit.walls.size(), bytes.size(), load * 1e6,
+                   kit.walls.size() / load, load * 1e9 / kit.walls.size());
             fflush(stdout);
         } catch (const MessageError& e) {
             printf("%-14s refused: %s", name.c_str(), e.what());
@@ -144,8 +146,12 @@ int main(int argc, char** argv) {
     for (const BenchMap& m : BuildBenchMaps()) convert(m.name, m.map);
     for (int sectors : {125, 250, 500, 1000, 2000, 4000})
         convert("corridor-" + std::to_string(sectors), BuildCorridorMap(sectors));
-    for (int points : {250, 500, 1000, 2000, 4000, 6000})
-        convert("star-" + std::to_string(points), BuildStarRoom(points));
-    convert("comb-4000", BuildCombRoom(4000));
+    const struct {
+        const char* name;
+        KitMap (*build)(int points);
+    } rooms[] = {{"star", BuildStarRoom}, {"comb", BuildCombRoom}, {"spiral", BuildSpiralRoom}};
+    for (const auto& room : rooms)
+        for (int points : {1000, 2000, 4000, 6000, 8000, 10000})
+            convert(std::string(room.name) + "-" + std::to_string(points), room.build(points));
     return 0;
 }

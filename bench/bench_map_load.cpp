@@ -14,9 +14,11 @@
 // read. Then the maps off the demo path (the bench maps: a corridor of
 // 1,000 sectors, a room of 400 sprites, star, comb and spiral outlines of
 // 4,000 points) and series against wall count, converted from bytes already
-// in memory: corridors of growing length (many small sectors) and star,
-// spiral and comb rooms of growing outline (one sector each), so that the
-// cost's growth shows.
+// in memory, so that the cost's growth shows: corridors of growing length
+// (many small sectors), and rooms of one sector whose outline grows from
+// 1,000 to 10,000 points, shaped as a star, a comb (long runs of parallel
+// walls) and a spiral (a band wound round); for these the time per wall
+// should stay about level.
 //
 // Every time is the median of R rounds (5 by default) that take every map
 // in turn, each round one batch of calls of about S / 4 seconds per map
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
     for (const BenchMap& m : BuildBenchMaps()) built(m.name, m.map);
     for (int sectors : {125, 250, 500, 1000, 2000, 4000})
         built("corridor-" + std::to_string(sectors), BuildCorridorMap(sectors));
-    const std::vector<int> outlines = {250, 500, 1000, 2000, 4000, 5000, 6000, 7000, 8000};
+    const std::vector<int> outlines = {1000, 2000, 4000, 5000, 6000, 7000, 8000, 10000};
     for (int points : outlines) built("star-" + std::to_string(points), BuildStarRoom(points));
     for (int points : outlines) built("spiral-" + std::to_string(points), BuildSpiralRoom(points));
     for (int points : outlines) built("comb-" + std::to_string(points), BuildCombRoom(points));

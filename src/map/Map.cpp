@@ -14,9 +14,10 @@
 #include "map/WallPolys.h"
 
 namespace {
-// Edge tests the outline cutting of one map may spend. Loops within the
-// cut's designed size (100 points) never come near it; it only keeps a
-// damaged map with huge loops from stalling the load.
+// Work the outline cutting of one map may spend (edges, cells and list
+// entries its diagonal tests look at). Loops within the cut's designed size
+// (100 points) never come near it; it only keeps a damaged map with huge
+// loops from stalling the load.
 constexpr int64_t kCutBudget = 400'000'000;
 // Warnings printed to the console at load; map info lists them all.
 constexpr size_t kWarningsPrinted = 8;

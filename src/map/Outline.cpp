@@ -85,6 +85,70 @@ struct Diagonal {
         return edgeAlongX ? ClearOfEnds(X, K.x, L.x, 0.001f) : ClearOfEnds(Y, K.y, L.y, 0.01f);
     }
 };
+
+// Twice the signed area of the triangle p, q, r. Exact for whole-numbered
+// coordinates below 2^25 in magnitude: the differences and their products
+// then fit a double's mantissa.
+double Orient(double px, double py, double qx, double qy, double rx, double ry) {
+    return (qx - px) * (ry - py) - (qy - py) * (rx - px);
+}
+
+bool OppositeSigns(double u, double v) { return (u < 0 && v > 0) || (u > 0 && v < 0); }
+
+// The diagonal tests of a short outline: single precision, as designed.
+struct RoundedTest {
+    Diagonal d;
+    OutlinePoint mid;
+    RoundedTest(const OutlinePoint& p, const OutlinePoint& q) : d(p, q), mid(d.Midpoint()) {}
+    // Whether the edge from j to k flips the midpoint's even-odd test.
+    bool Flips(const OutlinePoint& j, const OutlinePoint& k) const { return RayCrosses(j, k, mid.x, mid.y); }
+    bool Blocks(const OutlinePoint& k, const OutlinePoint& l) const { return d.CrossedBy(k, l); }
+};
+
+// The diagonal tests of a long outline: exact. The segment is blocked by an
+// edge that crosses it and by a point on it between its ends; the midpoint
+// (exact in double) by the same even-odd rule, its crossing decided by the
+// side of the edge it lies on instead of a rounded x.
+struct ExactTest {
+    double px, py, qx, qy;
+    struct {
+        double x, y;
+    } mid;
+    bool alongX;
+    ExactTest(const OutlinePoint& p, const OutlinePoint& q)
+        : px(p.x), py(p.y), qx(q.x), qy(q.y), mid{(px + qx) / 2, (py + qy) / 2},
+          alongX(std::fabs(qx - px) > std::fabs(qy - py)) {}
+    bool Flips(const OutlinePoint& j, const OutlinePoint& k) const {
+        if (!((k.y <= mid.y && mid.y < j.y) || (j.y <= mid.y && mid.y < k.y))) return false;
+        // Left of the edge from k to j when it rises: the ray meets it.
+        const double side = Orient(k.x, k.y, j.x, j.y, mid.x, mid.y);
+        return j.y > k.y ? side > 0 : side < 0;
+    }
+    // Whether a point in line with the segment lies between its ends.
+    bool Between(const OutlinePoint& k) const {
+        return alongX ? std::min(px, qx) < k.x && k.x < std::max(px, qx)
+                      : std::min(py, qy) < k.y && k.y < std::max(py, qy);
+    }
+    bool Blocks(const OutlinePoint& k, const OutlinePoint& l) const {
+        const double sk = Orient(px, py, qx, qy, k.x, k.y), sl = Orient(px, py, qx, qy, l.x, l.y);
+        if ((sk == 0 && Between(k)) || (sl == 0 && Between(l))) return true;
+        return OppositeSigns(sk, sl) &&
+               OppositeSigns(Orient(k.x, k.y, l.x, l.y, px, py), Orient(k.x, k.y, l.x, l.y, qx, qy));
+    }
+};
+
+// DiagonalBlocked over the edges from each point of an outline, given as
+// forEachEdge(f), which calls f(from, to) until it returns true.
+template <class Test, class ForEachEdge>
+bool BlockedOnEdges(const Test& test, ForEachEdge&& forEachEdge) {
+    bool inside = false;
+    forEachEdge([&](const OutlinePoint& j, const OutlinePoint& k) {
+        if (test.Flips(j, k)) inside = !inside;
+        return false;
+    });
+    if (!inside) return true;
+    return forEachEdge([&](const OutlinePoint& k, const OutlinePoint& l) { return test.Blocks(k, l); });
+}
 }  // namespace
 
 bool PointInOutline(const Outline& outline, float x, float y) {
@@ -96,16 +160,25 @@ bool PointInOutline(const Outline& outline, float x, float y) {
     return inside;
 }
 
-bool DiagonalBlocked(const Outline& outline, int a, int i) {
+DiagonalTest TestFor(const Outline& loop) {
+    return loop.Count() > kRoundedTestUpTo ? DiagonalTest::Exact : DiagonalTest::Rounded;
+}
+
+bool DiagonalBlocked(const Outline& outline, int a, int i) { return DiagonalBlocked(outline, a, i, TestFor(outline)); }
+
+bool DiagonalBlocked(const Outline& outline, int a, int i, DiagonalTest test) {
     const std::vector<OutlinePoint>& p = outline.points;
     const int n = outline.Count();
     if (i == (a + 1) % n || a == (i + 1) % n) return false;  // an edge
-    const Diagonal d(p[a], p[i]);
-    const OutlinePoint mid = d.Midpoint();
-    if (!PointInOutline(outline, mid.x, mid.y)) return true;
-    for (int k = 0; k < n; ++k)
-        if (d.CrossedBy(p[k], p[(k + 1) % n])) return true;
-    return false;
+    // The even-odd test pairs each point with the one before it, the
+    // crossings each point with the one after it.
+    auto edges = [&](auto&& f) {
+        for (int k = 0; k < n; ++k)
+            if (f(p[k], p[(k + 1) % n])) return true;
+        return false;
+    };
+    if (test == DiagonalTest::Exact) return BlockedOnEdges(ExactTest(p[a], p[i]), edges);
+    return BlockedOnEdges(RoundedTest(p[a], p[i]), edges);
 }
 
 namespace {
@@ -114,12 +187,13 @@ namespace {
 // first end then runs to the last.
 class Ring {
 public:
-    Ring(std::vector<OutlinePoint>&& points, bool indexed)
-        : points_(std::move(points)), count_(static_cast<int>(points_.size())) {
+    Ring(Outline&& loop, bool indexed, DiagonalTest test)
+        : exact_(test == DiagonalTest::Exact), points_(std::move(loop.points)),
+          count_(static_cast<int>(points_.size())) {
         next_.resize(static_cast<size_t>(count_));
         for (int v = 0; v < count_; ++v) next_[static_cast<size_t>(v)] = (v + 1) % count_;
         if (!indexed) return;
-        index_ = std::make_unique<OutlineIndex>(points_);
+        index_ = std::make_unique<OutlineIndex>(points_, exact_);
         edgeOf_.resize(static_cast<size_t>(count_));
         for (int v = 0; v < count_; ++v) edgeOf_[static_cast<size_t>(v)] = index_->AddEdge(v, Next(v));
     }
@@ -128,27 +202,12 @@ public:
     int Next(int v) const { return next_[static_cast<size_t>(v)]; }
 
     // DiagonalBlocked of the ring's outline for its points a and i. The
-    // crossing search ends at the first edge that blocks.
-    bool Blocked(int a, int i) {
+    // crossing search ends at the first edge that blocks. Adds the edges,
+    // cells and list entries it looked at to *work.
+    bool Blocked(int a, int i, int64_t* work) {
         if (i == Next(a) || a == Next(i)) return false;  // an edge
-        const Diagonal d(Point(a), Point(i));
-        const OutlinePoint mid = d.Midpoint();
-        bool inside = false;
-        if (index_) {
-            inside = index_->RayParity(mid.x, mid.y, [&](const OutlinePoint& j, const OutlinePoint& k) {
-                return RayCrosses(j, k, mid.x, mid.y);
-            });
-        } else {
-            ForEachEdge(a, [&](int v) {
-                if (RayCrosses(Point(v), Point(Next(v)), mid.x, mid.y)) inside = !inside;
-                return false;
-            });
-        }
-        if (!inside) return true;
-        if (index_)
-            return index_->EdgesNearSegment(
-                a, i, [&](const OutlinePoint& k, const OutlinePoint& l) { return d.CrossedBy(k, l); });
-        return ForEachEdge(a, [&](int v) { return d.CrossedBy(Point(v), Point(Next(v))); });
+        if (exact_) return BlockedBy(ExactTest(Point(a), Point(i)), a, i, work);
+        return BlockedBy(RoundedTest(Point(a), Point(i)), a, i, work);
     }
 
     // Takes the points after a up to (not including) last out of the ring.
@@ -170,6 +229,28 @@ public:
 
 private:
     const OutlinePoint& Point(int v) const { return points_[static_cast<size_t>(v)]; }
+
+    template <class Test>
+    bool BlockedBy(const Test& test, int a, int i, int64_t* work) {
+        if (!index_) {
+            return BlockedOnEdges(test, [&](auto&& f) {
+                return ForEachEdge(a, [&](int v) {
+                    ++*work;
+                    return f(Point(v), Point(Next(v)));
+                });
+            });
+        }
+        const bool inside = index_->RayParity(test.mid.x, test.mid.y, [&](const OutlinePoint& j, const OutlinePoint& k) {
+            return test.Flips(j, k);
+        });
+        bool blocked = !inside;
+        if (!blocked)
+            blocked = index_->EdgesNearSegment(
+                a, i, [&](const OutlinePoint& k, const OutlinePoint& l) { return test.Blocks(k, l); });
+        *work += index_->TakeWork();
+        return blocked;
+    }
+
     // Calls f(v) for the edge from each point v of the ring, from `start`
     // round, until f is true; returns whether it was.
     template <class F>
@@ -180,6 +261,7 @@ private:
         return false;
     }
 
+    bool exact_;  // the loop's DiagonalTest
     std::vector<OutlinePoint> points_;
     std::vector<int> next_;
     int count_;
@@ -192,30 +274,35 @@ constexpr int kIndexedFrom = 32;
 }  // namespace
 
 CutResult DecomposeOutline(OutlineSet& set, int64_t* budget, DiagonalSearch search) {
+    if (set.pieces.empty()) return CutResult::Fans;
+    return DecomposeOutline(set, budget, search, TestFor(set.pieces[0]));
+}
+
+CutResult DecomposeOutline(OutlineSet& set, int64_t* budget, DiagonalSearch search, DiagonalTest test) {
     if (set.pieces.empty() || set.pieces[0].Count() == 0) return CutResult::Fans;
     const bool indexed = search == DiagonalSearch::Indexed ||
                          (search == DiagonalSearch::Auto && set.pieces[0].Count() >= kIndexedFrom);
-    Ring ring(std::move(set.pieces[0].points), indexed);  // piece 0 is made again at the end
+    Ring ring(std::move(set.pieces[0]), indexed, test);  // piece 0 is made again at the end
     int a = 0;
     int tries = ring.Count();
     bool progress = true;
     bool finished = true;
     while (progress && tries > 0) {
         progress = false;
-        const int n = ring.Count();
         int k = 1;
         int i = ring.Next(ring.Next(a));
         while (i != a) {
             ++k;
+            int64_t work = 0;
+            const bool blocked = ring.Blocked(a, i, &work);
             if (budget) {
-                // A diagonal test walks every edge twice (midpoint, crossings).
-                *budget -= 2 * static_cast<int64_t>(n);
+                *budget -= std::max<int64_t>(work, 1);
                 if (*budget < 0) {
                     finished = false;
                     break;
                 }
             }
-            if (ring.Blocked(a, i)) {
+            if (blocked) {
                 progress = true;
                 if (k < 3) {
                     a = ring.Next(a);  // already the segment to a + 2 is blocked

@@ -34,8 +34,24 @@ bool PiecesFold(const OutlineSet& set, const Outline& loop);
 // Even-odd test of a point against the outline, in single precision.
 bool PointInOutline(const Outline& outline, float x, float y);
 
+// How a diagonal is tested. Rounded: in single precision, with small
+// margins at the ends of the segment and of the edges, as designed for
+// loops of up to kRoundedTestUpTo points. Longer loops have long thin
+// triangles whose crossings single precision misjudges, which leaves the
+// cut folded or stuck; they are tested exactly: the segment is blocked when
+// an edge crosses it or a point lies on it between its ends, and the
+// midpoint's even-odd test decides by the side of each edge it lies on
+// (exact for whole-numbered coordinates below 2^25 in magnitude, as map
+// points are). A loop keeps its test while it is cut, however short its
+// rest becomes.
+enum class DiagonalTest { Rounded, Exact };
+constexpr int kRoundedTestUpTo = 100;
+DiagonalTest TestFor(const Outline& loop);
+
 // True when the segment from point a to point i cannot serve as a fan
-// diagonal: its midpoint lies outside, or it crosses an edge.
+// diagonal: its midpoint lies outside, or it crosses an edge. The second
+// form tests as TestFor(outline) says.
+bool DiagonalBlocked(const Outline& outline, int a, int i, DiagonalTest test);
 bool DiagonalBlocked(const Outline& outline, int a, int i);
 
 enum class CutResult {
@@ -51,9 +67,12 @@ enum class CutResult {
 enum class DiagonalSearch { Auto, EveryEdge, Indexed };
 
 // Cuts piece 0 of a set holding just that piece. *budget (when given)
-// counts edge tests down, two per point of the piece for every diagonal
-// tested whichever search is used, and when it runs out the cutting stops
-// as it does when no start point works: piece 0 keeps its remaining points,
+// counts the work of the diagonal tests down: every edge a test looks at,
+// and through the index every cell and list entry as well. When a test
+// leaves it below zero the cutting stops before using that test, as it
+// does when no start point works: piece 0 keeps its remaining points,
 // rotated to the last start, as one fan.
 CutResult DecomposeOutline(OutlineSet& set, int64_t* budget = nullptr,
                             DiagonalSearch search = DiagonalSearch::Auto);
+// The same with the given test instead of TestFor(piece 0).
+CutResult DecomposeOutline(OutlineSet& set, int64_t* budget, DiagonalSearch search, DiagonalTest test);

@@ -7,6 +7,11 @@ constexpr double kPi = 3.14159265358979323846;
 // direction window's angle land within about a 10,000th of it; this is ten
 // times that.
 constexpr double kMarginShare = 1.0 / 1024;
+// Cells to a row or column at most. Cells are about as large as the
+// outline's bounds per point, so there are never many more cells than
+// points: the cap keeps long thin outlines' cells from growing wider than
+// their height.
+constexpr int kMostCells = 16384;
 // The ray grid's margin: a few roundings of the largest magnitude.
 constexpr double kRoundingShare = 1e-5;
 
@@ -21,8 +26,8 @@ void Push(std::vector<int>& list, int edge) {
 void OutlineIndex::Grid::Shape(double left, double top, double right, double bottom, double cell,
                                double reach) {
     x0 = left, y0 = top, margin = reach;
-    columns = std::clamp(static_cast<int>((right - left) / cell) + 1, 1, 1024);
-    rows = std::clamp(static_cast<int>((bottom - top) / cell) + 1, 1, 1024);
+    columns = std::clamp(static_cast<int>((right - left) / cell) + 1, 1, kMostCells);
+    rows = std::clamp(static_cast<int>((bottom - top) / cell) + 1, 1, kMostCells);
     cellW = std::max((right - left) / columns, 1e-3);
     cellH = std::max((bottom - top) / rows, 1e-3);
     perW = 1 / cellW, perH = 1 / cellH;
@@ -43,7 +48,7 @@ int OutlineIndex::Grid::Row(double y) const {
     return t < rows - 1 ? static_cast<int>(t) : rows - 1;
 }
 
-OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(points) {
+OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points, bool exact) : points_(points), exact_(exact) {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0, reach = 0;
     if (!points.empty()) x0 = x1 = points[0].x, y0 = y1 = points[0].y;
     for (const OutlinePoint& p : points) {
@@ -51,20 +56,23 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(po
         y0 = std::min<double>(y0, p.y), y1 = std::max<double>(y1, p.y);
         reach = std::max({reach, std::fabs(double(p.x)), std::fabs(double(p.y))});
     }
-    // Square cells, about one per point (the crossing grid's twice as wide:
-    // long runs of close parallel edges otherwise fill many cells each).
+    // Square cells, about one per point (the crossing grid's twice as wide
+    // for rounded tests, whose wide margin otherwise puts long runs of close
+    // parallel edges in many cells each).
     const double cell = std::max(std::sqrt((x1 - x0) * (y1 - y0) / std::max<size_t>(points.size(), 1)),
-                                 std::max(x1 - x0, y1 - y0) / 1024);
+                                 std::max(x1 - x0, y1 - y0) / kMostCells);
     reach_ = reach;
     edges_.reserve(2 * points.size());  // the loop's edges and the cuts'
-    const double margin = reach * kMarginShare + 2;
-    near_.Shape(x0, y0, x1, y1, std::max(2 * cell, margin), margin);
+    // Exact tests need a margin only against the rounding of the cells'
+    // own bounds.
+    const double margin = exact ? reach * kRoundingShare + 1 : reach * kMarginShare + 2;
+    near_.Shape(x0, y0, x1, y1, std::max(exact ? cell : 2 * cell, margin), margin);
     rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
     groupColumns_ = (rays_.columns + kGroups - 1) / kGroups;
     rowEnds_.assign(static_cast<size_t>(rays_.rows) * kBands * kGroups, {});
     rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);
     rowTotals_.assign(static_cast<size_t>(rays_.rows), 0);
-    byAngle_.assign(kAngleSlots, {});
+    if (!exact) byAngle_.assign(kAngleSlots, {});
 }
 
 void OutlineIndex::CountAt(int row, int column, int sign) {
@@ -139,12 +147,14 @@ int OutlineIndex::AddEdge(int a, int b) {
         Push(near_.cells[static_cast<size_t>(cell)], e);
         return false;
     });
-    if (p.y == q.y)
-        horizontal_.push_back(e);  // never flips a ray towards +x
-    else if (p.x == q.x)
-        vertical_.push_back(e);
-    else
-        Push(byAngle_[static_cast<size_t>(AngleSlot(FoldedAngle(p, q)))], e);
+    if (!exact_) {  // exact tests search near the segment only
+        if (p.y == q.y)
+            horizontal_.push_back(e);
+        else if (p.x == q.x)
+            vertical_.push_back(e);
+        else
+            Push(byAngle_[static_cast<size_t>(AngleSlot(FoldedAngle(p, q)))], e);
+    }
     if (p.y != q.y) RayRows(e, 1);
     return e;
 }

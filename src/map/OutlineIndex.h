@@ -22,6 +22,10 @@
 // are not wholly left of it, are tested one by one.
 // Horizontal edges never flip the test and are left out of the rows.
 //
+// For the exact test (see DiagonalTest) an edge blocks only where it meets
+// the diagonal, so the grid's margins cover just the rounding of the cells'
+// bounds and the direction and axis lists are left out.
+//
 // Edges taken out of use stay in the lists until a search next passes
 // them, which drops them; the order the lists are searched in never
 // changes an answer (the parity is a count, the crossing test an "any").
@@ -37,8 +41,11 @@
 class OutlineIndex {
 public:
     // Indexes edges between the points `points` (kept by reference); edges
-    // are added with AddEdge.
-    explicit OutlineIndex(const std::vector<OutlinePoint>& points);
+    // are added with AddEdge. exact: the searches serve the exact diagonal
+    // test, for which only the edges that meet a segment can block it: the
+    // crossing grid then needs no margin for rounding, and nearly parallel
+    // edges far off no visit.
+    OutlineIndex(const std::vector<OutlinePoint>& points, bool exact);
 
     // Adds the edge from point a to point b and returns its number.
     int AddEdge(int a, int b);
@@ -49,7 +56,7 @@ public:
     // says whether one of them flips it. Edges that certainly flip it are
     // only counted.
     template <class Flips>
-    bool RayParity(float x, float y, Flips&& flips);
+    bool RayParity(double x, double y, Flips&& flips);
     // Takes an edge out of use: no search finds it again.
     void RemoveEdge(int edge);
     // Calls visit(from, to) once for every edge in use that the crossing
@@ -57,6 +64,12 @@ public:
     // for others), until visit returns true; returns whether it did.
     template <class Visit>
     bool EdgesNearSegment(int a, int b, Visit&& visit);
+    // The cells and list entries the searches looked at since the last call.
+    int64_t TakeWork() {
+        const int64_t work = work_;
+        work_ = 0;
+        return work;
+    }
 
 private:
     // An edge's end points, kept with it so that a search touches one
@@ -119,7 +132,8 @@ private:
         int* entries = list.data();
         size_t count = list.size();
         bool found = false;
-        for (size_t k = 0; k < count;) {
+        int64_t looked = 1;  // the cell or list itself
+        for (size_t k = 0; k < count; ++looked) {
             Edge& edge = edges_[static_cast<size_t>(entries[k])];
             if (!edge.live) {
                 entries[k] = entries[--count];
@@ -134,12 +148,15 @@ private:
             }
         }
         list.resize(count);
+        work_ += looked;
         return found;
     }
 
     const std::vector<OutlinePoint>& points_;
     std::vector<Edge> edges_;
+    bool exact_;
     uint32_t query_ = 0;
+    int64_t work_ = 0;
     double reach_ = 0;  // largest coordinate magnitude
     Grid near_, rays_;
     // Per band of a ray row (kBands to a row) and group of its columns
@@ -177,7 +194,7 @@ bool OutlineIndex::Grid::CellsNear(const OutlinePoint& p, const OutlinePoint& q,
 }
 
 template <class Flips>
-bool OutlineIndex::RayParity(float x, float y, Flips&& flips) {
+bool OutlineIndex::RayParity(double x, double y, Flips&& flips) {
     ++query_;
     const int r = rays_.Row(y);
     const int c0 = rays_.Column(x - rays_.margin), c1 = rays_.Column(x + rays_.margin);
@@ -201,6 +218,7 @@ bool OutlineIndex::EdgesNearSegment(int a, int b, Visit&& visit) {
     auto test = [&](const Edge& e) { return visit(e.p, e.q); };
     if (near_.CellsNear(p, q, [&](int cell) { return Scan(near_.cells[static_cast<size_t>(cell)], test); }))
         return true;
+    if (exact_) return false;
     // Nearly parallel edges, wherever they lie.
     constexpr double kWindow = 0.02, kPi = 3.14159265358979323846;
     const double angle = FoldedAngle(p, q);

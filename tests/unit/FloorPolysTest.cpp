@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -162,6 +164,21 @@ TEST(FloorPolys, AnExhaustedBudgetLeavesOneFan) {
     EXPECT_EQ(DecomposeOutline(set, &budget), CutResult::BudgetRanOut);
     ASSERT_EQ(set.PieceCount(), 1);
     EXPECT_EQ(PointsOf(set.pieces[0]), Comb(5));
+}
+
+TEST(FloorPolys, TheBudgetPaysForWhatATestLooksAt) {
+    // A 10,000-point star cut through the index looks at a few hundred
+    // edges and cells a point; testing every edge costs that many per
+    // diagonal and runs out.
+    auto map = LoadMap(BuildStarRoom(10000));
+    const Outline star = LoopOutline(*map, TraceLoops(*map, 0).at(0));
+    for (DiagonalSearch search : {DiagonalSearch::Indexed, DiagonalSearch::EveryEdge}) {
+        int64_t budget = 500 * int64_t{star.Count()};
+        OutlineSet set;
+        set.pieces.push_back(star);
+        EXPECT_EQ(DecomposeOutline(set, &budget, search),
+                  search == DiagonalSearch::Indexed ? CutResult::Fans : CutResult::BudgetRanOut);
+    }
 }
 
 TEST(FloorPolys, EachLoopIsItsOwnSetOfPieces) {
@@ -521,12 +538,25 @@ TEST(FloorPolys, ALoopTooCostlyToCutIsTriangulated) {
     for (const Outline& piece : set.pieces) EXPECT_EQ(piece.Count(), 3);
 }
 
+namespace {
+// A star of `points` points round (cx, 0), every other one at the inner
+// radius, at whole-numbered coordinates.
+Outline RoundStar(int points, double cx, double outer, double inner) {
+    Outline o;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * std::numbers::pi * i / points, r = i % 2 ? inner : outer;
+        o.points.push_back({float(std::lround(cx + r * std::cos(a))), float(std::lround(r * std::sin(a)))});
+    }
+    return o;
+}
+}  // namespace
+
 TEST(FloorPolys, OnlyThePiecesThatFoldAreTriangulated) {
-    // The cut gives up on the bench's 4,000-point star and leaves a rest
-    // that folds, as do a few pieces it cut: every other piece stays as it
-    // is, in order, and only those become triangles.
-    auto map = LoadMap(BuildStarRoom(4000));
-    const Outline star = LoopOutline(*map, TraceLoops(*map, 0).at(0));
+    // Within the size tested in single precision, the cut gives up on a
+    // 100-point star off the middle and leaves a rest that folds: every
+    // other piece stays as it is, in order, and only that one becomes
+    // triangles.
+    const Outline star = RoundStar(100, 65536, 24576, 12288);
     const double area = SignedArea(star);
     OutlineSet fans;
     fans.pieces.push_back(star);
@@ -551,4 +581,86 @@ TEST(FloorPolys, OnlyThePiecesThatFoldAreTriangulated) {
     EXPECT_EQ(kept, sound);
     EXPECT_GT(sound, fans.pieces.size() / 2);
     for (; next < set.pieces.size(); ++next) EXPECT_EQ(set.pieces[next].Count(), 3) << "piece " << next;
+}
+
+namespace {
+// Twice the signed area of the triangle a, b, c: exact for the whole-numbered
+// coordinates of map points.
+double Cross(const OutlinePoint& a, const OutlinePoint& b, const OutlinePoint& c) {
+    return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
+}
+}  // namespace
+
+TEST(FloorPolys, LongOutlinesAreCutIntoFansThatTileThemExactly) {
+    // Stars, combs and spirals up to 10,000 points: the cut finishes with
+    // fans (no triangulation), the floor is exactly those fans, no triangle
+    // folds, the triangles' areas add up to the outline's exactly, and
+    // sample points off the lattice are covered once inside and never
+    // outside: no overlaps, no gaps.
+    struct Case {
+        const char* shape;
+        KitMap (*build)(int);
+    };
+    for (const Case& c : {Case{"star", BuildStarRoom}, Case{"comb", BuildCombRoom}, Case{"spiral", BuildSpiralRoom}})
+        for (int points : {1000, 2500, 5000, 7500, 10000}) {
+            const std::string what = std::string(c.shape) + " of " + std::to_string(points);
+            auto map = LoadMap(c.build(points));
+            EXPECT_TRUE(map->warnings.empty()) << what;
+            const Outline outline = LoopOutline(*map, TraceLoops(*map, 0).at(0));
+            OutlineSet fans;
+            fans.pieces.push_back(outline);
+            EXPECT_EQ(DecomposeOutline(fans), CutResult::Fans) << what;
+
+            std::vector<std::array<OutlinePoint, 3>> triangles;
+            const auto floor = Pieces(*map, 0, -2);
+            ASSERT_EQ(floor.size(), fans.pieces.size()) << what;
+            for (size_t k = 0; k < floor.size(); ++k) {
+                Outline piece;
+                for (int i = 0; i < floor[k]->vertexCount; ++i)
+                    piece.points.push_back({floor[k]->vertices[i].x * 64, -floor[k]->vertices[i].z * 64});
+                ASSERT_EQ(PointsOf(piece), PointsOf(fans.pieces[k])) << what << ": floor piece " << k;
+                for (int i = 1; i + 1 < piece.Count(); ++i)
+                    triangles.push_back({piece.points[0], piece.points[size_t(i)], piece.points[size_t(i) + 1]});
+            }
+            const double area = SignedArea(outline);
+            double cover = 0;
+            int folded = 0;
+            for (const auto& t : triangles) {
+                const double cross = Cross(t[0], t[1], t[2]);
+                folded += cross * area < 0;
+                cover += std::fabs(cross) / 2;
+            }
+            EXPECT_EQ(folded, 0) << what;
+            EXPECT_EQ(cover, std::fabs(area)) << what;
+
+            // Samples at a quarter plus a little past each step of a 160 x
+            // 160 lattice over the bounds.
+            float x0 = outline.points[0].x, x1 = x0, y0 = outline.points[0].y, y1 = y0;
+            for (const OutlinePoint& p : outline.points)
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            constexpr int kSide = 160;
+            const double stepX = (x1 - x0) / kSide, stepY = (y1 - y0) / kSide;
+            auto sampleX = [&](int i) { return x0 + (i + 0.2617) * stepX; };
+            auto sampleY = [&](int j) { return y0 + (j + 0.2903) * stepY; };
+            std::vector<int> covered(kSide * kSide, 0);
+            for (const auto& t : triangles) {
+                const double lo = std::min({t[0].x, t[1].x, t[2].x}), hi = std::max({t[0].x, t[1].x, t[2].x});
+                const double bottom = std::min({t[0].y, t[1].y, t[2].y}), top = std::max({t[0].y, t[1].y, t[2].y});
+                for (int j = std::max(0, int((bottom - y0) / stepY) - 1); j < kSide && sampleY(j) <= top; ++j)
+                    for (int i = std::max(0, int((lo - x0) / stepX) - 1); i < kSide && sampleX(i) <= hi; ++i) {
+                        const OutlinePoint q{float(sampleX(i)), float(sampleY(j))};
+                        const double u = Cross(t[0], t[1], q), v = Cross(t[1], t[2], q), w = Cross(t[2], t[0], q);
+                        if ((u > 0 && v > 0 && w > 0) || (u < 0 && v < 0 && w < 0)) ++covered[size_t(j * kSide + i)];
+                    }
+            }
+            int wrong = 0, inside = 0;
+            for (int j = 0; j < kSide; ++j)
+                for (int i = 0; i < kSide; ++i) {
+                    const bool in = PointInOutline(outline, float(sampleX(i)), float(sampleY(j)));
+                    inside += in;
+                    wrong += covered[size_t(j * kSide + i)] != (in ? 1 : 0);
+                }
+            EXPECT_EQ(wrong, 0) << what << ": samples covered other than once inside and never outside";
+            EXPECT_GT(inside, kSide * kSide / 20) << what;
+        }
 }

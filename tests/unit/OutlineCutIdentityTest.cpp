@@ -1,9 +1,11 @@
 // The outline cut finds its diagonals' edges through an index for long
-// outlines; the pieces must be exactly those of the plain cut, which tests
-// every diagonal against every edge with DiagonalBlocked. Compared on every
-// loop of the demo levels, the stress map and the benchmark maps, and on
-// long outlines made to be hard: stars and combs of thousands of points,
-// far from the origin, with nearly parallel and collinear edges.
+// outlines (one kind for the single-precision test of short loops, one for
+// the exact test of long ones); the pieces must be exactly those of the
+// plain cut, which tests every diagonal against every edge with
+// DiagonalBlocked. Compared on every loop of the demo levels, the stress
+// map and the benchmark maps, and on long outlines made to be hard: stars
+// and combs of thousands of points, far from the origin, with nearly
+// parallel and collinear edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,8 +22,9 @@
 namespace {
 
 // The cut as first written: piece 0 copied out at every cut, each diagonal
-// tested by DiagonalBlocked against every edge.
-CutResult PlainCut(OutlineSet& set) {
+// tested by DiagonalBlocked against every edge with the test the whole
+// loop was given.
+CutResult PlainCut(OutlineSet& set, DiagonalTest test) {
     auto run = [](const Outline& from, int first, int count) {
         Outline r;
         for (int j = 0; j < count; ++j) r.points.push_back(from.points[size_t((first + j) % from.Count())]);
@@ -36,7 +39,7 @@ CutResult PlainCut(OutlineSet& set) {
         int k = 1;
         for (int i = (a + 2) % n; i != a; i = (i + 1) % n) {
             ++k;
-            if (!DiagonalBlocked(set.pieces[0], a, i)) continue;
+            if (!DiagonalBlocked(set.pieces[0], a, i, test)) continue;
             progress = true;
             if (k < 3) {
                 a = (a + 1) % n;
@@ -68,22 +71,29 @@ bool SamePieces(const OutlineSet& a, const OutlineSet& b) {
 }
 
 // Cuts the outline each way and expects the same result and pieces; the
-// plain cut (cubic) only up to `plainUpTo` points.
+// plain cut (cubic) only up to `plainUpTo` points. Long outlines are cut
+// with each test: the single-precision one's index is harder to keep exact,
+// and serves loops of up to 100 points.
 void ExpectSameCuts(const Outline& outline, const std::string& what, size_t plainUpTo = 100000) {
-    OutlineSet every, indexed;
-    every.pieces.push_back(outline);
-    indexed.pieces.push_back(outline);
-    const CutResult r1 = DecomposeOutline(every, nullptr, DiagonalSearch::EveryEdge);
-    const CutResult r2 = DecomposeOutline(indexed, nullptr, DiagonalSearch::Indexed);
-    EXPECT_EQ(r1, r2) << what;
-    EXPECT_TRUE(SamePieces(every, indexed)) << what << ": " << every.pieces.size() << " pieces cut on every edge, "
-                                            << indexed.pieces.size() << " through the index";
-    if (outline.points.size() > plainUpTo) return;
-    OutlineSet plain;
-    plain.pieces.push_back(outline);
-    EXPECT_EQ(PlainCut(plain), r1) << what;
-    EXPECT_TRUE(SamePieces(plain, every)) << what << ": " << plain.pieces.size() << " pieces cut plainly, "
-                                          << every.pieces.size() << " now";
+    std::vector<DiagonalTest> tests = {TestFor(outline)};
+    if (tests[0] == DiagonalTest::Exact) tests.push_back(DiagonalTest::Rounded);
+    for (DiagonalTest test : tests) {
+        const std::string how = what + (test == DiagonalTest::Exact ? " (exact)" : " (rounded)");
+        OutlineSet every, indexed;
+        every.pieces.push_back(outline);
+        indexed.pieces.push_back(outline);
+        const CutResult r1 = DecomposeOutline(every, nullptr, DiagonalSearch::EveryEdge, test);
+        const CutResult r2 = DecomposeOutline(indexed, nullptr, DiagonalSearch::Indexed, test);
+        EXPECT_EQ(r1, r2) << how;
+        EXPECT_TRUE(SamePieces(every, indexed)) << how << ": " << every.pieces.size() << " pieces cut on every edge, "
+                                                << indexed.pieces.size() << " through the index";
+        if (outline.points.size() > plainUpTo) continue;
+        OutlineSet plain;
+        plain.pieces.push_back(outline);
+        EXPECT_EQ(PlainCut(plain, test), r1) << how;
+        EXPECT_TRUE(SamePieces(plain, every)) << how << ": " << plain.pieces.size() << " pieces cut plainly, "
+                                              << every.pieces.size() << " now";
+    }
 }
 
 Outline Star(std::mt19937& rng, double cx, double cy, double outer, double inner, int points, double jitter) {
@@ -171,6 +181,19 @@ TEST(OutlineCutIdentity, LongAndAwkwardOutlines) {
         o.points.push_back({float(ox + n * 64 * sx), float(oy + n * 64 * sy - 4096)});
         o.points.push_back({float(ox), float(oy - 4096)});
         cases.push_back({"saw " + std::to_string(i), o});
+    }
+    // Within the size tested in single precision: stars and saws of up to
+    // 100 points, far out, through the index too.
+    for (int i = 0; i < 12; ++i) {
+        const int points = 34 + 6 * i;
+        const double far = i % 2 ? 1 << 20 : 1 << 16;
+        cases.push_back({"short star " + std::to_string(i), Star(rng, far, 0, 24576, 24576 * (0.5 + 0.04 * i), points, 0.05)});
+        Outline o;
+        for (int k = 0; k < points - 2; ++k)
+            o.points.push_back({float(far + k * 192), float(-far / 2 + k * 64 + (k % 2) * (1 + i % 3))});
+        o.points.push_back({float(far + (points - 2) * 192), float(-far / 2 - 4096)});
+        o.points.push_back({float(far), float(-far / 2 - 4096)});
+        cases.push_back({"short saw " + std::to_string(i), o});
     }
     for (const Case& c : cases) ExpectSameCuts(c.outline, c.what, 1200);
 }

@@ -50,7 +50,6 @@ KitMap BuildCombRoom(int points) {
         loop.push_back({x + kWidth, kBase});
     }
     loop.push_back({0, kBase});
-    loop.push_back({0, kBase + kDepth});
     MapBuilder b;
     int room = b.AddSector({loop}, Floor(0, T::Sand, 0), Ceiling(-kStorey, T::Plaster, 6),
                            Walls(T::Cliff, 2));
@@ -61,7 +60,8 @@ KitMap BuildCombRoom(int points) {
 // A room whose outline is a band wound four times round the middle, about
 // `points` points in all, seen from inside the band near its outer end.
 KitMap BuildSpiralRoom(int points) {
-    constexpr double kTurns = 4, kFirst = 2048, kPitch = 5632, kWidth = 2816;
+    // The inner side starts kFirst - kWidth from the middle: never across it.
+    constexpr double kTurns = 4, kFirst = 4096, kPitch = 5632, kWidth = 2816;
     const int n = std::max(points / 2, 8);
     auto at = [&](int i, double inset) {
         const double t = kTurns * 2 * std::numbers::pi * i / (n - 1);

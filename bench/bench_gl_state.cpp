@@ -45,16 +45,6 @@ void SetMode(OpenGLRender& gl, int mode) {
     gl.groupByTexture = mode == Grouped;
 }
 
-std::string LoadAverage() {
-    char text[64] = "?";
-    if (FILE* f = fopen("/proc/loadavg", "r")) {
-        if (!fgets(text, sizeof text, f)) text[0] = 0;
-        fclose(f);
-    }
-    std::string s = text;
-    return s.substr(0, s.find(' '));
-}
-
 // Frames turning a full circle from the map's start; the frame times in ms.
 __attribute__((noinline)) std::vector<double> DrawFrames(OpenGLRender& gl, Map& map, int frames) {
     std::vector<double> times;

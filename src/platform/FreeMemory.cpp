@@ -11,3 +11,10 @@ void ReturnFreeMemory() {
     malloc_trim(0);
 #endif
 }
+
+void SetFreeMemoryPolicy() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
+#endif
+}

@@ -7,3 +7,13 @@
 // gives those pages back. Costs a walk over the heap: call it at such
 // changes, not every frame.
 void ReturnFreeMemory();
+
+// Called once at start, before any thread: fixed thresholds for the
+// allocator. By default the C library raises its mapping and trimming
+// thresholds after each large block is freed (up to 32 and 64 MiB), so that
+// a thread's arena then keeps tens of MiB of freed memory at its top, which
+// ReturnFreeMemory cannot reach; with a renderer switched and levels
+// changed, that grew the program by 10 % a cycle. Fixed thresholds keep
+// blocks of 4 MiB and more in mappings of their own and let every arena
+// give back a freed top above 1 MiB.
+void SetFreeMemoryPolicy();

@@ -8,6 +8,7 @@
 
 #include "console/Console.h"
 #include "platform/Forms.h"
+#include "platform/FreeMemory.h"
 #include "platform/StartupTrace.h"
 #include "platform/Terminal.h"
 #include "shell/CommandLine.h"
@@ -15,6 +16,7 @@
 #include "shell/PlatformServices.h"
 
 int main(int argc, char** argv) {
+    SetFreeMemoryPolicy();
     StartupMark("main");
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.error.empty()) {

@@ -14,11 +14,13 @@ namespace {
 // alone: waking the workers would cost more than it saves.
 constexpr size_t kPolysForThreads = 32;
 
-// How many times a thread with nothing to take looks again, pausing a
-// moment each time (a few microseconds in all), before it sleeps until the
-// next run, slice or band is done: work comes in bursts, but a thread
-// that spins any longer only keeps a core from the one it waits for.
-constexpr int kSpins = 256;
+// How long a thread within a pass with nothing to take keeps looking
+// before it sleeps until the next run, slice or band is done. Runs come
+// every few microseconds while the caller queues, and waking a sleeper
+// costs the one who wakes it a call into the system each time; but a
+// thread that spins any longer only keeps a core from the one it waits
+// for. Between passes the workers sleep at once.
+constexpr auto kSpinTime = std::chrono::microseconds(50);
 
 // A slice closes once its triangles hold this many rows, each counted
 // with a few more for its set-up: a few microseconds of walking.
@@ -72,19 +74,34 @@ void MoveRowsOut(const RasterTarget& from, const RasterTarget& to, int top, int 
 #endif
 }
 
-inline void Pause() {
+// A thread looking for work again and again, for at most kSpinTime.
+class Spinner {
+public:
+    // Pauses a moment; false once the thread has spun kSpinTime since the
+    // last Reset.
+    bool Pause() {
+        if ((++count_ & 63) == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (count_ == 64) since_ = now;
+            else if (now - since_ > kSpinTime) return false;
+        }
 #if defined(__SSE2__)
-    _mm_pause();
+        _mm_pause();
 #endif
-}
+        return true;
+    }
+    void Reset() { count_ = 0; }
+
+private:
+    int count_ = 0;
+    std::chrono::steady_clock::time_point since_;
+};
 
 // Waits for a count that other threads are about to complete; whoever
 // completes it notifies.
 void AwaitCount(std::atomic<int>& counter, int target) {
-    for (int spin = 0; spin < kSpins; ++spin) {
+    for (Spinner spin; spin.Pause();)
         if (counter.load(std::memory_order_acquire) >= target) return;
-        Pause();
-    }
     for (int now; (now = counter.load(std::memory_order_acquire)) < target;) counter.wait(now);
 }
 }  // namespace
@@ -248,16 +265,14 @@ void SoftBands::Sleep(uint32_t seen) {
 
 template <class Done>
 void SoftBands::HelpUntil(Done done) {
-    for (int spin = 0;;) {
+    for (Spinner spin;;) {
         const uint32_t seen = signal_.load();
         if (done()) return;
         if (TakeWork()) {
-            spin = 0;
-        } else if (++spin < kSpins) {
-            Pause();
-        } else {
+            spin.Reset();
+        } else if (!spin.Pause()) {
             Sleep(seen);
-            spin = 0;
+            spin.Reset();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/CpuPlacement.h"
+#include "platform/ThreadWait.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -102,7 +103,7 @@ private:
 void AwaitCount(std::atomic<int>& counter, int target) {
     for (Spinner spin; spin.Pause();)
         if (counter.load(std::memory_order_acquire) >= target) return;
-    for (int now; (now = counter.load(std::memory_order_acquire)) < target;) counter.wait(now);
+    for (int now; (now = counter.load(std::memory_order_acquire)) < target;) WaitWhile(counter, now);
 }
 }  // namespace
 
@@ -254,12 +255,12 @@ void SoftBands::Publish() {
 
 void SoftBands::Signal() {
     signal_.fetch_add(1);
-    if (sleepers_.load() > 0) signal_.notify_all();
+    if (sleepers_.load() > 0) WakeAll(signal_);
 }
 
 void SoftBands::Sleep(uint32_t seen) {
     sleepers_.fetch_add(1);
-    signal_.wait(seen);
+    WaitWhile(signal_, seen);
     sleepers_.fetch_sub(1);
 }
 
@@ -460,7 +461,7 @@ void SoftBands::DrawBand(int band, int self) {
 void SoftBands::DrawBands(int self) {
     for (int b; (b = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bandCount_;) {
         DrawBand(b, self);
-        if (bandsDone_.fetch_add(1, std::memory_order_release) + 1 == bandCount_) bandsDone_.notify_all();
+        if (bandsDone_.fetch_add(1, std::memory_order_release) + 1 == bandCount_) WakeAll(bandsDone_);
     }
 }
 
@@ -502,7 +503,7 @@ void SoftBands::Worker(int self) {
         // pass's state until every helper that joined has left.
         inside_.fetch_add(1);
         if (open_.load()) RunPass(self);
-        if (inside_.fetch_sub(1) == 1) inside_.notify_all();
+        if (inside_.fetch_sub(1) == 1) WakeAll(inside_);
     }
 }
 
@@ -516,7 +517,7 @@ int SoftBands::Flush() {
     AwaitCount(bandsDone_, bandCount_);
     if (woken_) {
         open_.store(false);
-        for (int inside; (inside = inside_.load()) != 0;) inside_.wait(inside);
+        for (int inside; (inside = inside_.load()) != 0;) WaitWhile(inside_, inside);
         lastQueued_ = queued_;
     }
     passOpen_ = false;

@@ -116,11 +116,9 @@ SoftBands::~SoftBands() {
 }
 
 void SoftBands::StopWorkers() {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    stop_ = true;
+    generation_.fetch_add(1);
+    WakeAll(generation_);
     for (std::thread& t : workers_) t.join();
     workers_.clear();
     stop_ = false;
@@ -167,11 +165,8 @@ void SoftBands::WakeWorkers() {
     if (woken_ || count_ <= 1) return;
     woken_ = true;
     open_.store(true);
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        ++generation_;
-    }
-    wake_.notify_all();
+    generation_.fetch_add(1);
+    WakeAll(generation_);
 }
 
 void SoftBands::QueueClear(const RasterTarget& target, uint32_t** depthRows, uint32_t* depthStore) {
@@ -491,14 +486,12 @@ void SoftBands::RunPass(int self) {
 }
 
 void SoftBands::Worker(int self) {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     for (;;) {
-        {
-            std::unique_lock<std::mutex> guard(lock_);
-            wake_.wait(guard, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-        }
+        // Every worker wakes at once, with no lock to take in turn.
+        while (generation_.load() == seen && !stop_.load()) WaitWhile(generation_, seen);
+        if (stop_.load()) return;
+        seen = generation_.load();
         // Joins only a pass still under way; the caller does not touch the
         // pass's state until every helper that joined has left.
         inside_.fetch_add(1);

@@ -30,8 +30,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -174,9 +172,8 @@ private:
 
     int count_ = 1;
     std::vector<std::thread> workers_;
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::atomic<uint64_t> generation_{0};  // of the pass the workers may join; changed under lock_
+    // Of the pass the workers may join; workers sleep on it between passes.
+    std::atomic<uint32_t> generation_{0};
     std::atomic<bool> stop_{false};
     std::atomic<bool> open_{false};  // the pass of generation_ still takes helpers
     std::atomic<int> inside_{0};     // helpers within a pass

@@ -133,6 +133,31 @@ Times TimeFrames(SoftRender& render, Map& map, int frames) {
     return {Median(draw), Median(present)};
 }
 
+// One thread's renderer and one of `bands` row bands, each with the view
+// loaded for it, windowless.
+struct Pair {
+    std::unique_ptr<SoftRender> renders[2];
+    std::unique_ptr<Scene> scenes[2];
+    Pair(GroupFile& archive, const KitEntry& entry, int w, int h, int bands) {
+        const int counts[2] = {1, bands};
+        for (int k = 0; k < 2; ++k) {
+            renders[k] = std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0);
+            renders[k]->SetRasterThreads(counts[k]);
+            activeRender = renders[k].get();
+            scenes[k] = std::make_unique<Scene>(archive, entry, *renders[k]);
+            activeRender = nullptr;
+        }
+    }
+    ~Pair() {
+        for (int k = 0; k < 2; ++k) {
+            activeRender = renders[k].get();
+            scenes[k].reset();
+            renders[k].reset();
+            activeRender = nullptr;
+        }
+    }
+};
+
 // Median drawing times of one thread and of `bands` row bands. They take
 // turns in short runs of frames, so that both meet the same load on a
 // shared machine, while each run still goes frame after frame as the
@@ -140,29 +165,14 @@ Times TimeFrames(SoftRender& render, Map& map, int frames) {
 // cold from the other's run, untimed).
 std::pair<double, double> TimeRaster(GroupFile& archive, const KitEntry& entry, int w, int h, int bands, int frames) {
     constexpr int kRun = 4;  // timed frames a turn
-    std::unique_ptr<SoftRender> renders[2];
-    std::unique_ptr<Scene> scenes[2];
-    const int counts[2] = {1, bands};
-    for (int k = 0; k < 2; ++k) {
-        renders[k] = std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0);
-        renders[k]->SetRasterThreads(counts[k]);
-        activeRender = renders[k].get();
-        scenes[k] = std::make_unique<Scene>(archive, entry, *renders[k]);
-        activeRender = nullptr;
-    }
+    Pair pair(archive, entry, w, h, bands);
     std::vector<double> draw[2];
     while (static_cast<int>(draw[0].size()) < frames)
         for (int k = 0; k < 2; ++k)
             for (int i = -1; i < kRun; ++i) {
-                double ms = TimeFrame(*renders[k], *scenes[k]->map).draw;
+                double ms = TimeFrame(*pair.renders[k], *pair.scenes[k]->map).draw;
                 if (i >= 0) draw[k].push_back(ms);
             }
-    for (int k = 0; k < 2; ++k) {
-        activeRender = renders[k].get();
-        scenes[k].reset();
-        renders[k].reset();
-        activeRender = nullptr;
-    }
     return {Median(draw[0]), Median(draw[1])};
 }
 
@@ -172,16 +182,7 @@ std::pair<double, double> TimeRaster(GroupFile& archive, const KitEntry& entry, 
 std::pair<double, double> TimePaced(GroupFile& archive, const KitEntry& entry, int w, int h, int bands, int fps,
                                     double seconds) {
     constexpr int kTurns = 5;
-    std::unique_ptr<SoftRender> renders[2];
-    std::unique_ptr<Scene> scenes[2];
-    const int counts[2] = {1, bands};
-    for (int k = 0; k < 2; ++k) {
-        renders[k] = std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0);
-        renders[k]->SetRasterThreads(counts[k]);
-        activeRender = renders[k].get();
-        scenes[k] = std::make_unique<Scene>(archive, entry, *renders[k]);
-        activeRender = nullptr;
-    }
+    Pair pair(archive, entry, w, h, bands);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     const int framesPerTurn = std::max(1, static_cast<int>(seconds * fps / kTurns));
     std::vector<double> cores[2];
@@ -191,18 +192,12 @@ std::pair<double, double> TimePaced(GroupFile& archive, const KitEntry& entry, i
             const auto t0 = Clock::now();
             auto due = t0;
             for (int i = 0; i < framesPerTurn; ++i) {
-                TimeFrame(*renders[k], *scenes[k]->map);
+                TimeFrame(*pair.renders[k], *pair.scenes[k]->map);
                 due += period;
                 std::this_thread::sleep_until(due);
             }
             cores[k].push_back((CpuSeconds() - cpu0) / std::chrono::duration<double>(Clock::now() - t0).count());
         }
-    for (int k = 0; k < 2; ++k) {
-        activeRender = renders[k].get();
-        scenes[k].reset();
-        renders[k].reset();
-        activeRender = nullptr;
-    }
     return {Median(cores[0]), Median(cores[1])};
 }
 

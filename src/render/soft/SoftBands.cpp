@@ -177,10 +177,7 @@ void SoftBands::QueueClear(const RasterTarget& target, uint32_t** depthRows, uin
     WakeWorkers();
 }
 
-int SoftBands::RunRoom() const {
-    const int limit = std::min(runEntries_, kFirstRunEntries * (filling_ + 1));
-    return std::max(1, limit - chunks_[filling_].weight);
-}
+int SoftBands::RunLimit() const { return std::min(runEntries_, kFirstRunEntries * (filling_ + 1)); }
 
 void SoftBands::Queue(const RasterTarget& target, const QueuedPoly& item, int weight, const float* viewMatrix,
                       const SoftProjection& projection) {
@@ -199,8 +196,7 @@ void SoftBands::Queue(const RasterTarget& target, const QueuedPoly& item, int we
     // first, with the frame's largest triangles, and every band waits for
     // the first run before it draws anything. The last run of the array
     // takes whatever a crowded pass has left.
-    if (chunk.weight >= std::min(runEntries_, kFirstRunEntries * (filling_ + 1)) && filling_ + 1 < kMaxChunks)
-        Publish();
+    if (chunk.weight >= RunLimit() && filling_ + 1 < kMaxChunks) Publish();
     if (queued_ >= kPolysForThreads) WakeWorkers();
 }
 
@@ -219,7 +215,7 @@ void SoftBands::QueueList(const RasterTarget& target, const PolyListElem* first,
     // set-up spreads over every thread whatever the view. Only the entries
     // before the last cut are walked here.
     for (;;) {
-        const int room = RunRoom();
+        const int room = std::max(1, RunLimit() - chunks_[filling_].weight);
         if (length <= room || length <= runEntries_ / 2) {
             Queue(target, {nullptr, 0, nullptr, first, 0}, std::max(length, 1), viewMatrix, projection);
             return;

@@ -1,17 +1,20 @@
 // Row-band drawing of the software rasteriser. Polygons are queued in
 // submission order into runs (with the view they were drawn from; their
 // vertices are read where they are, so they must stay as they are until
-// the flush). The first runs are small and the first lists go in pieces
-// of a few entries: the nearest polygons come first, with the frame's
-// largest triangles, and every band needs them before anything else.
+// the flush). Runs are filled by list entries and polygons, each run
+// holding about an eighth of a thread's share of the last pass, a list
+// longer than that cut into pieces by its length, so that set-up spreads
+// over every thread whatever the view. The first runs are smaller: the
+// nearest polygons come first, with the frame's largest triangles, and
+// every band needs them before anything else.
 // A pass opens at the frame's clear, or once enough polygons wait, and
 // wakes the workers, which sleep between passes; while the caller is still
-// queueing they already set up each finished run (runs are filled by
-// list entries, long lists cut into pieces by their length): every polygon transformed, cut and fanned, each
-// triangle set up once. A run's triangles are then cut into slices by the
-// rows they hold, and any thread walks a slice's triangles down to the
-// first row of every band they reach, entering them in those bands' bins
-// with the walk as it stands there. The flush closes the queue and the
+// queueing they already set up each finished run: every polygon
+// transformed, cut and fanned, each triangle set up once. A run's
+// triangles are then cut into slices by the rows they hold, and any
+// thread walks a slice's triangles down to the first row of every band
+// they reach, entering them in those bands' bins with the walk as it
+// stands there. The flush closes the queue and the
 // caller joins in: bands of rows are taken in turn; each draws its bins in
 // submission order, from the stored walks, run by run as each run is
 // binned. On a cleared frame a band is drawn in rows of the thread's own,
@@ -161,8 +164,8 @@ private:
     // closes the run once full.
     void Queue(const RasterTarget& target, const QueuedPoly& item, int weight, const float* viewMatrix,
                const SoftProjection& projection);
-    // The entries the run being filled still takes (at least 1).
-    int RunRoom() const;
+    // The entries the run being filled holds when full.
+    int RunLimit() const;
     void SetUpChunk(Chunk& chunk);
     void SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, const Texture* texture, const float* view);
     void DrawBand(int band, int self);

@@ -212,11 +212,12 @@ void SoftBands::QueueList(const RasterTarget& target, const PolyListElem* first,
     // A list goes whole into the run being filled when it fits there, or
     // is no longer than half a run, which then closes a little over full;
     // a longer one is cut into pieces that fill the runs, so that its
-    // set-up spreads over every thread whatever the view. Only the entries
-    // before the last cut are walked here.
+    // set-up spreads over every thread whatever the view (the array's last
+    // run takes the rest whole). Only the entries before the last cut are
+    // walked here.
     for (;;) {
         const int room = std::max(1, RunLimit() - chunks_[filling_].weight);
-        if (length <= room || length <= runEntries_ / 2) {
+        if (length <= room || length <= runEntries_ / 2 || filling_ + 1 >= kMaxChunks) {
             Queue(target, {nullptr, 0, nullptr, first, 0}, std::max(length, 1), viewMatrix, projection);
             return;
         }

@@ -1,7 +1,7 @@
 // The software renderer on fixed views (every demo level's start view, the
-// stress map's and the bench maps': a long view down a corridor of 1,000
-// sectors, a room of 400 sprites, and one-room views of a star, a comb and a
-// spiral outline of 4,000 points), all in one run:
+// stress map's, the bench maps': a long view down a corridor of 1,000
+// sectors, a room of sprites, and one-room views of star, comb and spiral
+// outlines, of more sizes with --rooms), all in one run:
 //   raster   frames drawn without a window, one thread and N row bands
 //            taking turns of a few frames, and the bands' speed-up against one
 //            thread;
@@ -11,11 +11,18 @@
 //            chooses and through SDL's OpenGL renderer, and presentation
 //            against drawing.
 //
-//   bench_soft [--grp FILE] [--frames N] [--sizes WxH,...] [--maps a.map,...] [--bands N] [--no-window]
+//   paced    (--paced FPS SECONDS) frames of each view drawn at most FPS a
+//            second, sleeping between them as the frame loop does, by one
+//            thread and by the bands in turn: the processor time the
+//            process used (getrusage) against the time that passed.
+//
+//   bench_soft [--grp FILE] [--frames N] [--sizes WxH,...] [--maps a.map,...] [--rooms N,...] [--bands N]
+//              [--no-window] [--paced FPS SECONDS]
+//   bench_soft [--rooms N,...] --list   (the views' names, one a line)
 //   bench_soft --count MAP WxH FRAMES   (one thread, frames drawn in CountedFrame, for
 //       valgrind --tool=callgrind --toggle-collect='*CountedFrame*')
-//   bench_soft --list                   (the views' names, one a line)
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +30,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchUtil.h"
@@ -31,6 +39,7 @@
 #include "data/Groupfile.h"
 #include "kit/BenchMaps.h"
 #include "kit/DemoMaps.h"
+#include "kit/LevelParts.h"
 #include "map/Map.h"
 #include "render/MapStart.h"
 #include "render/Render.h"
@@ -44,10 +53,24 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-std::vector<KitEntry> Views() {
+// The demo maps, the bench maps, and star, comb and spiral rooms of each
+// outline size in `rooms` (named star-N.map and so on).
+std::vector<KitEntry> Views(const std::vector<int>& rooms = {}) {
     std::vector<KitEntry> maps = BuildDemoMaps();
     for (const BenchMap& m : BuildBenchMaps()) maps.push_back({m.name, WriteMap(m.map)});
+    for (int points : rooms) {
+        const std::string n = std::to_string(points) + ".map";
+        maps.push_back({"star-" + n, WriteMap(BuildStarRoom(points))});
+        maps.push_back({"comb-" + n, WriteMap(BuildCombRoom(points))});
+        maps.push_back({"spiral-" + n, WriteMap(BuildSpiralRoom(points))});
+    }
     return maps;
+}
+
+double CpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_utime.tv_sec + use.ru_stime.tv_sec + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
 }
 
 // The art and map of one view, loaded for the renderer in activeRender.
@@ -100,6 +123,31 @@ Times TimeFrames(SoftRender& render, Map& map, int frames) {
     return {Median(draw), Median(present)};
 }
 
+// One thread's renderer and one of `bands` row bands, each with the view
+// loaded for it, windowless.
+struct Pair {
+    std::unique_ptr<SoftRender> renders[2];
+    std::unique_ptr<Scene> scenes[2];
+    Pair(GroupFile& archive, const KitEntry& entry, int w, int h, int bands) {
+        const int counts[2] = {1, bands};
+        for (int k = 0; k < 2; ++k) {
+            renders[k] = std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0);
+            renders[k]->SetRasterThreads(counts[k]);
+            activeRender = renders[k].get();
+            scenes[k] = std::make_unique<Scene>(archive, entry, *renders[k]);
+            activeRender = nullptr;
+        }
+    }
+    ~Pair() {
+        for (int k = 0; k < 2; ++k) {
+            activeRender = renders[k].get();
+            scenes[k].reset();
+            renders[k].reset();
+            activeRender = nullptr;
+        }
+    }
+};
+
 // Median drawing times of one thread and of `bands` row bands. They take
 // turns in short runs of frames, so that both meet the same load on a
 // shared machine, while each run still goes frame after frame as the
@@ -107,30 +155,40 @@ Times TimeFrames(SoftRender& render, Map& map, int frames) {
 // cold from the other's run, untimed).
 std::pair<double, double> TimeRaster(GroupFile& archive, const KitEntry& entry, int w, int h, int bands, int frames) {
     constexpr int kRun = 4;  // timed frames a turn
-    std::unique_ptr<SoftRender> renders[2];
-    std::unique_ptr<Scene> scenes[2];
-    const int counts[2] = {1, bands};
-    for (int k = 0; k < 2; ++k) {
-        renders[k] = std::make_unique<SoftRender>(nullptr, nullptr, w, h, 0);
-        renders[k]->SetRasterThreads(counts[k]);
-        activeRender = renders[k].get();
-        scenes[k] = std::make_unique<Scene>(archive, entry, *renders[k]);
-        activeRender = nullptr;
-    }
+    Pair pair(archive, entry, w, h, bands);
     std::vector<double> draw[2];
     while (static_cast<int>(draw[0].size()) < frames)
         for (int k = 0; k < 2; ++k)
             for (int i = -1; i < kRun; ++i) {
-                double ms = TimeFrame(*renders[k], *scenes[k]->map).draw;
+                double ms = TimeFrame(*pair.renders[k], *pair.scenes[k]->map).draw;
                 if (i >= 0) draw[k].push_back(ms);
             }
-    for (int k = 0; k < 2; ++k) {
-        activeRender = renders[k].get();
-        scenes[k].reset();
-        renders[k].reset();
-        activeRender = nullptr;
-    }
     return {Median(draw[0]), Median(draw[1])};
+}
+
+// The processor time (in cores) of frames of one thread and of `bands`
+// row bands drawn at most `fps` a second, sleeping until each frame is due
+// as the frame loop does: medians of five turns each, taken in turn.
+std::pair<double, double> TimePaced(GroupFile& archive, const KitEntry& entry, int w, int h, int bands, int fps,
+                                    double seconds) {
+    constexpr int kTurns = 5;
+    Pair pair(archive, entry, w, h, bands);
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    const int framesPerTurn = std::max(1, static_cast<int>(seconds * fps / kTurns));
+    std::vector<double> cores[2];
+    for (int turn = 0; turn < kTurns; ++turn)
+        for (int k = 0; k < 2; ++k) {
+            const double cpu0 = CpuSeconds();
+            const auto t0 = Clock::now();
+            auto due = t0;
+            for (int i = 0; i < framesPerTurn; ++i) {
+                TimeFrame(*pair.renders[k], *pair.scenes[k]->map);
+                due += period;
+                std::this_thread::sleep_until(due);
+            }
+            cores[k].push_back((CpuSeconds() - cpu0) / std::chrono::duration<double>(Clock::now() - t0).count());
+        }
+    return {Median(cores[0]), Median(cores[1])};
 }
 
 struct Window {
@@ -168,6 +226,10 @@ int main(int argc, char** argv) {
     int frames = 30, bands = 8;
     bool windowed = true;
     std::vector<std::string> onlyMaps;
+    std::vector<int> rooms;
+    int pacedFps = 0;
+    bool listOnly = false;
+    double pacedSeconds = 0;
     std::vector<std::pair<int, int>> sizes = {{640, 480}, {1280, 1024}};
     auto parseSizes = [&](const std::string& list) {
         sizes.clear();
@@ -185,9 +247,14 @@ int main(int argc, char** argv) {
         else if (a == "--maps" && more) onlyMaps = Split(argv[++i], ',');
         else if (a == "--sizes" && more) parseSizes(argv[++i]);
         else if (a == "--no-window") windowed = false;
-        else if (a == "--list") {
-            for (const KitEntry& entry : Views()) std::printf("%s\n", entry.name.c_str());
-            return 0;
+        else if (a == "--list") listOnly = true;
+        else if (a == "--rooms" && more) {
+            for (const std::string& n : Split(argv[++i], ','))
+                if (int points = std::atoi(n.c_str()); points >= 8) rooms.push_back(points);
+        } else if (a == "--paced" && i + 2 < argc) {
+            pacedFps = std::max(1, std::atoi(argv[++i]));
+            pacedSeconds = std::max(0.1, std::atof(argv[++i]));
+            windowed = false;
         }
         else if (a == "--count" && i + 3 < argc) {
             GroupFile archive;
@@ -199,9 +266,15 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: bench_soft [--grp FILE] [--frames N] [--sizes WxH,...] [--maps a.map,...] "
-                         "[--bands N] [--no-window] | --count MAP WxH FRAMES | --list\n");
+                         "[--rooms N,...] [--bands N] [--no-window] [--paced FPS SECONDS] | --count MAP WxH FRAMES |\n"
+                         "       bench_soft [--rooms N,...] --list\n");
             return 2;
         }
+    }
+    const std::vector<KitEntry> views = Views(rooms);
+    if (listOnly) {
+        for (const KitEntry& entry : views) std::printf("%s\n", entry.name.c_str());
+        return 0;
     }
     GroupFile archive;
     if (!archive.Open(grp.c_str())) {
@@ -212,17 +285,37 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_soft: no display (%s): shown frames left out\n", SDL_GetError());
         windowed = false;
     }
-    const std::vector<KitEntry> views = Views();
+    const char* callerDriver = std::getenv("SDL_RENDER_DRIVER");
+    if (windowed && callerDriver) std::printf("(SDL_RENDER_DRIVER=%s: both shown paths use it)\n", callerDriver);
+
     for (const std::string& name : onlyMaps)
         if (std::none_of(views.begin(), views.end(), [&](const KitEntry& e) { return e.name == name; })) {
             std::fprintf(stderr, "bench_soft: no view %s\n", name.c_str());
             return 2;
         }
-    const char* callerDriver = std::getenv("SDL_RENDER_DRIVER");
-    if (windowed && callerDriver) std::printf("(SDL_RENDER_DRIVER=%s: both shown paths use it)\n", callerDriver);
-
+    if (pacedFps > 0) {
+        std::printf("%-15s %-10s %9s %9s %6s   (processor time / time passed, %d frames a second)\n", "view", "size",
+                    "soft", "bands", "load", pacedFps);
+        for (const KitEntry& entry : views) {
+            if (!onlyMaps.empty() && std::find(onlyMaps.begin(), onlyMaps.end(), entry.name) == onlyMaps.end()) continue;
+            for (auto [w, h] : sizes) {
+                try {
+                    auto [single, banded] = TimePaced(archive, entry, w, h, bands, pacedFps, pacedSeconds);
+                    std::printf("%-15s %-10s %8.3fc %8.3fc %6s\n", entry.name.c_str(),
+                                (std::to_string(w) + "x" + std::to_string(h)).c_str(), single, banded,
+                                LoadAverage().c_str());
+                } catch (const MessageError& e) {
+                    std::fprintf(stderr, "bench_soft: %s: %s", entry.name.c_str(), e.what());
+                }
+                activeRender = nullptr;
+                std::fflush(stdout);
+            }
+        }
+        std::printf("\nsoft: one thread; bands: %d row bands; c: cores (medians of 5 turns each, in turn).\n", bands);
+        return 0;
+    }
     PrintMachine();
-    std::printf("%-13s %-10s %9s %9s %7s %9s %9s %7s %9s %9s %7s\n", "view", "size", "soft ms", "bands ms", "speedup",
+    std::printf("%-15s %-10s %9s %9s %7s %9s %9s %7s %9s %9s %7s\n", "view", "size", "soft ms", "bands ms", "speedup",
                 "draw ms", "present", "p/draw", "draw gl", "pres gl", "p/draw");
     for (const KitEntry& entry : views) {
         if (!onlyMaps.empty() && std::find(onlyMaps.begin(), onlyMaps.end(), entry.name) == onlyMaps.end()) continue;
@@ -230,7 +323,7 @@ int main(int argc, char** argv) {
             try {
                 auto [single, banded] = TimeRaster(archive, entry, w, h, bands, frames);
                 const double raster[2] = {single, banded};
-                std::printf("%-13s %-10s %9.3f %9.3f %6.2fx", entry.name.c_str(),
+                std::printf("%-15s %-10s %9.3f %9.3f %6.2fx", entry.name.c_str(),
                             (std::to_string(w) + "x" + std::to_string(h)).c_str(), raster[0], raster[1],
                             raster[1] > 0 ? raster[0] / raster[1] : 0.0);
                 // Shown: the chosen path, then SDL's OpenGL renderer.
@@ -260,7 +353,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    std::printf("\nsoft: one thread, no window; bands: %d row bands; speedup = soft / bands.\n"
+    std::printf("\nsoft: one thread, no window; bands: %d row bands; speedup = soft / bands (medians of\n"
+                "every frame, one thread and the bands taking turns of four frames).\n"
                 "draw/present: one thread in a real window, through the chosen path (s: straight into the\n"
                 "window's images, g: SDL's OpenGL renderer), then through SDL's OpenGL renderer;\n"
                 "p/draw = present / draw; load: the 1-minute load average when the row was done.\n",

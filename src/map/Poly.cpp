@@ -102,6 +102,7 @@ void Link(PolyList& list, std::unique_ptr<PolyListElem> elem) {
     if (list.last) list.last->next = std::move(elem);
     else list.first = std::move(elem);
     list.last = raw;
+    ++list.count;
 }
 }  // namespace
 
@@ -130,6 +131,7 @@ void Clear(PolyList& list) {
     // Unlink one element at a time so that a long chain never recurses.
     while (list.first) list.first = std::move(list.first->next);
     list.last = nullptr;
+    list.count = 0;
 }
 
 PolyList::~PolyList() { Clear(*this); }

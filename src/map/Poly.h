@@ -60,6 +60,7 @@ struct PolyListElem {
 struct PolyList {
     std::unique_ptr<PolyListElem> first;
     PolyListElem* last = nullptr;
+    int32_t count = 0;  // elements linked by Append since the last Clear
 
     PolyList() = default;
     PolyList(PolyList&&) noexcept = default;

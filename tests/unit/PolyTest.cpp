@@ -189,12 +189,16 @@ TEST(Poly, ClearReleasesEveryElement) {
     PolyList list;
     Poly p = PolyOf({Vertex(0, 0, 0), Vertex(1, 0, 0), Vertex(1, 1, 0)});
     for (int i = 0; i < 3; ++i) Append(list, p);
-    ASSERT_EQ(Length(list), 3);
+    Append(list, p.Copy());
+    ASSERT_EQ(Length(list), 4);
+    EXPECT_EQ(list.count, 4);  // both appends count
     Clear(list);
     EXPECT_TRUE(list.Empty());
     EXPECT_EQ(list.last, nullptr);
+    EXPECT_EQ(list.count, 0);
     Append(list, p);  // a cleared list is usable again
     EXPECT_EQ(Length(list), 1);
+    EXPECT_EQ(list.count, 1);
     EXPECT_EQ(list.last, list.first.get());
 }
 

@@ -1,7 +1,9 @@
 // The software renderer's fast paths (one thread, and row bands of every
 // count) against the rasteriser as first written: the same frame and the
 // same depth buffer, value for value, on every demo level, the stress map
-// and a long view down a corridor of many sectors.
+// and a long view down a corridor of many sectors; and the bands against
+// one thread on one-room views of long outlines, whose one list the bands
+// cut into pieces by its length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "data/Art.h"
 #include "data/Groupfile.h"
+#include "kit/BenchMaps.h"
 #include "kit/DemoMaps.h"
 #include "kit/LevelParts.h"
 #include "map/Map.h"
@@ -84,6 +87,84 @@ TEST(SoftIdentity, FramesAndDepthMatchTheReferenceOnEveryView) {
                                                  << " threads";
                 art.reset();
                 activeRender = nullptr;
+            }
+        }
+    }
+}
+
+// One room's map drawn at one size by a renderer of its own.
+struct Drawer {
+    std::unique_ptr<RecordingSoftRender> render;
+    std::unique_ptr<Art> art;
+    std::unique_ptr<Map> map;
+    Drawer(GroupFile& archive, const std::vector<uint8_t>& bytes, int w, int h, int threads)
+        : render(std::make_unique<RecordingSoftRender>(nullptr, nullptr, w, h, 0)), art(std::make_unique<Art>()) {
+        render->SetRasterThreads(threads);
+        activeRender = render.get();
+        art->LoadPalette(0, &archive, kPaletteEntry);
+        art->LoadPalette(1, &archive, kPaletteEntry);
+        art->LoadAllArt(&archive);
+        map = std::make_unique<Map>(bytes.data(), bytes.size(), "room.map", art.get());
+        PlaceAtMapStart(*render, *map);
+        activeRender = nullptr;
+    }
+    ~Drawer() {
+        activeRender = render.get();
+        map.reset();
+        art.reset();
+        activeRender = nullptr;
+    }
+    // The next frame, turned a little further than the last.
+    ReferenceFrame Frame(float pitch) {
+        activeRender = render.get();
+        render->drawn.clear();
+        render->TurnYaw(0.35f);
+        render->SetPitch(pitch);
+        render->BeginFrame();
+        render->DrawScene(map.get(), map->startSector);
+        render->EndFrame();
+        activeRender = nullptr;
+        return FrameOf(*render);
+    }
+};
+
+TEST(SoftIdentity, BandsDrawOneThreadsFrameOnOneRoomViews) {
+    GroupFile archive;
+    ASSERT_TRUE(archive.Open((std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp").c_str()));
+    struct Room {
+        const char* name;
+        KitMap (*build)(int);
+    } rooms[] = {{"star", BuildStarRoom}, {"comb", BuildCombRoom}, {"spiral", BuildSpiralRoom}};
+    struct Size { int w, h; } sizes[] = {{640, 480}, {1280, 1024}, {333, 217}};
+    for (const Room& room : rooms) {
+        for (int points : {1000, 3000, 8000}) {
+            const std::vector<uint8_t> bytes = WriteMap(room.build(points));
+            for (const Size& size : sizes) {
+                Drawer one(archive, bytes, size.w, size.h, 1);
+                std::vector<std::unique_ptr<Drawer>> banded;
+                for (int threads : {3, 8}) banded.push_back(std::make_unique<Drawer>(archive, bytes, size.w, size.h, threads));
+                // Frames in turn, each view a little further round: the
+                // first pass cuts runs knowing nothing of the view, the
+                // later ones from the last pass's size.
+                for (int frame = 0; frame < 3; ++frame) {
+                    const float pitch = frame % 2 ? -0.15f : 0.1f;
+                    const ReferenceFrame want = one.Frame(pitch);
+                    int32_t wantStats[3];
+                    one.render->GetStats(wantStats);
+                    const size_t lit = std::count_if(want.pixels.begin(), want.pixels.end(), [](uint16_t p) { return p != 0; });
+                    EXPECT_GT(lit, want.pixels.size() / 2) << room.name << " of " << points;
+                    for (auto& drawer : banded) {
+                        const ReferenceFrame got = drawer->Frame(pitch);
+                        int32_t stats[3];
+                        drawer->render->GetStats(stats);
+                        const std::string where = std::string(room.name) + " of " + std::to_string(points) + " at " +
+                                                  std::to_string(size.w) + "x" + std::to_string(size.h) + ", " +
+                                                  std::to_string(drawer->render->RasterThreads()) + " threads, frame " +
+                                                  std::to_string(frame);
+                        EXPECT_TRUE(std::equal(stats, stats + 3, wantStats)) << where;
+                        EXPECT_EQ(Unlike(got, want), "") << where;
+                    }
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/CpuPlacement.h"
+#include "platform/ThreadWait.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,19 +15,21 @@ namespace {
 // alone: waking the workers would cost more than it saves.
 constexpr size_t kPolysForThreads = 32;
 
-// How long a worker keeps watching for the next pass before it sleeps. A
-// sleeping worker takes from a few hundred microseconds to milliseconds to
-// run again on a busy machine, most of a frame's pass; frames come closer
-// together than this while the program draws.
-constexpr auto kLinger = std::chrono::milliseconds(2);
+// How long a thread within a pass with nothing to take keeps looking
+// before it sleeps until the next run, slice or band is done. Runs come
+// every few microseconds while the caller queues, and waking a sleeper
+// costs the one who wakes it a call into the system each time; but a
+// thread that spins any longer only keeps a core from the one it waits
+// for. Between passes the workers sleep at once.
+constexpr auto kSpinTime = std::chrono::microseconds(50);
 
 // A slice closes once its triangles hold this many rows, each counted
 // with a few more for its set-up: a few microseconds of walking.
 constexpr int kSliceRows = 2048;
 constexpr int kRowsPerTriangle = 8;
-// How many list entries of a pass are queued in pieces, and their size.
-constexpr int kSplitEntries = 256;
-constexpr int kPieceEntries = 8;
+// The entries of the first run; each further run may hold as many more,
+// up to the pass's share for a run.
+constexpr int kFirstRunEntries = 8;
 // The most a thread keeps of the frame's depth.
 constexpr size_t kDepthSlotBytes = size_t{2} << 20;
 
@@ -72,16 +75,35 @@ void MoveRowsOut(const RasterTarget& from, const RasterTarget& to, int top, int 
 #endif
 }
 
-inline void Pause() {
+// A thread looking for work again and again, for at most kSpinTime.
+class Spinner {
+public:
+    // Pauses a moment; false once the thread has spun kSpinTime since the
+    // last Reset.
+    bool Pause() {
+        if ((++count_ & 63) == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (count_ == 64) since_ = now;
+            else if (now - since_ > kSpinTime) return false;
+        }
 #if defined(__SSE2__)
-    _mm_pause();
+        _mm_pause();
 #endif
-}
+        return true;
+    }
+    void Reset() { count_ = 0; }
 
-// Waits for a count that other running threads are about to complete.
-void AwaitCount(const std::atomic<int>& counter, int target) {
-    for (int spin = 0; counter.load(std::memory_order_acquire) < target; ++spin)
-        if (spin > 64) std::this_thread::yield();
+private:
+    int count_ = 0;
+    std::chrono::steady_clock::time_point since_;
+};
+
+// Waits for a count that other threads are about to complete; whoever
+// completes it notifies.
+void AwaitCount(std::atomic<int>& counter, int target) {
+    for (Spinner spin; spin.Pause();)
+        if (counter.load(std::memory_order_acquire) >= target) return;
+    for (int now; (now = counter.load(std::memory_order_acquire)) < target;) WaitWhile(counter, now);
 }
 }  // namespace
 
@@ -94,11 +116,9 @@ SoftBands::~SoftBands() {
 }
 
 void SoftBands::StopWorkers() {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    stop_ = true;
+    generation_.fetch_add(1);
+    WakeAll(generation_);
     for (std::thread& t : workers_) t.join();
     workers_.clear();
     stop_ = false;
@@ -117,17 +137,18 @@ void SoftBands::SetThreads(int count) {
 void SoftBands::Open(const RasterTarget& target) {
     target_ = &target;
     // Bands of at least 8 rows, eight for each thread so that busy rows
-    // share out; runs small enough for eight per thread, sized from the
-    // last pass, as a frame's polygon count changes little from the last.
+    // share out; runs of list entries and polygons small enough for eight
+    // per thread, sized from the last pass, as a frame changes little from
+    // the last.
     bandHeight_ = std::max(8, (target.height + count_ * 8 - 1) / (count_ * 8));
     bandCount_ = (target.height + bandHeight_ - 1) / bandHeight_;
-    polysPerChunk_ = std::max<int>(8, static_cast<int>(lastQueued_ / (count_ * 8) + 1));
+    runEntries_ = std::max<int>(kFirstRunEntries, static_cast<int>(lastQueued_ / (count_ * 8) + 1));
     queued_ = 0;
-    splitEntries_ = 0;
     filling_ = 0;
     Chunk& first = chunks_[0];
     first.polys.clear();
     first.views.clear();
+    first.weight = 0;
     first.ready.store(false, std::memory_order_relaxed);
     published_.store(0, std::memory_order_relaxed);
     sealed_.store(false, std::memory_order_relaxed);
@@ -144,11 +165,8 @@ void SoftBands::WakeWorkers() {
     if (woken_ || count_ <= 1) return;
     woken_ = true;
     open_.store(true);
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        ++generation_;
-    }
-    wake_.notify_all();
+    generation_.fetch_add(1);
+    WakeAll(generation_);
 }
 
 void SoftBands::QueueClear(const RasterTarget& target, uint32_t** depthRows, uint32_t* depthStore) {
@@ -159,7 +177,9 @@ void SoftBands::QueueClear(const RasterTarget& target, uint32_t** depthRows, uin
     WakeWorkers();
 }
 
-void SoftBands::Queue(const RasterTarget& target, const QueuedPoly& item, const float* viewMatrix,
+int SoftBands::RunLimit() const { return std::min(runEntries_, kFirstRunEntries * (filling_ + 1)); }
+
+void SoftBands::Queue(const RasterTarget& target, const QueuedPoly& item, int weight, const float* viewMatrix,
                       const SoftProjection& projection) {
     if (!passOpen_) Open(target);
     Chunk& chunk = chunks_[filling_];
@@ -170,40 +190,48 @@ void SoftBands::Queue(const RasterTarget& target, const QueuedPoly& item, const 
     }
     chunk.polys.push_back(item);
     chunk.polys.back().view = static_cast<uint32_t>(chunk.views.size() - 1);
-    ++queued_;
-    // The first runs grow from one polygon: the nearest polygons come
+    chunk.weight += weight;
+    queued_ += weight;
+    // The first runs grow from a few entries: the nearest polygons come
     // first, with the frame's largest triangles, and every band waits for
     // the first run before it draws anything. The last run of the array
     // takes whatever a crowded pass has left.
-    const int size = std::min(polysPerChunk_, filling_ + 1);
-    if (static_cast<int>(chunk.polys.size()) >= size && filling_ + 1 < kMaxChunks) Publish();
+    if (chunk.weight >= RunLimit() && filling_ + 1 < kMaxChunks) Publish();
     if (queued_ >= kPolysForThreads) WakeWorkers();
 }
 
 void SoftBands::QueuePoly(const RasterTarget& target, const PolyVertex* vertices, int count, const Texture* texture,
                           const float* viewMatrix, const SoftProjection& projection) {
-    Queue(target, {vertices, count, texture, nullptr, 0}, viewMatrix, projection);
+    Queue(target, {vertices, count, texture, nullptr, 0}, 1, viewMatrix, projection);
 }
 
-void SoftBands::QueueList(const RasterTarget& target, const PolyListElem* first, const float* viewMatrix,
+void SoftBands::QueueList(const RasterTarget& target, const PolyListElem* first, int length, const float* viewMatrix,
                           const SoftProjection& projection) {
     if (!first) return;
-    // The first lists of a pass go in pieces of a few entries, so that the
-    // nearest polygons, which every band needs first, are set up on every
-    // thread at once; the caller walks no more of the lists than that.
-    if (splitEntries_ < kSplitEntries) {
-        const PolyListElem* e = first;
-        while (e && splitEntries_ < kSplitEntries) {
-            const PolyListElem* piece = e;
-            int n = 0;
-            for (; e && n < kPieceEntries; e = e->next.get()) ++n;
-            splitEntries_ += n;
-            Queue(target, {nullptr, e ? n : 0, nullptr, piece, 0}, viewMatrix, projection);
+    if (!passOpen_) Open(target);
+    // A list goes whole into the run being filled when it fits there, or
+    // is no longer than half a run, which then closes a little over full;
+    // a longer one is cut into pieces that fill the runs, so that its
+    // set-up spreads over every thread whatever the view (the array's last
+    // run takes the rest whole). Only the entries before the last cut are
+    // walked here.
+    for (;;) {
+        const int room = std::max(1, RunLimit() - chunks_[filling_].weight);
+        if (length <= room || length <= runEntries_ / 2 || filling_ + 1 >= kMaxChunks) {
+            Queue(target, {nullptr, 0, nullptr, first, 0}, std::max(length, 1), viewMatrix, projection);
+            return;
         }
-        if (!e) return;
+        const PolyListElem* e = first;
+        int n = 0;
+        for (; e && n < room; e = e->next.get()) ++n;
+        if (!e) {  // shorter than it said: the rest is the last piece
+            Queue(target, {nullptr, 0, nullptr, first, 0}, n, viewMatrix, projection);
+            return;
+        }
+        Queue(target, {nullptr, n, nullptr, first, 0}, n, viewMatrix, projection);
         first = e;
+        length -= n;
     }
-    Queue(target, {nullptr, 0, nullptr, first, 0}, viewMatrix, projection);
 }
 
 void SoftBands::Publish() {
@@ -211,10 +239,35 @@ void SoftBands::Publish() {
     Chunk& next = chunks_[filling_];
     next.polys.clear();
     next.views.clear();
+    next.weight = 0;
     next.ready.store(false, std::memory_order_relaxed);
     published_.store(filling_, std::memory_order_release);
+    Signal();
+}
+
+void SoftBands::Signal() {
     signal_.fetch_add(1);
-    if (sleepers_.load() > 0) signal_.notify_all();
+    if (sleepers_.load() > 0) WakeAll(signal_);
+}
+
+void SoftBands::Sleep(uint32_t seen) {
+    sleepers_.fetch_add(1);
+    WaitWhile(signal_, seen);
+    sleepers_.fetch_sub(1);
+}
+
+template <class Done>
+void SoftBands::HelpUntil(Done done) {
+    for (Spinner spin;;) {
+        const uint32_t seen = signal_.load();
+        if (done()) return;
+        if (TakeWork()) {
+            spin.Reset();
+        } else if (!spin.Pause()) {
+            Sleep(seen);
+            spin.Reset();
+        }
+    }
 }
 
 void SoftBands::SetUpChunk(Chunk& chunk) {
@@ -293,6 +346,7 @@ void SoftBands::BinSlice(const Chunk& chunk, Slice& slice) {
         }
     }
     slice.ready.store(true, std::memory_order_release);
+    Signal();
 }
 
 bool SoftBands::TakeWork() { return TakeSlice() || TakeChunk(); }
@@ -322,6 +376,7 @@ bool SoftBands::TakeChunk() {
         if (nextChunk_.compare_exchange_weak(c, c + 1, std::memory_order_relaxed)) {
             SetUpChunk(chunks_[c]);
             chunks_[c].ready.store(true, std::memory_order_release);
+            Signal();
             return true;
         }
     }
@@ -382,12 +437,10 @@ void SoftBands::DrawBand(int band, int self) {
     for (int c = 0; c < chunkCount; ++c) {
         const Chunk& chunk = chunks_[c];
         // A run or slice still being set up: help with the others meanwhile.
-        while (!chunk.ready.load(std::memory_order_acquire))
-            if (!TakeWork()) Pause();
+        HelpUntil([&] { return chunk.ready.load(std::memory_order_acquire); });
         for (int s = 0; s < chunk.sliceCount; ++s) {
             const Slice& slice = *chunk.slices[s];
-            while (!slice.ready.load(std::memory_order_acquire))
-                if (!TakeWork()) Pause();
+            HelpUntil([&] { return slice.ready.load(std::memory_order_acquire); });
             for (const BinEntry& e : slice.bins[band]) {
                 RasterWalk walk = e.walk;
                 DrawRows(t, chunk.setups[e.setup], &walk, bottom);
@@ -400,21 +453,8 @@ void SoftBands::DrawBand(int band, int self) {
 void SoftBands::DrawBands(int self) {
     for (int b; (b = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bandCount_;) {
         DrawBand(b, self);
-        bandsDone_.fetch_add(1, std::memory_order_release);
+        if (bandsDone_.fetch_add(1, std::memory_order_release) + 1 == bandCount_) WakeAll(bandsDone_);
     }
-}
-
-void SoftBands::Idle(uint32_t seen) {
-    // Runs come every few microseconds while the caller queues: spin a
-    // little, then give the core away, and only then sleep.
-    for (int spin = 0; spin < 256; ++spin) {
-        if (signal_.load(std::memory_order_acquire) != seen) return;
-        if (spin < 64) Pause();
-        else std::this_thread::yield();
-    }
-    sleepers_.fetch_add(1);
-    signal_.wait(seen);
-    sleepers_.fetch_sub(1);
 }
 
 void SoftBands::Spread(int self) {
@@ -433,42 +473,27 @@ void SoftBands::Spread(int self) {
 }
 
 void SoftBands::RunPass(int self) {
-    threads_[self].cpu.store(CurrentCpu(), std::memory_order_relaxed);
+    if (self == 0) threads_[self].cpu.store(CurrentCpu(), std::memory_order_relaxed);
+    else Spread(self);
     threads_[self].slotsUsed = 0;
-    for (;;) {
-        const uint32_t seen = signal_.load();
-        if (TakeWork()) continue;
-        if (sealed_.load(std::memory_order_acquire)) break;
-        Idle(seen);
-    }
+    // Runs come every few microseconds while the caller queues; set-up
+    // left once the queue is closed is taken while waiting in the bands.
+    HelpUntil([&] { return sealed_.load(std::memory_order_acquire); });
     DrawBands(self);
 }
 
 void SoftBands::Worker(int self) {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     for (;;) {
-        // Lingers, giving the core away to anything else that wants it.
-        const auto since = std::chrono::steady_clock::now();
-        for (int spin = 0; generation_.load() == seen && !stop_.load(); ++spin) {
-            if (spin < 64) {
-                Pause();
-                continue;
-            }
-            std::this_thread::yield();
-            if ((spin & 15) == 0) Spread(self);
-            if (std::chrono::steady_clock::now() - since > kLinger) break;
-        }
-        {
-            std::unique_lock<std::mutex> guard(lock_);
-            wake_.wait(guard, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-        }
+        // Every worker wakes at once, with no lock to take in turn.
+        while (generation_.load() == seen && !stop_.load()) WaitWhile(generation_, seen);
+        if (stop_.load()) return;
+        seen = generation_.load();
         // Joins only a pass still under way; the caller does not touch the
         // pass's state until every helper that joined has left.
         inside_.fetch_add(1);
         if (open_.load()) RunPass(self);
-        inside_.fetch_sub(1);
+        if (inside_.fetch_sub(1) == 1) WakeAll(inside_);
     }
 }
 
@@ -477,13 +502,12 @@ int SoftBands::Flush() {
     const int chunkCount = filling_ + (chunks_[filling_].polys.empty() ? 0 : 1);
     published_.store(chunkCount, std::memory_order_release);
     sealed_.store(true, std::memory_order_release);
-    signal_.fetch_add(1);
-    if (sleepers_.load() > 0) signal_.notify_all();
+    Signal();
     RunPass(0);
     AwaitCount(bandsDone_, bandCount_);
     if (woken_) {
         open_.store(false);
-        while (inside_.load() != 0) std::this_thread::yield();
+        for (int inside; (inside = inside_.load()) != 0;) WaitWhile(inside_, inside);
         lastQueued_ = queued_;
     }
     passOpen_ = false;

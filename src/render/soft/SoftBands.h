@@ -1,16 +1,20 @@
 // Row-band drawing of the software rasteriser. Polygons are queued in
 // submission order into runs (with the view they were drawn from; their
 // vertices are read where they are, so they must stay as they are until
-// the flush). The first runs are small and the first lists go in pieces
-// of a few entries: the nearest polygons come first, with the frame's
-// largest triangles, and every band needs them before anything else.
+// the flush). Runs are filled by list entries and polygons, each run
+// holding about an eighth of a thread's share of the last pass, a list
+// longer than that cut into pieces by its length, so that set-up spreads
+// over every thread whatever the view. The first runs are smaller: the
+// nearest polygons come first, with the frame's largest triangles, and
+// every band needs them before anything else.
 // A pass opens at the frame's clear, or once enough polygons wait, and
-// wakes the workers; while the caller is still queueing they already set
-// up each finished run: every polygon transformed, cut and fanned, each
-// triangle set up once. A run's triangles are then cut into slices by the
-// rows they hold, and any thread walks a slice's triangles down to the
-// first row of every band they reach, entering them in those bands' bins
-// with the walk as it stands there. The flush closes the queue and the
+// wakes the workers, which sleep between passes; while the caller is still
+// queueing they already set up each finished run: every polygon
+// transformed, cut and fanned, each triangle set up once. A run's
+// triangles are then cut into slices by the rows they hold, and any
+// thread walks a slice's triangles down to the first row of every band
+// they reach, entering them in those bands' bins with the walk as it
+// stands there. The flush closes the queue and the
 // caller joins in: bands of rows are taken in turn; each draws its bins in
 // submission order, from the stored walks, run by run as each run is
 // binned. On a cleared frame a band is drawn in rows of the thread's own,
@@ -21,14 +25,14 @@
 // Every triangle is walked with the very steps of the single pass, and no
 // band writes outside its rows, so the frame and depth are that pass's.
 // Work is handed out by counters, never by waiting for every thread: a
-// worker the system has not scheduled yet simply finds less to do.
+// worker the system has not scheduled yet simply finds less to do. A
+// thread that finds nothing to take spins a moment, then sleeps until
+// the next run, slice or band is done.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -57,8 +61,9 @@ public:
                    const float* viewMatrix, const SoftProjection& projection);
     // Every entry of a list from `first` on, as QueuePoly of each would; the
     // set-up threads walk the list, and the list stays as it is until the
-    // flush.
-    void QueueList(const RasterTarget& target, const PolyListElem* first, const float* viewMatrix,
+    // flush. `length`, the list's entries as far as the caller knows, only
+    // decides how the list is cut.
+    void QueueList(const RasterTarget& target, const PolyListElem* first, int length, const float* viewMatrix,
                    const SoftProjection& projection);
     // The frame and depth rows are cleared to 0 before anything queued
     // is drawn: each band is drawn in cleared rows of its thread's own,
@@ -102,6 +107,7 @@ private:
     // stalls the threads on the others.
     struct alignas(64) Chunk {
         std::vector<QueuedPoly> polys;
+        int weight = 0;  // list entries and polygons queued
         std::vector<std::array<float, 16>> views;
         SoftProjection projection;
         alignas(64) std::vector<RasterSetup> setups;
@@ -132,7 +138,14 @@ private:
     void Worker(int self);
     // Takes the pass's work as it comes until every band is handed out.
     void RunPass(int self);
-    void Idle(uint32_t seen);
+    // Tells threads asleep within the pass that work was published or done.
+    void Signal();
+    // Sleeps until a Signal after `seen` (signal_'s value).
+    void Sleep(uint32_t seen);
+    // Takes work until done() holds, spinning a moment when there is none,
+    // then sleeping.
+    template <class Done>
+    void HelpUntil(Done done);
     // Moves a worker found on the same processor as another of the pass's
     // threads onto one of its own (at most once a millisecond): the two
     // would otherwise take turns there while other processors stand idle.
@@ -147,8 +160,12 @@ private:
     // Takes bands in turn until every one is handed out; `self` numbers
     // the thread (0 the caller).
     void DrawBands(int self);
-    void Queue(const RasterTarget& target, const QueuedPoly& item, const float* viewMatrix,
+    // Queues an item of `weight` entries into the run being filled, and
+    // closes the run once full.
+    void Queue(const RasterTarget& target, const QueuedPoly& item, int weight, const float* viewMatrix,
                const SoftProjection& projection);
+    // The entries the run being filled holds when full.
+    int RunLimit() const;
     void SetUpChunk(Chunk& chunk);
     void SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, const Texture* texture, const float* view);
     void DrawBand(int band, int self);
@@ -158,9 +175,8 @@ private:
 
     int count_ = 1;
     std::vector<std::thread> workers_;
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::atomic<uint64_t> generation_{0};  // of the pass the workers may join; changed under lock_
+    // Of the pass the workers may join; workers sleep on it between passes.
+    std::atomic<uint32_t> generation_{0};
     std::atomic<bool> stop_{false};
     std::atomic<bool> open_{false};  // the pass of generation_ still takes helpers
     std::atomic<int> inside_{0};     // helpers within a pass
@@ -179,16 +195,15 @@ private:
     uint32_t* depthStore_ = nullptr;
     int bandCount_ = 0, bandHeight_ = 1;
     alignas(64) bool passOpen_ = false;
-    size_t queued_ = 0;        // polygons this pass
-    int splitEntries_ = 0;     // list entries queued in pieces this pass
+    size_t queued_ = 0;        // list entries and polygons this pass
     size_t lastQueued_ = 0;    // in the last pass that woke the workers
     int filling_ = 0;          // the run the caller fills
-    int polysPerChunk_ = 8;
+    int runEntries_ = 8;       // a full run's entries, from the last pass
     alignas(64) std::atomic<int> published_{0};  // runs complete; final once sealed_
     std::atomic<bool> sealed_{false};
     std::atomic<bool> clear_{false};
-    // Bumped at every publication and at the seal, for workers asleep
-    // within a pass.
+    // Bumped at every publication, run set up, slice binned and at the
+    // seal, for threads asleep within a pass.
     alignas(64) std::atomic<uint32_t> signal_{0};
     alignas(64) std::atomic<int> sleepers_{0};
     alignas(64) std::atomic<int> nextChunk_{0};

@@ -34,7 +34,7 @@ void SoftRender::DrawPolyList(PolyList* list) {
         // The band workers walk the list themselves: following its chain is
         // most of what the caller would spend on it.
         const SoftProjection view{viewportWidth, viewportHeight, yScale};
-        bands_->QueueList(*target_, list->first.get(), viewMatrix, view);
+        bands_->QueueList(*target_, list->first.get(), list->count, viewMatrix, view);
         return;
     }
     DrawEachPoly(list, listEntriesDrawn);

@@ -146,7 +146,7 @@ TEST(CommandLine, StartViewTakesTheStillsNumbers) {
     };
     const std::string pos = "option --pos wants X,Y,Z in whole map units";
     const std::string angles = "option --angles wants PITCH,YAW,ROLL in degrees";
-    const std::string noMap = "options --pos and --angles need a level to start in (--map)";
+    const std::string noMap = "options --pos and --angles need a level to start in (--map or MAP)";
     const std::vector<Case> cases = {
         {{"--map", "m", "--pos", "1,2"}, pos},
         {{"--map", "m", "--pos", "1,2,3,4"}, pos},
@@ -160,6 +160,7 @@ TEST(CommandLine, StartViewTakesTheStillsNumbers) {
         {{"--angles", "1,2,3", "-g"}, noMap},
         {{"--map", "m", "--pos"}, "option --pos needs an argument"},
         {{"--map", "m", "--pos", "-100000000,100000000,0"}, ""},
+        {{"--pos", "1,2,3", "levels/mine.map"}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.error) << c.args.back();
 }

@@ -299,7 +299,12 @@ bool DxDevice::MakeBuffers(Buffers& b) {
     glGenBuffers(1, &b.ibo);
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    SetAttributes(b.vbo, b.texVbo);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void DxDevice::SetAttributes(uint32_t vbo, uint32_t texVbo) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const GLsizei stride = sizeof(DxVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, x)));
@@ -311,7 +316,7 @@ bool DxDevice::MakeBuffers(Buffers& b) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, u)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, u2)));
-    glBindBuffer(GL_ARRAY_BUFFER, b.texVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, texVbo);
     const GLsizei texStride = sizeof(VertexTextures);
     glEnableVertexAttribArray(4);
     glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, texStride, reinterpret_cast<void*>(offsetof(VertexTextures, rect)));
@@ -320,7 +325,87 @@ bool DxDevice::MakeBuffers(Buffers& b) {
                            reinterpret_cast<void*>(offsetof(VertexTextures, rect) + 4 * sizeof(uint16_t)));
     glEnableVertexAttribArray(6);
     glVertexAttribIPointer(6, 2, GL_UNSIGNED_BYTE, texStride, reinterpret_cast<void*>(offsetof(VertexTextures, levels)));
-    return glGetError() == GL_NO_ERROR;
+}
+
+int DxDevice::CreateStaticBuffer(int capacity) {
+    if (capacity <= 0) return -1;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    auto b = std::make_unique<StaticBuffer>();
+    b->vertices.resize(size_t(capacity));
+    b->textures.resize(size_t(capacity));
+    glGenVertexArrays(1, &b->vao);
+    glGenBuffers(1, &b->vbo);
+    glGenBuffers(1, &b->texVbo);
+    glBindVertexArray(b->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->vertices.size() * sizeof(DxVertex)), nullptr, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, b->texVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->textures.size() * sizeof(VertexTextures)), nullptr, GL_STATIC_DRAW);
+    SetAttributes(b->vbo, b->texVbo);
+    glBindVertexArray(0);
+    const bool made = glGetError() == GL_NO_ERROR;
+    // The slot of a released buffer is taken again.
+    size_t slot = 0;
+    while (slot < statics_.size() && statics_[slot]) ++slot;
+    if (slot == statics_.size()) statics_.emplace_back();
+    statics_[slot] = std::move(b);
+    if (!made) {
+        ReleaseStaticBuffer(int(slot));
+        return -1;
+    }
+    return int(slot);
+}
+
+void DxDevice::ReleaseStaticBuffer(int buffer) {
+    if (buffer < 0 || size_t(buffer) >= statics_.size() || !statics_[size_t(buffer)]) return;
+    for (const Record& r : records_)
+        if (r.source == buffer) {
+            Flush();
+            break;
+        }
+    StaticBuffer& b = *statics_[size_t(buffer)];
+    if (b.vao) glDeleteVertexArrays(1, &b.vao);
+    const GLuint names[2] = {b.vbo, b.texVbo};
+    glDeleteBuffers(2, names);
+    statics_[size_t(buffer)].reset();
+    appliedValid_ = false;
+}
+
+DxVertex* DxDevice::StaticVertices(int buffer) {
+    if (buffer < 0 || size_t(buffer) >= statics_.size() || !statics_[size_t(buffer)]) return nullptr;
+    return statics_[size_t(buffer)]->vertices.data();
+}
+
+void DxDevice::MarkDirty(StaticBuffer& b, int first, int end) {
+    if (b.dirtyFirst == b.dirtyEnd) {
+        b.dirtyFirst = first, b.dirtyEnd = end;
+    } else {
+        b.dirtyFirst = std::min(b.dirtyFirst, first);
+        b.dirtyEnd = std::max(b.dirtyEnd, end);
+    }
+}
+
+void DxDevice::StaticWritten(int buffer, int first, int count) {
+    if (!StaticVertices(buffer)) return;
+    StaticBuffer& b = *statics_[size_t(buffer)];
+    const int size = int(b.vertices.size());
+    first = std::clamp(first, 0, size);
+    const int end = std::clamp(first + std::max(count, 0), first, size);
+    if (end > first) MarkDirty(b, first, end);
+}
+
+void DxDevice::UploadStatic(StaticBuffer& b) {
+    if (b.dirtyFirst == b.dirtyEnd) return;
+    const size_t first = size_t(b.dirtyFirst), count = size_t(b.dirtyEnd - b.dirtyFirst);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(DxVertex)), GLsizeiptr(count * sizeof(DxVertex)),
+                    b.vertices.data() + first);
+    glBindBuffer(GL_ARRAY_BUFFER, b.texVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(VertexTextures)),
+                    GLsizeiptr(count * sizeof(VertexTextures)), b.textures.data() + first);
+    staticVerticesSent_ += count;
+    b.dirtyFirst = b.dirtyEnd = 0;
 }
 
 namespace {
@@ -343,6 +428,8 @@ DxDevice::~DxDevice() {
         const GLuint names[3] = {b.vbo, b.texVbo, b.ibo};
         glDeleteBuffers(3, names);
     }
+    Discard();
+    for (size_t i = 0; i < statics_.size(); ++i) ReleaseStaticBuffer(int(i));
 }
 
 DxDevice::VertexTextures DxDevice::TexturesNow() const {
@@ -359,40 +446,79 @@ DxDevice::VertexTextures DxDevice::TexturesNow() const {
     return t;
 }
 
-void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre,
-                     const DxVertex* previous) {
-    if (count <= 0 || OutsideView(vertices, count, centre, previous)) return;
-    if (dropUncovered && state_.fillMode == 3 && CoversNoPixelCentre(vertices, count, centre, previous)) return;
+bool DxDevice::Admit(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous,
+                     int source) {
+    if (count <= 0 || OutsideView(vertices, count, centre, previous)) return false;
+    if (dropUncovered && state_.fillMode == 3 && CoversNoPixelCentre(vertices, count, centre, previous)) return false;
     // Blending by source alpha with full alpha gives the source: such
     // primitives are drawn without it, which is faster and the same.
     const bool opaque = Opaque(vertices, count) && (!centre || Opaque(centre, 1)) && (!previous || Opaque(previous, 1));
     const Pages pages = PagesNow();
-    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque || records_.back().pages != pages) {
+    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque || records_.back().pages != pages ||
+        records_.back().source != source) {
         if (stateDirty_ || snapshots_.empty()) snapshots_.push_back(state_);
-        records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0, opaque, pages});
+        records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0, opaque, pages, source});
         stateDirty_ = false;
     }
+    return true;
+}
+
+namespace {
+// A fan's triangles round its centre, or a list's in threes, as indices.
+void PushIndices(std::vector<uint32_t>& indices, int type, uint32_t centre, uint32_t first, uint32_t end) {
+    if (type == DxTriangleFan) {
+        for (uint32_t i = first; i + 1 < end; ++i) {
+            indices.push_back(centre);
+            indices.push_back(i);
+            indices.push_back(i + 1);
+        }
+    } else if (type == DxTriangleList) {
+        for (uint32_t i = first; i + 2 < end; i += 3)
+            for (uint32_t k = 0; k < 3; ++k) indices.push_back(i + k);
+    }
+}
+}  // namespace
+
+void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre,
+                     const DxVertex* previous) {
+    if (!Admit(vertices, count, centre, previous, -1)) return;
+    queuedVertices_ += size_t(count);
     const uint32_t base = uint32_t(vertices_.size());
     size_t before = indices_.size();
     if (type == DxTriangleFan) {
         // The fan's centre first, then its rim (with the previous piece's
         // last vertex when it continues one).
-        uint32_t rim = base + 1;
         vertices_.push_back(centre ? *centre : vertices[0]);
         if (centre && previous) vertices_.push_back(*previous);
         vertices_.insert(vertices_.end(), vertices + (centre ? 0 : 1), vertices + count);
-        const uint32_t end = uint32_t(vertices_.size());
-        for (uint32_t i = rim; i + 1 < end; ++i) {
-            indices_.push_back(base);
-            indices_.push_back(i);
-            indices_.push_back(i + 1);
-        }
+        PushIndices(indices_, type, base, base + 1, uint32_t(vertices_.size()));
     } else if (type == DxTriangleList) {
         vertices_.insert(vertices_.end(), vertices, vertices + count);
-        for (int i = 0; i + 2 < count; i += 3)
-            for (int k = 0; k < 3; ++k) indices_.push_back(base + uint32_t(i + k));
+        PushIndices(indices_, type, base, base, uint32_t(vertices_.size()));
     }
     vertexTextures_.resize(vertices_.size(), TexturesNow());
+    records_.back().indexCount += uint32_t(indices_.size() - before);
+}
+
+void DxDevice::QueueStatic(int buffer, int type, int first, int count) {
+    DxVertex* all = StaticVertices(buffer);
+    StaticBuffer* b = all ? statics_[size_t(buffer)].get() : nullptr;
+    if (!b || first < 0 || count <= 0 || size_t(first) + size_t(count) > b->vertices.size()) return;
+    if (!Admit(all + first, count, nullptr, nullptr, buffer)) return;
+    queuedVertices_ += size_t(count);
+    // The stages' textures go with the vertices; the buffer's copy changes
+    // only when they do.
+    const VertexTextures t = TexturesNow();
+    int changedFirst = -1, changedEnd = -1;
+    for (int i = first; i < first + count; ++i)
+        if (std::memcmp(&b->textures[size_t(i)], &t, sizeof t) != 0) {
+            b->textures[size_t(i)] = t;
+            if (changedFirst < 0) changedFirst = i;
+            changedEnd = i + 1;
+        }
+    if (changedFirst >= 0) MarkDirty(*b, changedFirst, changedEnd);
+    const size_t before = indices_.size();
+    PushIndices(indices_, type, uint32_t(first), uint32_t(first + (type == DxTriangleFan)), uint32_t(first + count));
     records_.back().indexCount += uint32_t(indices_.size() - before);
 }
 
@@ -521,6 +647,7 @@ void DxDevice::Discard() {
     vertices_.clear();
     vertexTextures_.clear();
     indices_.clear();
+    queuedVertices_ = 0;
     stateDirty_ = true;
 }
 
@@ -530,18 +657,39 @@ void DxDevice::Flush() {
     Buffers& b = buffers_[nextBuffers_];
     nextBuffers_ = (nextBuffers_ + 1) % kBufferSets;
     glBindVertexArray(b.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    Fill(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(DxVertex), b.capacity[0]);
-    glBindBuffer(GL_ARRAY_BUFFER, b.texVbo);
-    Fill(GL_ARRAY_BUFFER, vertexTextures_.data(), vertexTextures_.size() * sizeof(VertexTextures), b.capacity[1]);
+    if (!vertices_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        Fill(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(DxVertex), b.capacity[0]);
+        glBindBuffer(GL_ARRAY_BUFFER, b.texVbo);
+        Fill(GL_ARRAY_BUFFER, vertexTextures_.data(), vertexTextures_.size() * sizeof(VertexTextures), b.capacity[1]);
+        streamVerticesSent_ += vertices_.size();
+    }
     Fill(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(uint32_t), b.capacity[2]);
+    for (auto& s : statics_)
+        if (s) UploadStatic(*s);
+    int bound = -1;
     for (const Record& r : records_) {
         if (r.indexCount == 0) continue;
+        if (r.source != bound) {
+            // A static buffer's vertex array takes this scene's indices.
+            if (r.source < 0) {
+                glBindVertexArray(b.vao);
+            } else {
+                StaticBuffer& s = *statics_[size_t(r.source)];
+                glBindVertexArray(s.vao);
+                if (s.elements != b.ibo) {
+                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+                    s.elements = b.ibo;
+                }
+            }
+            bound = r.source;
+        }
         Apply(snapshots_[r.state], r.opaque, r.pages);
         glDrawElements(GL_TRIANGLES, GLsizei(r.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(r.firstIndex) * sizeof(uint32_t)));
         ++drawCalls_;
     }
+    glBindVertexArray(b.vao);
     Discard();
 }
 

@@ -69,6 +69,25 @@ public:
 
     // Queues one primitive piece (triangle list or fan) with the current state.
     void Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
+
+    // Static vertex buffers: vertices written once on the processor and kept
+    // on the GPU from scene to scene, so that drawing them again sends only
+    // their indices. Made with room for capacity vertices (-1 when the GL
+    // refuses one); a released buffer's draws still queued are drawn first.
+    int CreateStaticBuffer(int capacity);
+    void ReleaseStaticBuffer(int buffer);
+    // The buffer's vertices on the processor (null for no such buffer), and
+    // the range written there since (it reaches the GPU at the next Flush).
+    DxVertex* StaticVertices(int buffer);
+    void StaticWritten(int buffer, int first, int count);
+    // Queues count vertices of a static buffer from first as one triangle
+    // fan or list (fewer vertices than the vertex limit) with the current
+    // state: the same pixels as Queue with those vertices.
+    void QueueStatic(int buffer, int type, int first, int count);
+    // Vertices that went to the GPU so far: in scenes' streams, and in
+    // static buffers' written ranges.
+    size_t StreamVerticesSent() const { return streamVerticesSent_; }
+    size_t StaticVerticesSent() const { return staticVerticesSent_; }
     // Draws everything queued, in order.
     void Flush();
     // Forgets what is queued (the device is going).
@@ -76,7 +95,8 @@ public:
     // GL state the device set may have been changed by someone else.
     void Forget() { appliedValid_ = false; }
     int DrawCalls() const { return drawCalls_; }
-    size_t QueuedVertices() const { return vertices_.size(); }
+    // Vertices of the primitives queued (from the stream and static buffers).
+    size_t QueuedVertices() const { return queuedVertices_; }
     // Primitives so small that they cover no pixel centre are not sent to
     // the GPU, which would draw nothing for them (on by default; off only to
     // compare the frames).
@@ -99,7 +119,11 @@ private:
         uint32_t firstIndex, indexCount;
         bool opaque;  // blending by source alpha leaves these pixels as drawn
         Pages pages;
+        int source;   // the static buffer its vertices are in (-1: the scene's stream)
     };
+    // Starts or extends the record a primitive's indices go to; false when
+    // the primitive draws no pixel.
+    bool Admit(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous, int source);
     Pages PagesNow() const;
     // Whether every pixel of the primitive comes out with full alpha under
     // the current state.
@@ -142,6 +166,22 @@ private:
     bool MakeBuffers(Buffers& b);
     Buffers buffers_[kBufferSets];
     int nextBuffers_ = 0;
+    // A static buffer: its vertices and texture places on the processor and
+    // the GPU, the range written since the last upload.
+    struct StaticBuffer {
+        uint32_t vao = 0, vbo = 0, texVbo = 0;
+        std::vector<DxVertex> vertices;
+        std::vector<VertexTextures> textures;
+        int dirtyFirst = 0, dirtyEnd = 0;
+        uint32_t elements = 0;  // the index buffer bound to its vertex array
+    };
+    // Binds a vertex array's attributes to its vertex and texture buffers.
+    static void SetAttributes(uint32_t vbo, uint32_t texVbo);
+    void MarkDirty(StaticBuffer& b, int first, int end);
+    void UploadStatic(StaticBuffer& b);
+    std::vector<std::unique_ptr<StaticBuffer>> statics_;
+    size_t streamVerticesSent_ = 0, staticVerticesSent_ = 0;
+    size_t queuedVertices_ = 0;
     std::unordered_map<uint64_t, Program> programs_;
     const Program* appliedProgram_ = nullptr;
     DxPipelineState state_;

@@ -1,0 +1,51 @@
+// The map's polygons in the device's vertex buffers: each polygon drawn
+// from a list gets a place of its own the first time it is drawn, and is
+// drawn from there while its vertices stay as they were, so that a frame
+// sends the GPU only the polygons' indices. A polygon whose vertices differ
+// from its copy (a flickering light, a marked sector) is drawn from its own
+// vertices; one that keeps its new vertices for a few frames has its copy
+// written again. The places go when the map does (Forget), or when the
+// buffers hold far more than the polygons still drawn need.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "map/Poly.h"
+
+class CDirect3D;
+class CVertexBuffer;
+
+class D3DStaticPolys {
+public:
+    static constexpr int kBufferVertices = 65536;  // vertices per vertex buffer
+    static constexpr int kRewriteAfter = 4;        // frames of changed vertices before the copy follows
+    static constexpr int kMaxBuffers = 64;         // the buffers at most (128 MB of vertices)
+
+    explicit D3DStaticPolys(CDirect3D* device);
+    ~D3DStaticPolys();
+
+    // Where the polygon's vertices are to be drawn from: true with its
+    // buffer and first vertex, false when it is drawn from its own vertices
+    // this time.
+    bool Place(const Poly& poly, CVertexBuffer** buffer, int* first);
+    // Every place is given up (the map went).
+    void Forget();
+    // Vertex buffers in use.
+    int Buffers() const { return int(buffers_.size()); }
+
+private:
+    struct Entry {
+        int buffer, first, count;
+        int changedFrames;  // frames in a row its vertices differed from the copy
+    };
+    bool Allocate(int count, Entry* entry);
+    void Write(const Poly& poly, const Entry& entry);
+
+    CDirect3D* device_;
+    std::unordered_map<const Poly*, Entry> entries_;
+    std::vector<std::unique_ptr<CVertexBuffer>> buffers_;
+    int used_ = 0;  // vertices taken in the last buffer
+};

@@ -20,18 +20,14 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 texCoord0;
 layout(location = 3) in vec2 texCoord1;
-layout(location = 4) in uvec4 rectIn0;
-layout(location = 5) in uvec4 rectIn1;
-layout(location = 6) in uvec2 levelsIn;
+layout(location = 4) in uvec2 layersIn;
 uniform mat4 view;
 uniform mat4 projection;
 out vec4 diffuse;
 out vec2 coord0;
 out vec2 coord1;
-// Each stage's texture place, packed: x | y << 16, width | height << 16,
-// level count (fewer values for the rasteriser to carry per triangle).
-flat out uvec3 place0;
-flat out uvec3 place1;
+// Each stage's texture layer on its heap page.
+flat out vec2 layers;
 void main() {
     vec4 clip = projection * (view * vec4(position, 1.0));
     // Depth 0 lies at clip z = 0 (the near plane z = 1), as the device's
@@ -41,8 +37,7 @@ void main() {
     diffuse = colour;
     coord0 = texCoord0;
     coord1 = texCoord1;
-    place0 = uvec3(rectIn0.x | rectIn0.y << 16, rectIn0.z | rectIn0.w << 16, levelsIn.x);
-    place1 = uvec3(rectIn1.x | rectIn1.y << 16, rectIn1.z | rectIn1.w << 16, levelsIn.y);
+    layers = vec2(layersIn);
 }
 )";
 
@@ -50,94 +45,17 @@ void main() {
 // disabled stage ends the chain. Argument 1 is the stage's texel, argument 2
 // what the stages before made (the vertex colour at the first stage). The
 // configuration comes in as constants (StageConstants), so that the compiler
-// drops every path it does not take.
-//
-// Sampling as a texture unit does it: the level of detail from the screen
-// derivatives of the texel position, the level (nearest, or two levels
-// blended) clamped to the texture's levels, nearest or bilinear filtering
-// with wrapped, mirrored or clamped texel addresses.
+// drops every path it does not take. The texels come from the GPU's sampler,
+// set to each stage's filters and address mode.
 const char* kFragmentShader = R"(
 in vec4 diffuse;
 in vec2 coord0;
 in vec2 coord1;
-flat in uvec3 place0;
-flat in uvec3 place1;
+flat in vec2 layers;
 // The heap pages of the two stages' textures.
-uniform sampler2D heap0;
-uniform sampler2D heap1;
+uniform sampler2DArray heap0;
+uniform sampler2DArray heap1;
 out vec4 fragColour;
-
-ivec2 LevelSize(ivec4 r, int l) { return max(ivec2(1), r.zw >> l); }
-
-ivec4 Rect(uvec3 place) { return ivec4(uvec4(place.x & 0xFFFFu, place.x >> 16, place.y & 0xFFFFu, place.y >> 16)); }
-
-// Levels 1 and 2 lie side by side below level 0, each in a border one texel
-// wide that repeats the opposite edges.
-ivec2 LevelOrigin(ivec4 r, int l) {
-    return r.xy + 1 + ivec2(l >= 2 ? max(1, r.z >> 1) + 2 : 0, l >= 1 ? r.w + 2 : 0);
-}
-
-// Texel addresses: wrapped ones come from the coordinate's fraction, so a
-// neighbour lies at most one texel outside.
-int Address(int i, int n, int mode) {
-    if (mode == 3) return clamp(i, 0, n - 1);
-    if (mode == 2) {
-        int p = 2 * n;
-        int m = i - p * int(floor(float(i) / float(p)));
-        return m >= n ? p - 1 - m : m;
-    }
-    int w = i < 0 ? i + n : i;
-    return w >= n ? w - n : w;
-}
-
-ivec2 Address(ivec2 i, ivec2 n, int mode) { return ivec2(Address(i.x, n.x, mode), Address(i.y, n.y, mode)); }
-
-vec4 Filtered(sampler2D heap, ivec4 r, int l, vec2 uv, int mode, int filtering) {
-    ivec2 size = LevelSize(r, l);
-    ivec2 origin = LevelOrigin(r, l);
-    vec2 p = (mode == 1 ? fract(uv) : uv) * vec2(size);
-    if (filtering != 2) return texelFetch(heap, origin + Address(ivec2(floor(p)), size, mode), 0);
-    // Bilinear: wrapped coordinates reach at most into the border, clamped
-    // ones stop half a texel inside the edge, so the heap's own filter gives
-    // what the address mode asks for.
-    if (mode == 1) return texture(heap, (vec2(origin) + p) / vec2(textureSize(heap, 0)));
-    if (mode == 3) return texture(heap, (vec2(origin) + clamp(p, vec2(0.5), vec2(size) - 0.5)) / vec2(textureSize(heap, 0)));
-    p -= 0.5;
-    vec2 b = floor(p);
-    vec2 f = p - b;
-    ivec2 i0 = Address(ivec2(b), size, mode);
-    ivec2 i1 = Address(ivec2(b) + 1, size, mode);
-    vec4 t00 = texelFetch(heap, origin + i0, 0);
-    vec4 t10 = texelFetch(heap, origin + ivec2(i1.x, i0.y), 0);
-    vec4 t01 = texelFetch(heap, origin + ivec2(i0.x, i1.y), 0);
-    vec4 t11 = texelFetch(heap, origin + i1, 0);
-    return mix(mix(t00, t10, f.x), mix(t01, t11, f.x), f.y);
-}
-
-// Sampling as a texture unit does it: the level of detail from the screen
-// derivatives of the texel position, the nearest level or two levels
-// blended, clamped to the texture's levels.
-vec4 Sample(sampler2D heap, ivec4 r, int levelCount, vec2 uv, int mode, int magFilter, int minFilter, int mipFilter) {
-    // Far-off coordinates keep their fraction well within float precision.
-    uv = clamp(uv, -32768.0, 32768.0);
-    vec2 p = uv * vec2(LevelSize(r, 0));
-    vec2 dx = dFdx(p), dy = dFdy(p);
-    float lambda = 0.5 * log2(max(dot(dx, dx), dot(dy, dy)));
-    bool minified = lambda > 0.0;
-    int last = max(levelCount - 1, 0);
-    if (magFilter != minFilter) {
-        if (!minified) return Filtered(heap, r, 0, uv, mode, magFilter);
-    }
-    if (mipFilter == 1) return Filtered(heap, r, 0, uv, mode, minFilter);
-    if (mipFilter == 2) {
-        int l = !minified || lambda <= 0.5 ? 0 : min(int(ceil(lambda + 0.5)) - 1, last);
-        return Filtered(heap, r, l, uv, mode, minFilter);
-    }
-    float d = minified ? lambda : 0.0;
-    int l0 = min(int(floor(d)), last);
-    int l1 = min(l0 + 1, last);
-    return mix(Filtered(heap, r, l0, uv, mode, minFilter), Filtered(heap, r, l1, uv, mode, minFilter), fract(d));
-}
 
 // A channel of 0x80 is one: multiplying and doubling leaves a texel under a
 // normal-brightness colour as it is.
@@ -159,13 +77,13 @@ void main() {
 #if COLOR_OP0 != 1
     vec4 texel0 = vec4(1.0);
 #if HAS_TEXTURE0
-    texel0 = Sample(heap0, Rect(place0), int(place0.z), TEXCOORD0 == 0 ? coord0 : coord1, ADDRESS0, MAG0, MIN0, MIP0);
+    texel0 = texture(heap0, vec3(TEXCOORD0 == 0 ? coord0 : coord1, layers.x));
 #endif
     current = Stage(COLOR_OP0, ALPHA_OP0, texel0, current);
 #if COLOR_OP1 != 1
     vec4 texel1 = vec4(1.0);
 #if HAS_TEXTURE1
-    texel1 = Sample(heap1, Rect(place1), int(place1.z), TEXCOORD1 == 0 ? coord0 : coord1, ADDRESS1, MAG1, MIN1, MIP1);
+    texel1 = texture(heap1, vec3(TEXCOORD1 == 0 ? coord0 : coord1, layers.y));
 #endif
     current = Stage(COLOR_OP1, ALPHA_OP1, texel1, current);
 #endif
@@ -180,26 +98,28 @@ std::string StageConstants(const DxStageState stage[2]) {
     for (int i = 0; i < 2; ++i) {
         const DxStageState& s = stage[i];
         std::snprintf(line, sizeof line,
-                      "#define COLOR_OP%d %d\n#define ALPHA_OP%d %d\n#define TEXCOORD%d %d\n#define HAS_TEXTURE%d %d\n"
-                      "#define ADDRESS%d %d\n#define MAG%d %d\n#define MIN%d %d\n#define MIP%d %d\n",
-                      i, s.colorOp, i, s.alphaOp, i, s.texCoordIndex != 0, i, s.texture != nullptr, i, s.address, i,
-                      s.magFilter, i, s.minFilter, i, s.mipFilter);
+                      "#define COLOR_OP%d %d\n#define ALPHA_OP%d %d\n#define TEXCOORD%d %d\n#define HAS_TEXTURE%d %d\n",
+                      i, s.colorOp, i, s.alphaOp, i, s.texCoordIndex != 0, i, s.texture != nullptr);
         text += line;
     }
     return text;
 }
 
-// What selects a program: the stage operations, coordinate sets, sampler
-// modes and whether a texture is bound.
+// What selects a program: the stage operations, coordinate sets and
+// whether a texture is bound.
 uint64_t ProgramKey(const DxStageState stage[2]) {
     uint64_t key = 0;
     for (int i = 0; i < 2; ++i) {
         const DxStageState& s = stage[i];
-        const int fields[8] = {s.colorOp, s.alphaOp, s.texCoordIndex != 0, s.texture != nullptr,
-                               s.address, s.magFilter, s.minFilter, s.mipFilter};
+        const int fields[4] = {s.colorOp, s.alphaOp, s.texCoordIndex != 0, s.texture != nullptr};
         for (int f : fields) key = key << 4 | uint64_t(f & 15);
     }
     return key;
+}
+
+// A stage's sampler settings as one key.
+int SamplerKey(const DxStageState& s) {
+    return (s.address & 3) | (s.magFilter & 3) << 2 | (s.minFilter & 3) << 4 | (s.mipFilter & 3) << 6;
 }
 
 uint32_t Compile(GLenum kind, const char* source, const char* prefix = "") {
@@ -317,14 +237,9 @@ void DxDevice::SetAttributes(uint32_t vbo, uint32_t texVbo) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, u2)));
     glBindBuffer(GL_ARRAY_BUFFER, texVbo);
-    const GLsizei texStride = sizeof(VertexTextures);
     glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, texStride, reinterpret_cast<void*>(offsetof(VertexTextures, rect)));
-    glEnableVertexAttribArray(5);
-    glVertexAttribIPointer(5, 4, GL_UNSIGNED_SHORT, texStride,
-                           reinterpret_cast<void*>(offsetof(VertexTextures, rect) + 4 * sizeof(uint16_t)));
-    glEnableVertexAttribArray(6);
-    glVertexAttribIPointer(6, 2, GL_UNSIGNED_BYTE, texStride, reinterpret_cast<void*>(offsetof(VertexTextures, levels)));
+    glVertexAttribIPointer(4, 2, GL_UNSIGNED_SHORT, sizeof(VertexTextures),
+                           reinterpret_cast<void*>(offsetof(VertexTextures, layer)));
 }
 
 int DxDevice::CreateStaticBuffer(int capacity) {
@@ -420,9 +335,29 @@ void Fill(GLenum target, const void* data, size_t bytes, size_t& capacity) {
 }
 }  // namespace
 
+uint32_t DxDevice::SamplerFor(const DxStageState& stage) {
+    uint32_t& name = samplers_[SamplerKey(stage)];
+    if (name) return name;
+    glGenSamplers(1, &name);
+    const GLint wrap = stage.address == DxAddressClamp    ? GL_CLAMP_TO_EDGE
+                       : stage.address == DxAddressMirror ? GL_MIRRORED_REPEAT
+                                                          : GL_REPEAT;
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_T, wrap);
+    const bool linearMin = stage.minFilter == DxFilterLinear;
+    const GLint minFilter = stage.mipFilter == DxMipPoint  ? (linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+                            : stage.mipFilter == DxMipLinear ? (linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR)
+                                                             : (linearMin ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, stage.magFilter == DxFilterLinear ? GL_LINEAR : GL_NEAREST);
+    return name;
+}
+
 DxDevice::~DxDevice() {
     for (auto& [key, p] : programs_)
         if (p.name) glDeleteProgram(p.name);
+    for (auto& [key, name] : samplers_)
+        if (name) glDeleteSamplers(1, &name);
     for (Buffers& b : buffers_) {
         if (b.vao) glDeleteVertexArrays(1, &b.vao);
         const GLuint names[3] = {b.vbo, b.texVbo, b.ibo};
@@ -436,12 +371,7 @@ DxDevice::VertexTextures DxDevice::TexturesNow() const {
     VertexTextures t{};
     for (int s = 0; s < 2; ++s) {
         const DxTextureSurface* surface = state_.stage[s].texture;
-        if (!surface) continue;
-        t.rect[s][0] = uint16_t(surface->heapX);
-        t.rect[s][1] = uint16_t(surface->heapY);
-        t.rect[s][2] = uint16_t(surface->width);
-        t.rect[s][3] = uint16_t(surface->height);
-        t.levels[s] = uint8_t(surface->levels.size());
+        if (surface) t.layer[s] = uint16_t(surface->heapLayer);
     }
     return t;
 }
@@ -690,6 +620,10 @@ void DxDevice::Flush() {
         ++drawCalls_;
     }
     glBindVertexArray(b.vao);
+    // Other GL code (text, presentation) samples with its textures' own
+    // settings.
+    for (GLuint unit = 0; unit < 2; ++unit) glBindSampler(unit, 0);
+    appliedSamplers_[0] = appliedSamplers_[1] = 0;
     Discard();
 }
 
@@ -731,11 +665,17 @@ void DxDevice::Apply(const DxPipelineState& state, bool opaque, const Pages& pag
         appliedGeneration_ = heap_->Generation();
     }
     for (int unit = 0; unit < 2; ++unit) {
-        if (pages[unit] < 0 || pages[unit] == appliedPages_[unit]) continue;
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, heap_->Name(pages[unit]));
-        glBindSampler(unit, 0);
-        appliedPages_[unit] = pages[unit];
+        if (pages[unit] < 0) continue;
+        if (pages[unit] != appliedPages_[unit]) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, heap_->Name(pages[unit]));
+            appliedPages_[unit] = pages[unit];
+        }
+        const uint32_t sampler = SamplerFor(s.stage[unit]);
+        if (sampler != appliedSamplers_[unit]) {
+            glBindSampler(GLuint(unit), sampler);
+            appliedSamplers_[unit] = sampler;
+        }
     }
     applied_ = s;
     appliedValid_ = true;

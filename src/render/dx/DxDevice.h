@@ -1,13 +1,13 @@
 // The 3D device behind CDirect3D: one small shader pair in place of the
 // fixed-function pipeline, specialised per render-state configuration, with
-// the transforms as uniforms. The texture stages sample and filter from the
-// texture heap in the shader, each primitive's textures given with its
-// vertices, so that, like a driver, the device can keep a scene's vertices
-// in one buffer and hand consecutive primitives to the GPU as one draw as
-// long as no other state changes between them and their textures lie on
-// the same heap pages. The pixels stay those of one draw per primitive: the
-// primitives keep their order and every one is textured and filtered
-// exactly as it would be on its own.
+// the transforms as uniforms. The texture stages sample from the texture
+// heap's array pages through the GPU's samplers, each primitive's texture
+// layers given with its vertices, so that, like a driver, the device can
+// keep a scene's vertices in one buffer and hand consecutive primitives to
+// the GPU as one draw as long as no other state changes between them and
+// their textures lie on the same heap pages. The pixels stay those of one
+// draw per primitive: the primitives keep their order and every one is
+// textured and filtered exactly as it would be on its own.
 #pragma once
 
 #include <array>
@@ -105,12 +105,10 @@ public:
     int UncoveredDropped() const { return uncoveredDropped_; }
 
 private:
-    // Where a vertex's stage textures are: each stage's level-0 rectangle
-    // in the heap and its level count.
+    // Where a vertex's stage textures are: each stage's layer on its heap
+    // page.
     struct VertexTextures {
-        uint16_t rect[2][4];
-        uint8_t levels[2];
-        uint8_t pad[2];
+        uint16_t layer[2];
     };
     // The heap page each stage samples from (-1: the stage samples none).
     typedef std::array<int16_t, 2> Pages;
@@ -153,6 +151,10 @@ private:
     // The program of a configuration, compiled at its first use.
     const Program* ProgramFor(const DxPipelineState& s);
     VertexTextures TexturesNow() const;
+    // The sampler object of a stage's filters and address mode.
+    uint32_t SamplerFor(const DxStageState& stage);
+    std::unordered_map<int, uint32_t> samplers_;
+    uint32_t appliedSamplers_[2] = {0, 0};
 
     int targetHeight_ = 0;
     DxTextureHeap* heap_ = nullptr;

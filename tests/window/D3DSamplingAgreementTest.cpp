@@ -19,6 +19,7 @@
 #include "render/Render.h"
 #include "render/RenderFactory.h"
 #include "support/DemoRenderFixture.h"
+#include "support/FrameCompare.h"
 #include "support/MapFixtures.h"
 
 namespace {
@@ -52,16 +53,6 @@ std::map<std::string, std::vector<uint8_t>> Frames(int driver) {
     return frames;
 }
 
-double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    size_t differing = 0;
-    for (size_t p = 0; p + 2 < a.size() && p + 2 < b.size(); p += 3) {
-        bool differs = false;
-        for (int c = 0; c < 3; ++c) differs |= std::abs(int(a[p + c]) - int(b[p + c])) > kChannelTolerance;
-        differing += differs;
-    }
-    return double(differing) / double(a.size() / 3);
-}
-
 TEST(D3DSampling, FramesAgreeWithOpenGLPixelByPixel) {
     const auto gl = Frames(kDriverOpenGL);
     const auto device = Frames(kDriverDirect3D);
@@ -75,7 +66,7 @@ TEST(D3DSampling, FramesAgreeWithOpenGLPixelByPixel) {
             WritePng(std::string(dir) + "/sampling-gl-" + view + ".png", kW, kH, 3, reference.data());
             WritePng(std::string(dir) + "/sampling-d3d-" + view + ".png", kW, kH, 3, frame.data());
         }
-        const double share = DifferingShare(reference, frame);
+        const double share = DifferingShare(reference, frame, kChannelTolerance);
         std::printf("%-16s %.3f %% of pixels differ by more than %d\n", view.c_str(), 100 * share, kChannelTolerance);
         EXPECT_LT(share, kMostDiffering);
     }

@@ -114,4 +114,25 @@ TEST_F(D3DStaticBuffers, ChangedColoursAndAMapInTheLastOnesPlaceShow) {
     EXPECT_TRUE(Frame(*map, true) == next);
 }
 
+// The buffers of a large map go when a small one is drawn in its place:
+// the small one needs one buffer.
+TEST_F(D3DStaticBuffers, BuffersGoWithTheMapTheyHold) {
+    std::vector<std::pair<std::string, KitMap>> maps = DemoAndBenchMaps();
+    auto byName = [&](const std::string& name) {
+        for (auto& [n, kit] : maps)
+            if (n == name) return WriteMap(kit);
+        ADD_FAILURE() << "no " << name;
+        return std::vector<uint8_t>{};
+    };
+    std::vector<uint8_t> large = byName("stress.map"), small = byName("e1l1.map");
+    std::optional<Map> map;
+    map.emplace(large.data(), large.size(), "stress.map", fixture.art.get());
+    fixture.Capture([&] { d3d->DrawScene(&*map, -1); });  // every sector
+    EXPECT_GT(d3d->StaticVertexBuffers(), 3);
+    map.reset();
+    map.emplace(small.data(), small.size(), "e1l1.map", fixture.art.get());
+    fixture.Capture([&] { d3d->DrawScene(&*map, -1); });
+    EXPECT_EQ(d3d->StaticVertexBuffers(), 1);
+}
+
 }  // namespace

@@ -64,6 +64,8 @@ D3DRender::~D3DRender() {
 
 int D3DRender::IsReady() { return ready; }
 
+int D3DRender::StaticVertexBuffers() const { return staticPolys ? staticPolys->Buffers() : 0; }
+
 int D3DRender::DeviceDrawCalls() const { return direct3D && direct3D->device ? direct3D->device->DrawCalls() : 0; }
 
 void D3DRender::SetUpDevice() {

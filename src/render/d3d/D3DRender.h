@@ -44,6 +44,8 @@ public:
     // The polygons of lists are drawn from the device's vertex buffers (on by
     // default; off only to compare the frames).
     bool staticBuffers = true;
+    // Vertex buffers holding the map's polygons now.
+    int StaticVertexBuffers() const;
     // Draw calls the device has made so far (a measure of its batching).
     int DeviceDrawCalls() const;
 

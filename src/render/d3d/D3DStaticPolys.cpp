@@ -19,11 +19,14 @@ void D3DStaticPolys::Forget() {
 
 bool D3DStaticPolys::Allocate(int count, Entry* entry) {
     if (count <= 0 || count > kBufferVertices) return false;
-    if (buffers_.empty() || used_ + count > kBufferVertices) {
+    if (buffers_.empty() || used_ + count > buffers_.back()->Capacity()) {
         // Full: polygons no longer drawn (a map loaded where the last one
         // was) may hold most of it, so it all starts again.
         if (int(buffers_.size()) >= kMaxBuffers) Forget();
-        auto made = std::make_unique<CVertexBuffer>(device_, kBufferVertices);
+        // A small map takes a small buffer, a large one buffers of the most.
+        int capacity = buffers_.empty() ? kFirstBufferVertices : 2 * buffers_.back()->Capacity();
+        capacity = std::max(std::min(capacity, kBufferVertices), count);
+        auto made = std::make_unique<CVertexBuffer>(device_, capacity);
         if (!made->Ready()) return false;
         buffers_.push_back(std::move(made));
         used_ = 0;

@@ -20,9 +20,10 @@ class CVertexBuffer;
 
 class D3DStaticPolys {
 public:
-    static constexpr int kBufferVertices = 65536;  // vertices per vertex buffer
+    static constexpr int kFirstBufferVertices = 4096;  // vertices of a map's first vertex buffer
+    static constexpr int kBufferVertices = 65536;      // of the largest, each one twice the last
     static constexpr int kRewriteAfter = 4;        // frames of changed vertices before the copy follows
-    static constexpr int kMaxBuffers = 64;         // the buffers at most (128 MB of vertices)
+    static constexpr int kMaxBuffers = 16;         // the buffers at most (about 75 MB with the GPU copies)
 
     explicit D3DStaticPolys(CDirect3D* device);
     ~D3DStaticPolys();

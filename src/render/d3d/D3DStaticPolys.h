@@ -3,9 +3,10 @@
 // drawn from there while its vertices stay as they were, so that a frame
 // sends the GPU only the polygons' indices. A polygon whose vertices differ
 // from its copy (a flickering light, a marked sector) is drawn from its own
-// vertices; one that keeps its new vertices for a few frames has its copy
-// written again. The places go when the map does (Forget), or when the
-// buffers hold far more than the polygons still drawn need.
+// vertices; one that has kept its new vertices for a few frames in a row
+// has its copy written again. The places go when the map does (Forget),
+// and all at once when kMaxBuffers are full (polygons of a map no longer
+// drawn may fill them).
 #pragma once
 
 #include <cstdint>

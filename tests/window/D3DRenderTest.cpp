@@ -404,38 +404,6 @@ TEST_F(D3DRenderTest, ReleasedTexturesGiveTheirTextureMemoryBack) {
     EXPECT_EQ(heap.PagesInUse(), 0);
 }
 
-// Textures of different sizes lie on different heap pages, and a draw
-// samples from up to eight pages at once: squares of eight sizes share one
-// draw, a ninth size needs another, and every square shows its own texture.
-TEST_F(D3DRenderTest, TexturesOfEightSizesShareADrawAndEachShowsItsOwn) {
-    std::vector<Texture*> sized;
-    for (int i = 0; i < 9; ++i) {
-        auto t = MakeTexture(8 << (i % 3), 8 << (i / 3), 0);
-        std::fill(t->pixels.begin(), t->pixels.end(), uint16_t(0x8000 | (uint32_t(i + 1) * 2654435761u >> 17 & 0x7FFF)));
-        sized.push_back(Upload(std::move(t)));
-    }
-    for (int count : {8, 9}) {
-        SCOPED_TRACE(testing::Message() << count << " sizes");
-        std::vector<Poly> squares;
-        for (int i = 0; i < count; ++i) {
-            const float x = -1 + 2.0f / 3 * float(i % 3), y = 1 - 2.0f / 3 * float(i / 3);
-            squares.push_back(Square(x, y - 2.0f / 3, x + 2.0f / 3, y, 0xFF808080, sized[size_t(i)]));
-        }
-        std::vector<Poly*> polys;
-        for (Poly& p : squares) polys.push_back(&p);
-        const int before = render->DeviceDrawCalls();
-        RgbFrame f = Draw(polys);
-        EXPECT_EQ(render->DeviceDrawCalls() - before, count <= 8 ? 1 : 2);
-        for (int i = 0; i < count; ++i) {
-            const uint16_t c = sized[size_t(i)]->pixels[0];
-            const int want[3] = {Expand5(c >> 10 & 31), Expand5(c >> 5 & 31), Expand5(c & 31)};
-            const int px = (i % 3) * kSide / 3 + kSide / 6, py = (i / 3) * kSide / 3 + kSide / 6;
-            for (int ch = 0; ch < 3; ++ch)
-                EXPECT_NEAR(Channel(f, px, py, ch), want[ch], 2) << "square " << i << " channel " << ch;
-        }
-    }
-}
-
 // Three list elements, one hidden: three entries, two polygons.
 TEST_F(D3DRenderTest, ListEntriesCountHiddenPolygonsTooAndImagesCoverTheOutput) {
     PolyList list;

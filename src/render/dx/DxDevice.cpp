@@ -20,15 +20,14 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 texCoord0;
 layout(location = 3) in vec2 texCoord1;
-layout(location = 4) in uvec4 texturesIn;
+layout(location = 4) in uvec2 layersIn;
 uniform mat4 view;
 uniform mat4 projection;
 out vec4 diffuse;
 out vec2 coord0;
 out vec2 coord1;
-// Each stage's texture layer, and the first stage's heap page.
+// Each stage's texture layer on its heap page.
 flat out vec2 layers;
-flat out int page0;
 void main() {
     vec4 clip = projection * (view * vec4(position, 1.0));
     // Depth 0 lies at clip z = 0 (the near plane z = 1), as the device's
@@ -38,8 +37,7 @@ void main() {
     diffuse = colour;
     coord0 = texCoord0;
     coord1 = texCoord1;
-    layers = vec2(texturesIn.xy);
-    page0 = int(texturesIn.z);
+    layers = vec2(layersIn);
 }
 )";
 
@@ -54,27 +52,10 @@ in vec4 diffuse;
 in vec2 coord0;
 in vec2 coord1;
 flat in vec2 layers;
-flat in int page0;
-// The heap pages of the first stage's textures (slotPages: which page each
-// slot holds), and of the second stage's.
-uniform sampler2DArray heap0_0, heap0_1, heap0_2, heap0_3, heap0_4, heap0_5, heap0_6, heap0_7;
-uniform int slotPages[8];
+// The heap pages of the two stages' textures.
+uniform sampler2DArray heap0;
 uniform sampler2DArray heap1;
 out vec4 fragColour;
-
-// The first stage's texel from the slot holding its page, with the level of
-// detail of the coordinates' screen derivatives (taken before choosing).
-vec4 Sample0(vec3 c) {
-    vec2 dx = dFdx(c.xy), dy = dFdy(c.xy);
-    if (page0 == slotPages[0]) return textureGrad(heap0_0, c, dx, dy);
-    if (page0 == slotPages[1]) return textureGrad(heap0_1, c, dx, dy);
-    if (page0 == slotPages[2]) return textureGrad(heap0_2, c, dx, dy);
-    if (page0 == slotPages[3]) return textureGrad(heap0_3, c, dx, dy);
-    if (page0 == slotPages[4]) return textureGrad(heap0_4, c, dx, dy);
-    if (page0 == slotPages[5]) return textureGrad(heap0_5, c, dx, dy);
-    if (page0 == slotPages[6]) return textureGrad(heap0_6, c, dx, dy);
-    return textureGrad(heap0_7, c, dx, dy);
-}
 
 // A channel of 0x80 is one: multiplying and doubling leaves a texel under a
 // normal-brightness colour as it is.
@@ -96,7 +77,7 @@ void main() {
 #if COLOR_OP0 != 1
     vec4 texel0 = vec4(1.0);
 #if HAS_TEXTURE0
-    texel0 = Sample0(vec3(TEXCOORD0 == 0 ? coord0 : coord1, layers.x));
+    texel0 = texture(heap0, vec3(TEXCOORD0 == 0 ? coord0 : coord1, layers.x));
 #endif
     current = Stage(COLOR_OP0, ALPHA_OP0, texel0, current);
 #if COLOR_OP1 != 1
@@ -206,12 +187,8 @@ const DxDevice::Program* DxDevice::ProgramFor(const DxPipelineState& s) {
         p.view = glGetUniformLocation(p.name, "view");
         p.projection = glGetUniformLocation(p.name, "projection");
         glUseProgram(p.name);
-        for (int slot = 0; slot < kSlots; ++slot) {
-            const std::string name = "heap0_" + std::to_string(slot);
-            glUniform1i(glGetUniformLocation(p.name, name.c_str()), slot);
-        }
-        glUniform1i(glGetUniformLocation(p.name, "heap1"), kSlots);
-        p.slotPages = glGetUniformLocation(p.name, "slotPages");
+        glUniform1i(glGetUniformLocation(p.name, "heap0"), 0);
+        glUniform1i(glGetUniformLocation(p.name, "heap1"), 1);
         appliedProgram_ = nullptr;
     }
     return &(programs_[key] = p);
@@ -261,7 +238,7 @@ void DxDevice::SetAttributes(uint32_t vbo, uint32_t texVbo) {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, u2)));
     glBindBuffer(GL_ARRAY_BUFFER, texVbo);
     glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, sizeof(VertexTextures),
+    glVertexAttribIPointer(4, 2, GL_UNSIGNED_SHORT, sizeof(VertexTextures),
                            reinterpret_cast<void*>(offsetof(VertexTextures, layer)));
 }
 
@@ -394,7 +371,7 @@ DxDevice::VertexTextures DxDevice::TexturesNow() const {
     VertexTextures t{};
     for (int s = 0; s < 2; ++s) {
         const DxTextureSurface* surface = state_.stage[s].texture;
-        if (surface) t.layer[s] = uint16_t(surface->heapLayer), t.page[s] = uint16_t(surface->heapPage);
+        if (surface) t.layer[s] = uint16_t(surface->heapLayer);
     }
     return t;
 }
@@ -406,35 +383,13 @@ bool DxDevice::Admit(const DxVertex* vertices, int count, const DxVertex* centre
     // Blending by source alpha with full alpha gives the source: such
     // primitives are drawn without it, which is faster and the same.
     const bool opaque = Opaque(vertices, count) && (!centre || Opaque(centre, 1)) && (!previous || Opaque(previous, 1));
-    const std::array<int16_t, 2> now = PagesNow();
-    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque || records_.back().source != source ||
-        !Take(records_.back().pages, now[0], now[1])) {
+    const Pages pages = PagesNow();
+    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque || records_.back().pages != pages ||
+        records_.back().source != source) {
         if (stateDirty_ || snapshots_.empty()) snapshots_.push_back(state_);
-        Pages pages;
-        pages.slot.fill(-1);
-        pages.second = -1;
-        Take(pages, now[0], now[1]);
         records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0, opaque, pages, source});
         stateDirty_ = false;
     }
-    return true;
-}
-
-bool DxDevice::Take(Pages& pages, int16_t first, int16_t second) {
-    if (second >= 0 && pages.second >= 0 && pages.second != second) return false;
-    if (first >= 0) {
-        auto free = pages.slot.end();
-        for (auto it = pages.slot.begin(); it != pages.slot.end(); ++it) {
-            if (*it == first) {
-                free = it;
-                break;
-            }
-            if (*it < 0 && free == pages.slot.end()) free = it;
-        }
-        if (free == pages.slot.end()) return false;
-        *free = first;
-    }
-    if (second >= 0) pages.second = second;
     return true;
 }
 
@@ -497,9 +452,9 @@ void DxDevice::QueueStatic(int buffer, int type, int first, int count) {
     records_.back().indexCount += uint32_t(indices_.size() - before);
 }
 
-std::array<int16_t, 2> DxDevice::PagesNow() const {
+DxDevice::Pages DxDevice::PagesNow() const {
     // Only the stages that sample (as the program's constants have it).
-    std::array<int16_t, 2> pages = {-1, -1};
+    Pages pages = {-1, -1};
     const DxStageState* stage = state_.stage;
     if (stage[0].colorOp == DxOpDisable) return pages;
     if (stage[0].texture) pages[0] = int16_t(stage[0].texture->heapPage);
@@ -667,10 +622,8 @@ void DxDevice::Flush() {
     glBindVertexArray(b.vao);
     // Other GL code (text, presentation) samples with its textures' own
     // settings.
-    for (int unit = 0; unit <= kSlots; ++unit) {
-        if (appliedSamplers_[unit]) glBindSampler(GLuint(unit), 0);
-        appliedSamplers_[unit] = 0;
-    }
+    for (GLuint unit = 0; unit < 2; ++unit) glBindSampler(unit, 0);
+    appliedSamplers_[0] = appliedSamplers_[1] = 0;
     Discard();
 }
 
@@ -706,26 +659,19 @@ void DxDevice::Apply(const DxPipelineState& state, bool opaque, const Pages& pag
     if (all || newProgram || std::memcmp(s.projection, a.projection, sizeof s.projection) != 0)
         glUniformMatrix4fv(program->projection, 1, GL_FALSE, s.projection);
     appliedProgram_ = program;
-    // Each sampling stage's heap pages on their units, with the stage's sampler.
+    // Each sampling stage's heap page on its unit.
     if (all || appliedGeneration_ != heap_->Generation()) {
-        appliedPages_.fill(-2);
+        appliedPages_ = {-2, -2};
         appliedGeneration_ = heap_->Generation();
     }
-    if (program->slotPages >= 0 && (newProgram || all || !(pages.slot == appliedSlots_.slot))) {
-        const GLint slots[kSlots] = {pages.slot[0], pages.slot[1], pages.slot[2], pages.slot[3],
-                                     pages.slot[4], pages.slot[5], pages.slot[6], pages.slot[7]};
-        glUniform1iv(program->slotPages, kSlots, slots);
-        appliedSlots_ = pages;
-    }
-    for (int unit = 0; unit <= kSlots; ++unit) {
-        const int16_t page = unit < kSlots ? pages.slot[size_t(unit)] : pages.second;
-        if (page < 0) continue;
-        if (page != appliedPages_[size_t(unit)]) {
-            glActiveTexture(GL_TEXTURE0 + GLenum(unit));
-            glBindTexture(GL_TEXTURE_2D_ARRAY, heap_->Name(page));
-            appliedPages_[size_t(unit)] = page;
+    for (int unit = 0; unit < 2; ++unit) {
+        if (pages[unit] < 0) continue;
+        if (pages[unit] != appliedPages_[unit]) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, heap_->Name(pages[unit]));
+            appliedPages_[unit] = pages[unit];
         }
-        const uint32_t sampler = SamplerFor(s.stage[unit < kSlots ? 0 : 1]);
+        const uint32_t sampler = SamplerFor(s.stage[unit]);
         if (sampler != appliedSamplers_[unit]) {
             glBindSampler(GLuint(unit), sampler);
             appliedSamplers_[unit] = sampler;

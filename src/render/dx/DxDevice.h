@@ -105,23 +105,13 @@ public:
     int UncoveredDropped() const { return uncoveredDropped_; }
 
 private:
-    // Where a vertex's stage textures are: each stage's layer and heap page.
+    // Where a vertex's stage textures are: each stage's layer on its heap
+    // page.
     struct VertexTextures {
         uint16_t layer[2];
-        uint16_t page[2];
     };
-    // The heap pages a draw samples from: the first stage's on units 0 up to
-    // kSlots - 1 (each primitive picks its own by its vertices' page), the
-    // second stage's on unit kSlots (-1: none).
-    static constexpr int kSlots = 8;
-    struct Pages {
-        std::array<int16_t, kSlots> slot;
-        int16_t second;
-        bool operator==(const Pages&) const = default;
-    };
-    // Whether the record's pages take the first-stage page `first` and
-    // second-stage page `second` (adding `first` to a free slot).
-    static bool Take(Pages& pages, int16_t first, int16_t second);
+    // The heap page each stage samples from (-1: the stage samples none).
+    typedef std::array<int16_t, 2> Pages;
     struct Record {
         uint32_t state;
         uint32_t firstIndex, indexCount;
@@ -132,8 +122,7 @@ private:
     // Starts or extends the record a primitive's indices go to; false when
     // the primitive draws no pixel.
     bool Admit(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous, int source);
-    // The pages the current state samples from (-1: a stage samples none).
-    std::array<int16_t, 2> PagesNow() const;
+    Pages PagesNow() const;
     // Whether every pixel of the primitive comes out with full alpha under
     // the current state.
     bool Opaque(const DxVertex* vertices, int count) const;
@@ -156,7 +145,7 @@ private:
     }
     struct Program {
         uint32_t name = 0;
-        int view = -1, projection = -1, slotPages = -1;
+        int view = -1, projection = -1;
     };
     void Apply(const DxPipelineState& s, bool opaque, const Pages& pages);
     // The program of a configuration, compiled at its first use.
@@ -165,7 +154,7 @@ private:
     // The sampler object of a stage's filters and address mode.
     uint32_t SamplerFor(const DxStageState& stage);
     std::unordered_map<int, uint32_t> samplers_;
-    uint32_t appliedSamplers_[kSlots + 1] = {};
+    uint32_t appliedSamplers_[2] = {0, 0};
 
     int targetHeight_ = 0;
     DxTextureHeap* heap_ = nullptr;
@@ -209,8 +198,7 @@ private:
     std::vector<uint32_t> indices_;
     DxPipelineState applied_;
     bool appliedValid_ = false;
-    std::array<int16_t, kSlots + 1> appliedPages_{};  // the pages bound to units 0 to kSlots
-    Pages appliedSlots_{};                            // and the slots the program was told of
+    Pages appliedPages_ = {-2, -2};  // the pages bound to units 0 and 1
     int appliedGeneration_ = -1;      // the heap's generation they were bound at
     int drawCalls_ = 0;
     int uncoveredDropped_ = 0;

@@ -370,9 +370,8 @@ TEST_F(D3DRenderTest, TheBackBufferMadeAgainAfterAFailedCopyKeepsItsDepthBuffer)
 
 // Texture memory freed by released textures is taken again: with one heap
 // page nearly full of 256 x 256 textures, half of them released make room
-// for as many new ones on the same page, each drawn with its own colour
-// (textures of another size take a page of their own); once all are
-// released the pages are given back.
+// for as many 128 x 256 ones, each drawn with its own colour, on the same
+// page; once all are released the page is given back.
 TEST_F(D3DRenderTest, ReleasedTexturesGiveTheirTextureMemoryBack) {
     DxTextureHeap& heap = *render->directDraw->TextureHeap7();
     auto solid = [](int w, int h, int i) {
@@ -389,16 +388,14 @@ TEST_F(D3DRenderTest, ReleasedTexturesGiveTheirTextureMemoryBack) {
         for (int ch = 0; ch < 3; ++ch) same &= std::abs(Channel(f, 32, 32, ch) - want[ch]) <= 2;
         return same;
     };
-    const int count = 760;  // a page holds 768 of 256 x 256 with their levels
+    const int count = 1300;  // a page holds 1,302 of 256 x 256
     std::vector<Texture*> first, second;
     for (int i = 0; i < count; ++i) first.push_back(Upload(solid(256, 256, i)));
     ASSERT_EQ(heap.PagesInUse(), 1);
     for (int i = 0; i < count; i += 2) render->FreeTexture(first[size_t(i)]);
-    for (int i = 0; i < count / 2; ++i) second.push_back(Upload(solid(256, 256, count + i)));
+    for (int i = 0; i < count / 2; ++i) second.push_back(Upload(solid(128, 256, count + i)));
     EXPECT_EQ(heap.PagesInUse(), 1);
-    Texture* other = Upload(solid(128, 256, 2 * count));
-    EXPECT_EQ(heap.PagesInUse(), 2);
-    for (Texture* t : {first[1], first[count - 1], second[0], second[count / 4], second.back(), other})
+    for (Texture* t : {first[1], first[count - 1], second[0], second[count / 4], second.back()})
         EXPECT_TRUE(drawsItsColour(t)) << "texture of " << t->width << " x " << t->height;
     for (auto& t : textures) render->FreeTexture(t.get());
     EXPECT_EQ(heap.PagesInUse(), 0);

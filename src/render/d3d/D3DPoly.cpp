@@ -7,8 +7,6 @@
 #include "render/dx/DxStates.h"
 #include "render/dx/DxTexture.h"
 #include "render/dx/View.h"
-#include "render/dx/VertexBuffer.h"
-#include "render/d3d/D3DStaticPolys.h"
 
 static_assert(sizeof(PolyVertex) == sizeof(DxVertex), "polygon vertices are the device's vertex format");
 
@@ -85,12 +83,7 @@ void D3DRender::DrawPoly(Poly* poly) {
         }
         d->DrawPrimitive(DxTriangleFan, pulledSprite.data(), int(pulledSprite.size()), 0);
     } else {
-        CVertexBuffer* buffer = nullptr;
-        int first = 0;
-        if (drawingList && staticBuffers && staticPolys && staticPolys->Place(*poly, &buffer, &first))
-            d->DrawPrimitiveVB(DxTriangleFan, buffer, first, poly->vertexCount, 0);
-        else
-            d->DrawPrimitive(DxTriangleFan, poly->vertices.get(), poly->vertexCount, 0);
+        d->DrawPrimitive(DxTriangleFan, poly->vertices.get(), poly->vertexCount, 0);
     }
     d->SetRenderState(dxrs::ZEnable, 1);
     d->SetTextureStageState(0, dxtss::Address, DxAddressWrap);

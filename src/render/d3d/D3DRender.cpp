@@ -2,10 +2,7 @@
 // the camera in the scene view.
 #include "render/d3d/D3DRender.h"
 
-#include <cstring>
-
 #include "console/Console.h"
-#include "map/Map.h"
 #include "common/MessageError.h"
 #include "data/Texture.h"
 #include "render/dx/DirectDraw.h"
@@ -17,7 +14,6 @@
 #include "render/dx/DxStates.h"
 #include "render/dx/DxTexture.h"
 #include "render/dx/View.h"
-#include "render/d3d/D3DStaticPolys.h"
 
 D3DRender::D3DRender(InstanceHandle, WindowHandle window, int width, int height, int depth) {
     viewportWidth = width;
@@ -64,8 +60,6 @@ D3DRender::~D3DRender() {
 
 int D3DRender::IsReady() { return ready; }
 
-int D3DRender::StaticVertexBuffers() const { return staticPolys ? staticPolys->Buffers() : 0; }
-
 int D3DRender::DeviceDrawCalls() const { return direct3D && direct3D->device ? direct3D->device->DrawCalls() : 0; }
 
 void D3DRender::SetUpDevice() {
@@ -74,8 +68,6 @@ void D3DRender::SetUpDevice() {
     overlayView = std::make_unique<CView>(direct3D.get());
     overlayView->Update();
     direct3D->SetView(sceneView.get());
-    staticPolys = std::make_unique<D3DStaticPolys>(direct3D.get());
-    staticMap = 0;
     SetDeviceStates();
     for (auto& [key, texture] : deviceTextures) texture->owner = direct3D.get();
 }
@@ -83,7 +75,6 @@ void D3DRender::SetUpDevice() {
 void D3DRender::DropDevice() {
     for (auto& [key, texture] : deviceTextures) texture->owner = nullptr;
     textContext = nullptr;
-    staticPolys.reset();  // its buffers go before their device
     direct3D.reset();
     sceneView.reset();
     overlayView.reset();
@@ -191,48 +182,7 @@ void D3DRender::EndScene() {
     sceneOpen = 0;
 }
 
-void D3DRender::DrawPolyList(PolyList* list) {
-    drawingList = 1;
-    DrawEachPoly(list, listEntriesDrawn);
-    drawingList = 0;
-}
-
-namespace {
-// What tells maps apart, even one loaded where the last one was: its sizes
-// and where and how its sectors' first polygons lie (not their colours,
-// which change while it is shown).
-uint64_t MapFingerprint(const Map& map) {
-    uint64_t h = 14695981039346656037ull;
-    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    mix(reinterpret_cast<uintptr_t>(&map));
-    mix(map.walls.size());
-    mix(map.sprites.size());
-    for (const PolyList& list : map.solidPolys) {
-        const PolyListElem* e = list.first.get();
-        if (!e || e->poly.vertexCount <= 0) continue;
-        const PolyVertex& v = e->poly.vertices[0];
-        mix(reinterpret_cast<uintptr_t>(e));
-        for (float f : {v.x, v.y, v.z, v.u, v.v}) {
-            uint32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            mix(bits);
-        }
-    }
-    return h;
-}
-}  // namespace
-
-// The places of another map's polygons are of no more use.
-int D3DRender::DrawScene(Map* map, int startSector) {
-    if (staticPolys && map) {
-        const uint64_t fingerprint = MapFingerprint(*map);
-        if (fingerprint != staticMap) {
-            staticPolys->Forget();
-            staticMap = fingerprint;
-        }
-    }
-    return Render::DrawScene(map, startSector);
-}
+void D3DRender::DrawPolyList(PolyList* list) { DrawEachPoly(list, listEntriesDrawn); }
 
 void D3DRender::GetStats(int32_t* stats) {
     stats[0] = polysDrawn;

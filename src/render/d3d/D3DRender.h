@@ -20,7 +20,6 @@ class CDirect3D;
 class CView;
 class CTexture;
 class DxTextContext;
-class D3DStaticPolys;
 
 struct D3DFontEntry : RenderFont {
     FontHandle font = nullptr;
@@ -41,11 +40,6 @@ public:
     int32_t polysDrawn = 0, listEntriesDrawn = 0, spareCounter = 0;
     uint8_t frameOpen = 0, sceneOpen = 0;
 
-    // The polygons of lists are drawn from the device's vertex buffers (on by
-    // default; off only to compare the frames).
-    bool staticBuffers = true;
-    // Vertex buffers holding the map's polygons now.
-    int StaticVertexBuffers() const;
     // Draw calls the device has made so far (a measure of its batching).
     int DeviceDrawCalls() const;
 
@@ -58,7 +52,6 @@ public:
     void BeginFrame() override;
     void DrawPoly(Poly* poly) override;
     void DrawPolyList(PolyList* list) override;
-    int DrawScene(Map* map, int startSector) override;
     void EndFrame() override;
     void BeginScene() override;
     void EndScene() override;
@@ -131,7 +124,4 @@ private:
     std::unordered_map<CTexture*, std::unique_ptr<CTexture>> deviceTextures;
     std::vector<std::unique_ptr<Texture>> fileTextures;  // records made by LoadTextureFile*
     float keptCamera[6] = {};                   // the camera while the device is missing
-    std::unique_ptr<D3DStaticPolys> staticPolys;  // the map's polygons on the device
-    uint64_t staticMap = 0;                       // the map they are of (MapFingerprint)
-    uint8_t drawingList = 0;  // DrawPoly is drawing a list's polygon: from the vertex buffers
 };

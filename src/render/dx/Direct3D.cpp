@@ -13,7 +13,6 @@
 #include "render/dx/DxStates.h"
 #include "render/dx/DxText.h"
 #include "render/dx/DxTexture.h"
-#include "render/dx/VertexBuffer.h"
 #include "render/dx/View.h"
 
 float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, -1, 0}};
@@ -152,20 +151,9 @@ void CDirect3D::DrawPrimitive(int type, const void* vertices, int count, int) {
             device->Queue(type, v + p.first, p.count, p.joinsFan ? &v[0] : nullptr,
                           p.joinsFan ? &v[p.first - 1] : nullptr);
     }
-    SendLargeScene();
-}
-
-void CDirect3D::DrawPrimitiveVB(int type, CVertexBuffer* buffer, int first, int count, int flags) {
-    if (!ready_ || !buffer || !buffer->Ready() || first < 0 || count <= 0 || first + count > buffer->Capacity())
-        return;
-    if (count >= maxVertices) return DrawPrimitive(type, buffer->Lock() + first, count, flags);
-    device->QueueStatic(buffer->Buffer(), type, first, count);
-    SendLargeScene();
-}
-
-// A large scene goes to the GPU in parts, each as soon as it is queued, so
-// that the rasteriser draws one part while the processor prepares the next.
-void CDirect3D::SendLargeScene() {
+    // A large scene goes to the GPU in parts, each as soon as it is queued,
+    // so that the rasteriser draws one part while the processor prepares
+    // the next.
     if (device->QueuedVertices() >= sceneVertices) {
         Flush();
         glFlush();

@@ -12,7 +12,6 @@ class CDirectDraw;
 class GLContext;
 class CView;
 class CTexture;
-class CVertexBuffer;
 struct DxSurface;
 class DxTextContext;
 
@@ -54,9 +53,6 @@ public:
     void BeginScene();
     void EndScene();
     void DrawPrimitive(int type, const void* vertices, int count, int flags);
-    // Draws count vertices of a vertex buffer from first; a primitive of
-    // the vertex limit or more is drawn from the buffer's system copy.
-    void DrawPrimitiveVB(int type, CVertexBuffer* buffer, int first, int count, int flags);
     void SetRenderState(int state, int value);
     void SetTextureStageState(int stage, int type, int value);
     // Binds the texture's surface (no texture for one without a surface);
@@ -82,7 +78,6 @@ public:
     void ReleaseDC();
 
 private:
-    void SendLargeScene();
     std::unique_ptr<DxTextContext> text_;
     bool ready_ = false;
     bool fpuMasked_ = false;

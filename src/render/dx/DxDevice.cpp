@@ -20,14 +20,18 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 texCoord0;
 layout(location = 3) in vec2 texCoord1;
-layout(location = 4) in uvec2 layersIn;
+layout(location = 4) in uvec4 rectIn0;
+layout(location = 5) in uvec4 rectIn1;
+layout(location = 6) in uvec2 levelsIn;
 uniform mat4 view;
 uniform mat4 projection;
 out vec4 diffuse;
 out vec2 coord0;
 out vec2 coord1;
-// Each stage's texture layer on its heap page.
-flat out vec2 layers;
+// Each stage's texture place, packed: x | y << 16, width | height << 16,
+// level count (fewer values for the rasteriser to carry per triangle).
+flat out uvec3 place0;
+flat out uvec3 place1;
 void main() {
     vec4 clip = projection * (view * vec4(position, 1.0));
     // Depth 0 lies at clip z = 0 (the near plane z = 1), as the device's
@@ -37,7 +41,8 @@ void main() {
     diffuse = colour;
     coord0 = texCoord0;
     coord1 = texCoord1;
-    layers = vec2(layersIn);
+    place0 = uvec3(rectIn0.x | rectIn0.y << 16, rectIn0.z | rectIn0.w << 16, levelsIn.x);
+    place1 = uvec3(rectIn1.x | rectIn1.y << 16, rectIn1.z | rectIn1.w << 16, levelsIn.y);
 }
 )";
 
@@ -45,17 +50,94 @@ void main() {
 // disabled stage ends the chain. Argument 1 is the stage's texel, argument 2
 // what the stages before made (the vertex colour at the first stage). The
 // configuration comes in as constants (StageConstants), so that the compiler
-// drops every path it does not take. The texels come from the GPU's sampler,
-// set to each stage's filters and address mode.
+// drops every path it does not take.
+//
+// Sampling as a texture unit does it: the level of detail from the screen
+// derivatives of the texel position, the level (nearest, or two levels
+// blended) clamped to the texture's levels, nearest or bilinear filtering
+// with wrapped, mirrored or clamped texel addresses.
 const char* kFragmentShader = R"(
 in vec4 diffuse;
 in vec2 coord0;
 in vec2 coord1;
-flat in vec2 layers;
+flat in uvec3 place0;
+flat in uvec3 place1;
 // The heap pages of the two stages' textures.
-uniform sampler2DArray heap0;
-uniform sampler2DArray heap1;
+uniform sampler2D heap0;
+uniform sampler2D heap1;
 out vec4 fragColour;
+
+ivec2 LevelSize(ivec4 r, int l) { return max(ivec2(1), r.zw >> l); }
+
+ivec4 Rect(uvec3 place) { return ivec4(uvec4(place.x & 0xFFFFu, place.x >> 16, place.y & 0xFFFFu, place.y >> 16)); }
+
+// Levels 1 and 2 lie side by side below level 0, each in a border one texel
+// wide that repeats the opposite edges.
+ivec2 LevelOrigin(ivec4 r, int l) {
+    return r.xy + 1 + ivec2(l >= 2 ? max(1, r.z >> 1) + 2 : 0, l >= 1 ? r.w + 2 : 0);
+}
+
+// Texel addresses: wrapped ones come from the coordinate's fraction, so a
+// neighbour lies at most one texel outside.
+int Address(int i, int n, int mode) {
+    if (mode == 3) return clamp(i, 0, n - 1);
+    if (mode == 2) {
+        int p = 2 * n;
+        int m = i - p * int(floor(float(i) / float(p)));
+        return m >= n ? p - 1 - m : m;
+    }
+    int w = i < 0 ? i + n : i;
+    return w >= n ? w - n : w;
+}
+
+ivec2 Address(ivec2 i, ivec2 n, int mode) { return ivec2(Address(i.x, n.x, mode), Address(i.y, n.y, mode)); }
+
+vec4 Filtered(sampler2D heap, ivec4 r, int l, vec2 uv, int mode, int filtering) {
+    ivec2 size = LevelSize(r, l);
+    ivec2 origin = LevelOrigin(r, l);
+    vec2 p = (mode == 1 ? fract(uv) : uv) * vec2(size);
+    if (filtering != 2) return texelFetch(heap, origin + Address(ivec2(floor(p)), size, mode), 0);
+    // Bilinear: wrapped coordinates reach at most into the border, clamped
+    // ones stop half a texel inside the edge, so the heap's own filter gives
+    // what the address mode asks for.
+    if (mode == 1) return texture(heap, (vec2(origin) + p) / vec2(textureSize(heap, 0)));
+    if (mode == 3) return texture(heap, (vec2(origin) + clamp(p, vec2(0.5), vec2(size) - 0.5)) / vec2(textureSize(heap, 0)));
+    p -= 0.5;
+    vec2 b = floor(p);
+    vec2 f = p - b;
+    ivec2 i0 = Address(ivec2(b), size, mode);
+    ivec2 i1 = Address(ivec2(b) + 1, size, mode);
+    vec4 t00 = texelFetch(heap, origin + i0, 0);
+    vec4 t10 = texelFetch(heap, origin + ivec2(i1.x, i0.y), 0);
+    vec4 t01 = texelFetch(heap, origin + ivec2(i0.x, i1.y), 0);
+    vec4 t11 = texelFetch(heap, origin + i1, 0);
+    return mix(mix(t00, t10, f.x), mix(t01, t11, f.x), f.y);
+}
+
+// Sampling as a texture unit does it: the level of detail from the screen
+// derivatives of the texel position, the nearest level or two levels
+// blended, clamped to the texture's levels.
+vec4 Sample(sampler2D heap, ivec4 r, int levelCount, vec2 uv, int mode, int magFilter, int minFilter, int mipFilter) {
+    // Far-off coordinates keep their fraction well within float precision.
+    uv = clamp(uv, -32768.0, 32768.0);
+    vec2 p = uv * vec2(LevelSize(r, 0));
+    vec2 dx = dFdx(p), dy = dFdy(p);
+    float lambda = 0.5 * log2(max(dot(dx, dx), dot(dy, dy)));
+    bool minified = lambda > 0.0;
+    int last = max(levelCount - 1, 0);
+    if (magFilter != minFilter) {
+        if (!minified) return Filtered(heap, r, 0, uv, mode, magFilter);
+    }
+    if (mipFilter == 1) return Filtered(heap, r, 0, uv, mode, minFilter);
+    if (mipFilter == 2) {
+        int l = !minified || lambda <= 0.5 ? 0 : min(int(ceil(lambda + 0.5)) - 1, last);
+        return Filtered(heap, r, l, uv, mode, minFilter);
+    }
+    float d = minified ? lambda : 0.0;
+    int l0 = min(int(floor(d)), last);
+    int l1 = min(l0 + 1, last);
+    return mix(Filtered(heap, r, l0, uv, mode, minFilter), Filtered(heap, r, l1, uv, mode, minFilter), fract(d));
+}
 
 // A channel of 0x80 is one: multiplying and doubling leaves a texel under a
 // normal-brightness colour as it is.
@@ -77,13 +159,13 @@ void main() {
 #if COLOR_OP0 != 1
     vec4 texel0 = vec4(1.0);
 #if HAS_TEXTURE0
-    texel0 = texture(heap0, vec3(TEXCOORD0 == 0 ? coord0 : coord1, layers.x));
+    texel0 = Sample(heap0, Rect(place0), int(place0.z), TEXCOORD0 == 0 ? coord0 : coord1, ADDRESS0, MAG0, MIN0, MIP0);
 #endif
     current = Stage(COLOR_OP0, ALPHA_OP0, texel0, current);
 #if COLOR_OP1 != 1
     vec4 texel1 = vec4(1.0);
 #if HAS_TEXTURE1
-    texel1 = texture(heap1, vec3(TEXCOORD1 == 0 ? coord0 : coord1, layers.y));
+    texel1 = Sample(heap1, Rect(place1), int(place1.z), TEXCOORD1 == 0 ? coord0 : coord1, ADDRESS1, MAG1, MIN1, MIP1);
 #endif
     current = Stage(COLOR_OP1, ALPHA_OP1, texel1, current);
 #endif
@@ -98,28 +180,26 @@ std::string StageConstants(const DxStageState stage[2]) {
     for (int i = 0; i < 2; ++i) {
         const DxStageState& s = stage[i];
         std::snprintf(line, sizeof line,
-                      "#define COLOR_OP%d %d\n#define ALPHA_OP%d %d\n#define TEXCOORD%d %d\n#define HAS_TEXTURE%d %d\n",
-                      i, s.colorOp, i, s.alphaOp, i, s.texCoordIndex != 0, i, s.texture != nullptr);
+                      "#define COLOR_OP%d %d\n#define ALPHA_OP%d %d\n#define TEXCOORD%d %d\n#define HAS_TEXTURE%d %d\n"
+                      "#define ADDRESS%d %d\n#define MAG%d %d\n#define MIN%d %d\n#define MIP%d %d\n",
+                      i, s.colorOp, i, s.alphaOp, i, s.texCoordIndex != 0, i, s.texture != nullptr, i, s.address, i,
+                      s.magFilter, i, s.minFilter, i, s.mipFilter);
         text += line;
     }
     return text;
 }
 
-// What selects a program: the stage operations, coordinate sets and
-// whether a texture is bound.
+// What selects a program: the stage operations, coordinate sets, sampler
+// modes and whether a texture is bound.
 uint64_t ProgramKey(const DxStageState stage[2]) {
     uint64_t key = 0;
     for (int i = 0; i < 2; ++i) {
         const DxStageState& s = stage[i];
-        const int fields[4] = {s.colorOp, s.alphaOp, s.texCoordIndex != 0, s.texture != nullptr};
+        const int fields[8] = {s.colorOp, s.alphaOp, s.texCoordIndex != 0, s.texture != nullptr,
+                               s.address, s.magFilter, s.minFilter, s.mipFilter};
         for (int f : fields) key = key << 4 | uint64_t(f & 15);
     }
     return key;
-}
-
-// A stage's sampler settings as one key.
-int SamplerKey(const DxStageState& s) {
-    return (s.address & 3) | (s.magFilter & 3) << 2 | (s.minFilter & 3) << 4 | (s.mipFilter & 3) << 6;
 }
 
 uint32_t Compile(GLenum kind, const char* source, const char* prefix = "") {
@@ -219,12 +299,7 @@ bool DxDevice::MakeBuffers(Buffers& b) {
     glGenBuffers(1, &b.ibo);
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-    SetAttributes(b.vbo, b.texVbo);
-    return glGetError() == GL_NO_ERROR;
-}
-
-void DxDevice::SetAttributes(uint32_t vbo, uint32_t texVbo) {
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     const GLsizei stride = sizeof(DxVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, x)));
@@ -236,91 +311,16 @@ void DxDevice::SetAttributes(uint32_t vbo, uint32_t texVbo) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, u)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DxVertex, u2)));
-    glBindBuffer(GL_ARRAY_BUFFER, texVbo);
-    glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 2, GL_UNSIGNED_SHORT, sizeof(VertexTextures),
-                           reinterpret_cast<void*>(offsetof(VertexTextures, layer)));
-}
-
-int DxDevice::CreateStaticBuffer(int capacity) {
-    if (capacity <= 0) return -1;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    auto b = std::make_unique<StaticBuffer>();
-    b->vertices.resize(size_t(capacity));
-    b->textures.resize(size_t(capacity));
-    glGenVertexArrays(1, &b->vao);
-    glGenBuffers(1, &b->vbo);
-    glGenBuffers(1, &b->texVbo);
-    glBindVertexArray(b->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->vertices.size() * sizeof(DxVertex)), nullptr, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, b->texVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->textures.size() * sizeof(VertexTextures)), nullptr, GL_STATIC_DRAW);
-    SetAttributes(b->vbo, b->texVbo);
-    glBindVertexArray(0);
-    const bool made = glGetError() == GL_NO_ERROR;
-    // The slot of a released buffer is taken again.
-    size_t slot = 0;
-    while (slot < statics_.size() && statics_[slot]) ++slot;
-    if (slot == statics_.size()) statics_.emplace_back();
-    statics_[slot] = std::move(b);
-    if (!made) {
-        ReleaseStaticBuffer(int(slot));
-        return -1;
-    }
-    return int(slot);
-}
-
-void DxDevice::ReleaseStaticBuffer(int buffer) {
-    if (buffer < 0 || size_t(buffer) >= statics_.size() || !statics_[size_t(buffer)]) return;
-    for (const Record& r : records_)
-        if (r.source == buffer) {
-            Flush();
-            break;
-        }
-    StaticBuffer& b = *statics_[size_t(buffer)];
-    if (b.vao) glDeleteVertexArrays(1, &b.vao);
-    const GLuint names[2] = {b.vbo, b.texVbo};
-    glDeleteBuffers(2, names);
-    statics_[size_t(buffer)].reset();
-    appliedValid_ = false;
-}
-
-DxVertex* DxDevice::StaticVertices(int buffer) {
-    if (buffer < 0 || size_t(buffer) >= statics_.size() || !statics_[size_t(buffer)]) return nullptr;
-    return statics_[size_t(buffer)]->vertices.data();
-}
-
-void DxDevice::MarkDirty(StaticBuffer& b, int first, int end) {
-    if (b.dirtyFirst == b.dirtyEnd) {
-        b.dirtyFirst = first, b.dirtyEnd = end;
-    } else {
-        b.dirtyFirst = std::min(b.dirtyFirst, first);
-        b.dirtyEnd = std::max(b.dirtyEnd, end);
-    }
-}
-
-void DxDevice::StaticWritten(int buffer, int first, int count) {
-    if (!StaticVertices(buffer)) return;
-    StaticBuffer& b = *statics_[size_t(buffer)];
-    const int size = int(b.vertices.size());
-    first = std::clamp(first, 0, size);
-    const int end = std::clamp(first + std::max(count, 0), first, size);
-    if (end > first) MarkDirty(b, first, end);
-}
-
-void DxDevice::UploadStatic(StaticBuffer& b) {
-    if (b.dirtyFirst == b.dirtyEnd) return;
-    const size_t first = size_t(b.dirtyFirst), count = size_t(b.dirtyEnd - b.dirtyFirst);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(DxVertex)), GLsizeiptr(count * sizeof(DxVertex)),
-                    b.vertices.data() + first);
     glBindBuffer(GL_ARRAY_BUFFER, b.texVbo);
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(VertexTextures)),
-                    GLsizeiptr(count * sizeof(VertexTextures)), b.textures.data() + first);
-    staticVerticesSent_ += count;
-    b.dirtyFirst = b.dirtyEnd = 0;
+    const GLsizei texStride = sizeof(VertexTextures);
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, texStride, reinterpret_cast<void*>(offsetof(VertexTextures, rect)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribIPointer(5, 4, GL_UNSIGNED_SHORT, texStride,
+                           reinterpret_cast<void*>(offsetof(VertexTextures, rect) + 4 * sizeof(uint16_t)));
+    glEnableVertexAttribArray(6);
+    glVertexAttribIPointer(6, 2, GL_UNSIGNED_BYTE, texStride, reinterpret_cast<void*>(offsetof(VertexTextures, levels)));
+    return glGetError() == GL_NO_ERROR;
 }
 
 namespace {
@@ -335,120 +335,64 @@ void Fill(GLenum target, const void* data, size_t bytes, size_t& capacity) {
 }
 }  // namespace
 
-uint32_t DxDevice::SamplerFor(const DxStageState& stage) {
-    uint32_t& name = samplers_[SamplerKey(stage)];
-    if (name) return name;
-    glGenSamplers(1, &name);
-    const GLint wrap = stage.address == DxAddressClamp    ? GL_CLAMP_TO_EDGE
-                       : stage.address == DxAddressMirror ? GL_MIRRORED_REPEAT
-                                                          : GL_REPEAT;
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_S, wrap);
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_T, wrap);
-    const bool linearMin = stage.minFilter == DxFilterLinear;
-    const GLint minFilter = stage.mipFilter == DxMipPoint  ? (linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
-                            : stage.mipFilter == DxMipLinear ? (linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR)
-                                                             : (linearMin ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, minFilter);
-    glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, stage.magFilter == DxFilterLinear ? GL_LINEAR : GL_NEAREST);
-    return name;
-}
-
 DxDevice::~DxDevice() {
     for (auto& [key, p] : programs_)
         if (p.name) glDeleteProgram(p.name);
-    for (auto& [key, name] : samplers_)
-        if (name) glDeleteSamplers(1, &name);
     for (Buffers& b : buffers_) {
         if (b.vao) glDeleteVertexArrays(1, &b.vao);
         const GLuint names[3] = {b.vbo, b.texVbo, b.ibo};
         glDeleteBuffers(3, names);
     }
-    Discard();
-    for (size_t i = 0; i < statics_.size(); ++i) ReleaseStaticBuffer(int(i));
 }
 
 DxDevice::VertexTextures DxDevice::TexturesNow() const {
     VertexTextures t{};
     for (int s = 0; s < 2; ++s) {
         const DxTextureSurface* surface = state_.stage[s].texture;
-        if (surface) t.layer[s] = uint16_t(surface->heapLayer);
+        if (!surface) continue;
+        t.rect[s][0] = uint16_t(surface->heapX);
+        t.rect[s][1] = uint16_t(surface->heapY);
+        t.rect[s][2] = uint16_t(surface->width);
+        t.rect[s][3] = uint16_t(surface->height);
+        t.levels[s] = uint8_t(surface->levels.size());
     }
     return t;
 }
 
-bool DxDevice::Admit(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous,
-                     int source) {
-    if (count <= 0 || OutsideView(vertices, count, centre, previous)) return false;
-    if (dropUncovered && state_.fillMode == 3 && CoversNoPixelCentre(vertices, count, centre, previous)) return false;
+void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre,
+                     const DxVertex* previous) {
+    if (count <= 0 || OutsideView(vertices, count, centre, previous)) return;
+    if (dropUncovered && state_.fillMode == 3 && CoversNoPixelCentre(vertices, count, centre, previous)) return;
     // Blending by source alpha with full alpha gives the source: such
     // primitives are drawn without it, which is faster and the same.
     const bool opaque = Opaque(vertices, count) && (!centre || Opaque(centre, 1)) && (!previous || Opaque(previous, 1));
     const Pages pages = PagesNow();
-    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque || records_.back().pages != pages ||
-        records_.back().source != source) {
+    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque || records_.back().pages != pages) {
         if (stateDirty_ || snapshots_.empty()) snapshots_.push_back(state_);
-        records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0, opaque, pages, source});
+        records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0, opaque, pages});
         stateDirty_ = false;
     }
-    return true;
-}
-
-namespace {
-// A fan's triangles round its centre, or a list's in threes, as indices.
-void PushIndices(std::vector<uint32_t>& indices, int type, uint32_t centre, uint32_t first, uint32_t end) {
-    if (type == DxTriangleFan) {
-        for (uint32_t i = first; i + 1 < end; ++i) {
-            indices.push_back(centre);
-            indices.push_back(i);
-            indices.push_back(i + 1);
-        }
-    } else if (type == DxTriangleList) {
-        for (uint32_t i = first; i + 2 < end; i += 3)
-            for (uint32_t k = 0; k < 3; ++k) indices.push_back(i + k);
-    }
-}
-}  // namespace
-
-void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre,
-                     const DxVertex* previous) {
-    if (!Admit(vertices, count, centre, previous, -1)) return;
-    queuedVertices_ += size_t(count);
     const uint32_t base = uint32_t(vertices_.size());
     size_t before = indices_.size();
     if (type == DxTriangleFan) {
         // The fan's centre first, then its rim (with the previous piece's
         // last vertex when it continues one).
+        uint32_t rim = base + 1;
         vertices_.push_back(centre ? *centre : vertices[0]);
         if (centre && previous) vertices_.push_back(*previous);
         vertices_.insert(vertices_.end(), vertices + (centre ? 0 : 1), vertices + count);
-        PushIndices(indices_, type, base, base + 1, uint32_t(vertices_.size()));
+        const uint32_t end = uint32_t(vertices_.size());
+        for (uint32_t i = rim; i + 1 < end; ++i) {
+            indices_.push_back(base);
+            indices_.push_back(i);
+            indices_.push_back(i + 1);
+        }
     } else if (type == DxTriangleList) {
         vertices_.insert(vertices_.end(), vertices, vertices + count);
-        PushIndices(indices_, type, base, base, uint32_t(vertices_.size()));
+        for (int i = 0; i + 2 < count; i += 3)
+            for (int k = 0; k < 3; ++k) indices_.push_back(base + uint32_t(i + k));
     }
     vertexTextures_.resize(vertices_.size(), TexturesNow());
-    records_.back().indexCount += uint32_t(indices_.size() - before);
-}
-
-void DxDevice::QueueStatic(int buffer, int type, int first, int count) {
-    DxVertex* all = StaticVertices(buffer);
-    StaticBuffer* b = all ? statics_[size_t(buffer)].get() : nullptr;
-    if (!b || first < 0 || count <= 0 || size_t(first) + size_t(count) > b->vertices.size()) return;
-    if (!Admit(all + first, count, nullptr, nullptr, buffer)) return;
-    queuedVertices_ += size_t(count);
-    // The stages' textures go with the vertices; the buffer's copy changes
-    // only when they do.
-    const VertexTextures t = TexturesNow();
-    int changedFirst = -1, changedEnd = -1;
-    for (int i = first; i < first + count; ++i)
-        if (std::memcmp(&b->textures[size_t(i)], &t, sizeof t) != 0) {
-            b->textures[size_t(i)] = t;
-            if (changedFirst < 0) changedFirst = i;
-            changedEnd = i + 1;
-        }
-    if (changedFirst >= 0) MarkDirty(*b, changedFirst, changedEnd);
-    const size_t before = indices_.size();
-    PushIndices(indices_, type, uint32_t(first), uint32_t(first + (type == DxTriangleFan)), uint32_t(first + count));
     records_.back().indexCount += uint32_t(indices_.size() - before);
 }
 
@@ -577,7 +521,6 @@ void DxDevice::Discard() {
     vertices_.clear();
     vertexTextures_.clear();
     indices_.clear();
-    queuedVertices_ = 0;
     stateDirty_ = true;
 }
 
@@ -587,43 +530,18 @@ void DxDevice::Flush() {
     Buffers& b = buffers_[nextBuffers_];
     nextBuffers_ = (nextBuffers_ + 1) % kBufferSets;
     glBindVertexArray(b.vao);
-    if (!vertices_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        Fill(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(DxVertex), b.capacity[0]);
-        glBindBuffer(GL_ARRAY_BUFFER, b.texVbo);
-        Fill(GL_ARRAY_BUFFER, vertexTextures_.data(), vertexTextures_.size() * sizeof(VertexTextures), b.capacity[1]);
-        streamVerticesSent_ += vertices_.size();
-    }
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    Fill(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(DxVertex), b.capacity[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, b.texVbo);
+    Fill(GL_ARRAY_BUFFER, vertexTextures_.data(), vertexTextures_.size() * sizeof(VertexTextures), b.capacity[1]);
     Fill(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(uint32_t), b.capacity[2]);
-    for (auto& s : statics_)
-        if (s) UploadStatic(*s);
-    int bound = -1;
     for (const Record& r : records_) {
         if (r.indexCount == 0) continue;
-        if (r.source != bound) {
-            // A static buffer's vertex array takes this scene's indices.
-            if (r.source < 0) {
-                glBindVertexArray(b.vao);
-            } else {
-                StaticBuffer& s = *statics_[size_t(r.source)];
-                glBindVertexArray(s.vao);
-                if (s.elements != b.ibo) {
-                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-                    s.elements = b.ibo;
-                }
-            }
-            bound = r.source;
-        }
         Apply(snapshots_[r.state], r.opaque, r.pages);
         glDrawElements(GL_TRIANGLES, GLsizei(r.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(r.firstIndex) * sizeof(uint32_t)));
         ++drawCalls_;
     }
-    glBindVertexArray(b.vao);
-    // Other GL code (text, presentation) samples with its textures' own
-    // settings.
-    for (GLuint unit = 0; unit < 2; ++unit) glBindSampler(unit, 0);
-    appliedSamplers_[0] = appliedSamplers_[1] = 0;
     Discard();
 }
 
@@ -665,17 +583,11 @@ void DxDevice::Apply(const DxPipelineState& state, bool opaque, const Pages& pag
         appliedGeneration_ = heap_->Generation();
     }
     for (int unit = 0; unit < 2; ++unit) {
-        if (pages[unit] < 0) continue;
-        if (pages[unit] != appliedPages_[unit]) {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D_ARRAY, heap_->Name(pages[unit]));
-            appliedPages_[unit] = pages[unit];
-        }
-        const uint32_t sampler = SamplerFor(s.stage[unit]);
-        if (sampler != appliedSamplers_[unit]) {
-            glBindSampler(GLuint(unit), sampler);
-            appliedSamplers_[unit] = sampler;
-        }
+        if (pages[unit] < 0 || pages[unit] == appliedPages_[unit]) continue;
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, heap_->Name(pages[unit]));
+        glBindSampler(unit, 0);
+        appliedPages_[unit] = pages[unit];
     }
     applied_ = s;
     appliedValid_ = true;

@@ -1,13 +1,13 @@
 // The 3D device behind CDirect3D: one small shader pair in place of the
 // fixed-function pipeline, specialised per render-state configuration, with
-// the transforms as uniforms. The texture stages sample from the texture
-// heap's array pages through the GPU's samplers, each primitive's texture
-// layers given with its vertices, so that, like a driver, the device can
-// keep a scene's vertices in one buffer and hand consecutive primitives to
-// the GPU as one draw as long as no other state changes between them and
-// their textures lie on the same heap pages. The pixels stay those of one
-// draw per primitive: the primitives keep their order and every one is
-// textured and filtered exactly as it would be on its own.
+// the transforms as uniforms. The texture stages sample and filter from the
+// texture heap in the shader, each primitive's textures given with its
+// vertices, so that, like a driver, the device can keep a scene's vertices
+// in one buffer and hand consecutive primitives to the GPU as one draw as
+// long as no other state changes between them and their textures lie on
+// the same heap pages. The pixels stay those of one draw per primitive: the
+// primitives keep their order and every one is textured and filtered
+// exactly as it would be on its own.
 #pragma once
 
 #include <array>
@@ -69,25 +69,6 @@ public:
 
     // Queues one primitive piece (triangle list or fan) with the current state.
     void Queue(int type, const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous);
-
-    // Static vertex buffers: vertices written once on the processor and kept
-    // on the GPU from scene to scene, so that drawing them again sends only
-    // their indices. Made with room for capacity vertices (-1 when the GL
-    // refuses one); a released buffer's draws still queued are drawn first.
-    int CreateStaticBuffer(int capacity);
-    void ReleaseStaticBuffer(int buffer);
-    // The buffer's vertices on the processor (null for no such buffer), and
-    // the range written there since (it reaches the GPU at the next Flush).
-    DxVertex* StaticVertices(int buffer);
-    void StaticWritten(int buffer, int first, int count);
-    // Queues count vertices of a static buffer from first as one triangle
-    // fan or list (fewer vertices than the vertex limit) with the current
-    // state: the same pixels as Queue with those vertices.
-    void QueueStatic(int buffer, int type, int first, int count);
-    // Vertices that went to the GPU so far: in scenes' streams, and in
-    // static buffers' written ranges.
-    size_t StreamVerticesSent() const { return streamVerticesSent_; }
-    size_t StaticVerticesSent() const { return staticVerticesSent_; }
     // Draws everything queued, in order.
     void Flush();
     // Forgets what is queued (the device is going).
@@ -95,8 +76,7 @@ public:
     // GL state the device set may have been changed by someone else.
     void Forget() { appliedValid_ = false; }
     int DrawCalls() const { return drawCalls_; }
-    // Vertices of the primitives queued (from the stream and static buffers).
-    size_t QueuedVertices() const { return queuedVertices_; }
+    size_t QueuedVertices() const { return vertices_.size(); }
     // Primitives so small that they cover no pixel centre are not sent to
     // the GPU, which would draw nothing for them (on by default; off only to
     // compare the frames).
@@ -105,10 +85,12 @@ public:
     int UncoveredDropped() const { return uncoveredDropped_; }
 
 private:
-    // Where a vertex's stage textures are: each stage's layer on its heap
-    // page.
+    // Where a vertex's stage textures are: each stage's level-0 rectangle
+    // in the heap and its level count.
     struct VertexTextures {
-        uint16_t layer[2];
+        uint16_t rect[2][4];
+        uint8_t levels[2];
+        uint8_t pad[2];
     };
     // The heap page each stage samples from (-1: the stage samples none).
     typedef std::array<int16_t, 2> Pages;
@@ -117,11 +99,7 @@ private:
         uint32_t firstIndex, indexCount;
         bool opaque;  // blending by source alpha leaves these pixels as drawn
         Pages pages;
-        int source;   // the static buffer its vertices are in (-1: the scene's stream)
     };
-    // Starts or extends the record a primitive's indices go to; false when
-    // the primitive draws no pixel.
-    bool Admit(const DxVertex* vertices, int count, const DxVertex* centre, const DxVertex* previous, int source);
     Pages PagesNow() const;
     // Whether every pixel of the primitive comes out with full alpha under
     // the current state.
@@ -151,10 +129,6 @@ private:
     // The program of a configuration, compiled at its first use.
     const Program* ProgramFor(const DxPipelineState& s);
     VertexTextures TexturesNow() const;
-    // The sampler object of a stage's filters and address mode.
-    uint32_t SamplerFor(const DxStageState& stage);
-    std::unordered_map<int, uint32_t> samplers_;
-    uint32_t appliedSamplers_[2] = {0, 0};
 
     int targetHeight_ = 0;
     DxTextureHeap* heap_ = nullptr;
@@ -168,22 +142,6 @@ private:
     bool MakeBuffers(Buffers& b);
     Buffers buffers_[kBufferSets];
     int nextBuffers_ = 0;
-    // A static buffer: its vertices and texture places on the processor and
-    // the GPU, the range written since the last upload.
-    struct StaticBuffer {
-        uint32_t vao = 0, vbo = 0, texVbo = 0;
-        std::vector<DxVertex> vertices;
-        std::vector<VertexTextures> textures;
-        int dirtyFirst = 0, dirtyEnd = 0;
-        uint32_t elements = 0;  // the index buffer bound to its vertex array
-    };
-    // Binds a vertex array's attributes to its vertex and texture buffers.
-    static void SetAttributes(uint32_t vbo, uint32_t texVbo);
-    void MarkDirty(StaticBuffer& b, int first, int end);
-    void UploadStatic(StaticBuffer& b);
-    std::vector<std::unique_ptr<StaticBuffer>> statics_;
-    size_t streamVerticesSent_ = 0, staticVerticesSent_ = 0;
-    size_t queuedVertices_ = 0;
     std::unordered_map<uint64_t, Program> programs_;
     const Program* appliedProgram_ = nullptr;
     DxPipelineState state_;

@@ -11,11 +11,21 @@
 #include "render/dx/DxTextureHeap.h"
 
 DxTextureSurface::~DxTextureSurface() {
-    if (heap) heap->Free({heapPage, heapLayer});
+    if (heap) heap->Free({heapPage, heapX, heapY}, HeapColumns(), HeapRows());
 }
 
 int DxTextureSurface::LevelWidth(int level) const { return std::max(1, width >> level); }
 int DxTextureSurface::LevelHeight(int level) const { return std::max(1, height >> level); }
+int DxTextureSurface::HeapColumns() const {
+    return std::max(width + 2, levels.size() > 2 ? LevelWidth(1) + LevelWidth(2) + 4 : 0);
+}
+int DxTextureSurface::HeapRows() const { return height + 2 + (levels.size() > 1 ? LevelHeight(1) + 2 : 0); }
+
+void DxTextureSurface::LevelOrigin(int level, int* x, int* y) const {
+    *x = heapX + 1 + (level >= 2 ? LevelWidth(1) + 2 : 0);
+    *y = heapY + 1 + (level >= 1 ? height + 2 : 0);
+}
+
 namespace {
 uint8_t Expand5(uint32_t v) { return uint8_t(v << 3 | v >> 2); }
 uint8_t Expand6(uint32_t v) { return uint8_t(v << 2 | v >> 4); }
@@ -51,6 +61,8 @@ std::vector<uint8_t> ToRgba(const std::vector<uint8_t>& texels, const DxTextureF
 
 void DxTextureSurface::Upload(int level) {
     if (!heap || level < 0 || level >= int(levels.size())) return;
+    int x, y;
+    LevelOrigin(level, &x, &y);
     const int w = LevelWidth(level), h = LevelHeight(level);
     std::vector<uint8_t> rgba = ToRgba(levels[level], OfferedTextureFormats()[format]);
     if (level == 0) {
@@ -58,7 +70,14 @@ void DxTextureSurface::Upload(int level) {
         for (size_t i = 3; i < rgba.size() && full; i += 4) full = rgba[i] == 255;
         opaque = full;
     }
-    heap->Write({heapPage, heapLayer}, level, w, h, rgba.data());
+    // The level inside its border, which repeats the opposite edges.
+    std::vector<uint8_t> framed(size_t(w + 2) * (h + 2) * 4);
+    for (int fy = 0; fy < h + 2; ++fy)
+        for (int fx = 0; fx < w + 2; ++fx) {
+            int sx = (fx + w - 1) % w, sy = (fy + h - 1) % h;
+            std::copy_n(&rgba[(size_t(sy) * w + sx) * 4], 4, &framed[(size_t(fy) * (w + 2) + fx) * 4]);
+        }
+    heap->Write(heapPage, x - 1, y - 1, w + 2, h + 2, framed.data());
 }
 
 int MipLevelCount(int width) { return width <= 16 ? 1 : width <= 32 ? 2 : 3; }
@@ -132,12 +151,12 @@ bool CTexture::Create(int width, int height, int kind, int, bool mipmaps) {
         made->levels.emplace_back(size_t(made->LevelWidth(l)) * made->LevelHeight(l) * made->bytesPerTexel, 0);
     Release();  // its place in the heap is free for the new one
     DxTextureHeap::Place place;
-    if (!heap->Allocate(width, height, count, &place)) {
+    if (!heap->Allocate(made->HeapColumns(), made->HeapRows(), &place)) {
         ConsolePrintf("A texture of %d x %d texels does not fit in texture memory\n", width, height);
         return false;
     }
     made->heap = heap;
-    made->heapPage = place.page, made->heapLayer = place.layer;
+    made->heapPage = place.page, made->heapX = place.x, made->heapY = place.y;
     for (int l = 0; l < count; ++l) made->Upload(l);
     surface = std::move(made);
     return true;

@@ -15,7 +15,7 @@ struct Texture;
 struct DxTextureSurface {
     DxTextureHeap* heap = nullptr;   // where the device's copy lives
     int heapPage = -1;               // the heap page that holds it
-    int heapLayer = 0;               // its layer there
+    int heapX = 0, heapY = 0;        // top-left of the texture's rectangle on the page
     int width = 0, height = 0;
     int format = -1;          // index into OfferedTextureFormats()
     int bytesPerTexel = 2;
@@ -25,6 +25,11 @@ struct DxTextureSurface {
     ~DxTextureSurface();
     int LevelWidth(int level) const;
     int LevelHeight(int level) const;
+    // The rectangle the texture takes in the heap: level 0, then the
+    // smaller levels side by side below it, each inside a one-texel border.
+    int HeapColumns() const;
+    int HeapRows() const;
+    void LevelOrigin(int level, int* x, int* y) const;
     // Hands a level's system copy to the heap.
     void Upload(int level);
 };

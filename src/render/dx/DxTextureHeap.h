@@ -1,12 +1,15 @@
-// Texture memory of the device layer: textures of one size and level count
-// share a page, a 2D array texture with a layer for each, so that the GPU's
-// own sampler filters, wraps and picks the level, and primitives of
-// different textures on one page can still share one draw.
+// Texture memory of the device layer: every texture's mip levels live in a
+// rectangle of their own (level 0, with levels 1 and 2 side by side below
+// it) on a page of the heap, a large RGBA texture. The shader pair samples
+// and filters from there itself, so that primitives of different textures
+// on one page can share one draw and still get the texels a draw of their
+// own would give them.
 //
-// A page grows (doubling its layers, up to kMaxPageBytes) as textures of its
-// size are made, and another page of the size is made when it is full; a
-// freed layer is taken again, and a page left without textures is given
-// back to the GL.
+// Textures share pages of kWidth texels, each growing in height up to
+// kMaxHeight; when none has room another page is made, and a texture too
+// large for a shared page gets a page of its own. A freed rectangle is
+// taken again by textures that fit it, and a page left without textures
+// is given back to the GL.
 #pragma once
 
 #include <cstdint>
@@ -14,20 +17,20 @@
 
 class DxTextureHeap {
 public:
-    static constexpr int kFirstLayers = 4;                 // a new page's layers
-    static constexpr int64_t kMaxPageBytes = 256 << 20;    // what a page grows to at most
+    static constexpr int kWidth = 8192;       // a shared page's width
+    static constexpr int kMaxHeight = 16384;  // the height a shared page grows to at most
 
     struct Place {
-        int page = -1, layer = 0;
+        int page = -1, x = 0, y = 0;
     };
 
     ~DxTextureHeap();
-    // A layer for a texture of w x h texels and `levels` mip levels; false
-    // when the GL refuses the memory.
-    bool Allocate(int w, int h, int levels, Place* place);
-    void Free(const Place& place);
-    // Writes a level's w x h RGBA texels (rows top down) into the layer.
-    void Write(const Place& place, int level, int w, int h, const uint8_t* rgba);
+    // A free rectangle of w x h texels; false when no page can hold it
+    // (the GL refused to make one).
+    bool Allocate(int w, int h, Place* place);
+    void Free(const Place& place, int w, int h);
+    // Writes w x h RGBA texels (rows top down) at (x, y) of a page.
+    void Write(int page, int x, int y, int w, int h, const uint8_t* rgba);
     // The GL texture of a page (0 for none).
     uint32_t Name(int page) const;
     // Pages that hold textures now.
@@ -37,18 +40,25 @@ public:
     int Generation() const { return generation_; }
 
 private:
+    struct Span {
+        int x, w;
+    };
+    struct Shelf {
+        int y, height, used;
+        std::vector<Span> free;  // freed runs left of used, by x
+    };
     struct Page {
         uint32_t texture = 0;
-        int width = 0, height = 0, levels = 0;
-        int layers = 0;                // layers the texture has
-        int used = 0;                  // layers handed out at some time
-        std::vector<int> freeLayers;   // handed out and freed since
-        int textures = 0;              // layers in use
+        int width = 0, height = 0;
+        bool own = false;   // one texture's alone
+        int bottom = 0;     // first row below the last shelf
+        int textures = 0;   // rectangles handed out and not freed
+        std::vector<Shelf> shelves;
     };
-    // Gives the page a texture of `layers` layers, keeping what it holds.
-    bool Grow(Page& page, int layers);
+    // Gives the page a texture of width x height, keeping what it holds.
+    bool Resize(Page& page, int width, int height);
+    bool AllocateOn(Page& page, int w, int h, int* x, int* y);
     void Release(Page& page);
-    static int64_t LayerBytes(const Page& page);
 
     std::vector<Page> pages_;
     int generation_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 BlockFrame ReduceToBlocks(const std::vector<uint8_t>& rgb, int width, int height, int block) {
     BlockFrame f;
@@ -44,4 +45,14 @@ BlockDifference CompareBlocks(const BlockFrame& a, const BlockFrame& b, double t
     }
     d.mean /= double(n);
     return d;
+}
+
+double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+    size_t differing = 0;
+    for (size_t p = 0; p + 2 < a.size() && p + 2 < b.size(); p += 3) {
+        bool differs = false;
+        for (int c = 0; c < 3; ++c) differs |= std::abs(int(a[p + c]) - int(b[p + c])) > tolerance;
+        differing += differs;
+    }
+    return a.size() < 3 ? 0 : double(differing) / double(a.size() / 3);
 }

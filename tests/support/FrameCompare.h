@@ -27,3 +27,7 @@ struct BlockDifference {
 // different curves still agree; a wall that lies elsewhere, or is missing,
 // does not.
 BlockDifference CompareBlocks(const BlockFrame& a, const BlockFrame& b, double threshold);
+
+// The share of pixels of two RGB frames of one size that differ by more
+// than tolerance in any channel.
+double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance);

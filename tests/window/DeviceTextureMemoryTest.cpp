@@ -33,6 +33,7 @@
 #include "render/dx/DirectDraw.h"
 #include "render/dx/DxTextureHeap.h"
 #include "support/DemoRenderFixture.h"
+#include "support/FrameCompare.h"
 #include "support/MapFixtures.h"
 
 namespace {
@@ -109,17 +110,6 @@ KitMap WideRoom() {
     map.walls.back().tile = kWideTile;
     map.walls.back().repeatX = 255;  // 2040 texels across
     return map;
-}
-
-// The share of pixels differing by more than kChannelTolerance in a channel.
-double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    size_t differing = 0;
-    for (size_t p = 0; p + 2 < a.size() && p + 2 < b.size(); p += 3) {
-        bool differs = false;
-        for (int c = 0; c < 3; ++c) differs |= std::abs(int(a[p + c]) - int(b[p + c])) > kChannelTolerance;
-        differing += differs;
-    }
-    return double(differing) / double(a.size() / 3);
 }
 
 void SaveShot(const std::string& name, const std::vector<uint8_t>& rgb) {
@@ -206,7 +196,7 @@ TEST_F(DeviceTextureMemory, ManyTexturesAndOneTooWideAgreeWithOpenGL) {
         SaveShot(std::string("texmem-d3d-") + c.name, frame);
         ASSERT_EQ(frame.size(), reference.size());
         ASSERT_EQ(frame.size(), size_t(kW) * kH * 3);
-        EXPECT_LT(DifferingShare(reference, frame), kMostDiffering);
+        EXPECT_LT(DifferingShare(reference, frame, kChannelTolerance), kMostDiffering);
         SwitchTo(glOut->Get());
     }
 }

@@ -30,7 +30,7 @@ constexpr PadKey kMenuButtons[] = {
 };
 }  // namespace
 
-bool TForm1::Flying() const { return mode == ModePlay && phase == 8 && !ConsoleIsOpen(); }
+bool TForm1::Flying() const { return mode == ModePlay && phase == PhaseFlying && !ConsoleIsOpen(); }
 
 void TForm1::ControlsFrame() {
     ApplyStartView();
@@ -79,11 +79,11 @@ void TForm1::PressKey(uint16_t key) {
 void TForm1::PadButtons(uint32_t pressed) {
     if (!pressed || ConsoleIsOpen()) return;
     if (pressed & kPadStart) {
-        if (mode == ModePlay && phase == 8) {
+        if (mode == ModePlay && phase == PhaseFlying) {
             PressKey(VK_ESCAPE);
-        } else if (mode == ModePlay && phase == 9) {
+        } else if (mode == ModePlay && phase == PhaseInGameMenu) {
             // Closes the in-game menu from any of its pages.
-            for (int i = 0; i <= 4 && mode == ModePlay && phase == 9; ++i) PressKey(VK_ESCAPE);
+            for (int i = 0; i <= 4 && mode == ModePlay && phase == PhaseInGameMenu; ++i) PressKey(VK_ESCAPE);
         } else {
             PressKey(VK_RETURN);
         }

@@ -103,7 +103,7 @@ void TForm1::FormCreate() {
     StartupMark("intro-film");
     introStarted = 0;
     mode = ModeIntro;
-    phase = 0;
+    phase = PhaseIntroFilm;
     strcpy(mapName, "E1L1.MAP");
 
     LoadCommonTextures();

@@ -16,30 +16,30 @@ void TForm1::FormKeyDown(uint16_t& key, ShiftState shift) {
     if (!ConsoleIsOpen()) {
         switch (mode) {
             case ModeIntro:
-                phase = 1;
+                phase = PhaseIntroFade;
                 phaseTime = Now();
                 break;
             case ModeTitle:
-                phase = 7;
+                phase = PhaseTitleFadeOut;
                 phaseTime = Now();
                 break;
             case ModeAnim: StopConsoleAnim(); break;
             case ModeMenu: MenuKey(key); break;
             case ModePlay:
-                if (phase == 8) {
+                if (phase == PhaseFlying) {
                     if (key == VK_ESCAPE) {
                         PlaySlot(13, 0);
-                        phase = 9;
+                        phase = PhaseInGameMenu;
                         menu = InGameMenuPage();
                         menuCursor = 0;
                         mouseLook = 0;
                         menuDepth = 0;
                         UnacquireMouse();
                     }
-                } else if (phase == 9) {
+                } else if (phase == PhaseInGameMenu) {
                     if (key == VK_ESCAPE && menuDepth == 0) {
                         PlaySlot(14, 0);
-                        phase = 8;
+                        phase = PhaseFlying;
                         mouseLook = 1;
                         AcquireMouse();
                     } else {
@@ -68,7 +68,7 @@ void TForm1::FormKeyPress(char& key) {
         if (!RunConsoleLine(line.data())) return;
     }
     if (taken) return;
-    if (mode == ModeMenu || (mode == ModePlay && phase == 9)) MenuTypeChar(key);
+    if (mode == ModeMenu || (mode == ModePlay && phase == PhaseInGameMenu)) MenuTypeChar(key);
 }
 
 bool TForm1::RunConsoleLine(char* line) {

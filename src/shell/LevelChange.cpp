@@ -30,9 +30,9 @@ std::string TitleCardText(const char* mapName) {
 void TForm1::StartNewGame(int skill) {
     // Where a level that fails to load brings the menus back to; a second
     // choice during the wait keeps the first one's.
-    if (phase != 11) newGameReturn = Here();
+    if (phase != PhaseNewGameWait) newGameReturn = Here();
     StopFormMusic();
-    phase = 11;
+    phase = PhaseNewGameWait;
     phaseTime = Now();
     PlaySlot(14 + skill, 0);
     snprintf(mapName, sizeof mapName, "E%dL1.MAP", episode);
@@ -62,7 +62,7 @@ void TForm1::LoadMapFrame() {
         loaded = std::make_unique<Map>(archive.get(), mapName, &art);
     } catch (const std::exception& e) {
         ConsolePrintf("%s", e.what());
-        if (phase == 11) {
+        if (phase == PhaseNewGameWait) {
             // A new game from the menus: back once to the skill page it was
             // chosen on, with the page stack it had.
             GoBackTo(newGameReturn);
@@ -89,7 +89,7 @@ void TForm1::LoadMapFrame() {
     currentSector = map->startSector;
 
     mode = ModePlay;
-    phase = 8;
+    phase = PhaseFlying;
     mouseLook = 1;
     AcquireMouse();
 

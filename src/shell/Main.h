@@ -50,6 +50,23 @@ enum : uint8_t {
     ModeMenu = 5,
 };
 
+// Phases: the step within a mode. Their values are what the program has
+// always stored and compared; each belongs to the modes named beside it.
+enum : uint8_t {
+    PhaseIntroFilm = 0,         // intro: the film plays
+    PhaseIntroFade = 1,         // intro: the film fades out
+    PhaseTitleFadeIn = 2,       // title: the picture fades in
+    PhaseTitlePause = 3,        // title: the picture alone
+    PhaseTitleFirstPiece = 4,   // title: the first logo piece grows
+    PhaseTitleSecondPiece = 5,  // title: the second logo piece grows
+    PhaseTitleHold = 6,         // title: both pieces shown
+    PhaseTitleFadeOut = 7,      // title: everything fades out
+    PhaseFlying = 8,            // play: the viewpoint moves
+    PhaseInGameMenu = 9,        // play: the in-game menu over the scene
+    PhaseMenu = 10,             // menu: a page of the main menu
+    PhaseNewGameWait = 11,      // menu or play: a new game waits to load
+};
+
 // A renderer to make: its DRIVER value and the depth (0 windowed).
 struct RendererAttempt {
     int driver;
@@ -129,8 +146,8 @@ public:
         phase = place.phase;
         menuDepth = place.menuDepth;
     }
-    Place animReturn = {ModePlay, 8, 0};
-    Place newGameReturn = {ModeMenu, 10, 0};
+    Place animReturn = {ModePlay, PhaseFlying, 0};
+    Place newGameReturn = {ModeMenu, PhaseMenu, 0};
 
     // The card shown while a map loads.
     void DrawTitleCard();
@@ -191,7 +208,7 @@ public:
     std::string gameDirectory;
     uint8_t mode = ModeIntro;
     uint8_t previousMode = ModeIntro;
-    uint8_t phase = 0;
+    uint8_t phase = PhaseIntroFilm;
 
     // The values of the options menu's items that start-up and the
     // settings read and write; the menu pages show and change them.

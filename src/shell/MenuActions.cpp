@@ -90,7 +90,7 @@ void TForm1::VideoSettingsFromOptions() {
 void TForm1::BackToTitle() {
     StopFormMusic();
     mode = ModeIntro;
-    phase = 0;
+    phase = PhaseIntroFilm;
     SeekIntroFrame(0);
 }
 

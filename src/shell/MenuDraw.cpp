@@ -43,7 +43,7 @@ void TForm1::DrawMenu() {
 
     // A chosen new game holds the cursor still until its level loads.
     const uint32_t now = Now();
-    if (phase == 11) {
+    if (phase == PhaseNewGameWait) {
         if (now - phaseTime > kNewGameWaitMs) mode = ModeLoadMap;
     } else if (now - phaseTime > kCursorStepMs) {
         phaseTime = now;

@@ -106,6 +106,6 @@ void TForm1::PlayFrame() {
     const int sectorsDrawn = map ? activeRender->DrawScene(map.get(), currentSector) : 0;
     if (showStats) DrawStatistics(sectorsDrawn);
     DrawStatusBar();
-    if (phase == 9 || phase == 11) DrawMenu();
+    if (phase == PhaseInGameMenu || phase == PhaseNewGameWait) DrawMenu();
     DrawConsole();
 }

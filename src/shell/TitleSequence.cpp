@@ -20,7 +20,7 @@ uint32_t Grey(int level) {
 void TForm1::IntroFrame() {
     Render* r = activeRender;
     r->Begin2D();
-    if (phase == 0) {
+    if (phase == PhaseIntroFilm) {
         if (!introStarted) {
             introStarted = 1;
             phaseTime = Now();
@@ -30,14 +30,14 @@ void TForm1::IntroFrame() {
             // The clock catches up in full even past the film's end, so
             // that the fade starts from about now.
             if (!NextIntroFrame()) {
-                phase = 1;
+                phase = PhaseIntroFade;
                 continue;
             }
             if (IntroFrameNumber() == 1) PlaySlot(10, 0);
             if (IntroFrameNumber() == 18) PlaySlot(11, 0);
         }
         DrawIntroPicture(kNeutral);
-    } else if (phase == 1) {
+    } else if (phase == PhaseIntroFade) {
         const int32_t e = static_cast<int32_t>(Now() - phaseTime);
         if (e <= 250) {
             DrawIntroPicture(Grey((250 - e) * 128 / 250));
@@ -52,7 +52,7 @@ void TForm1::IntroFrame() {
             art.GetTexture(kFirstPieceTile, lookupPalette, 2);
             art.GetTexture(kSecondPieceTile, lookupPalette, 2);
             mode = ModeTitle;
-            phase = 2;
+            phase = PhaseTitleFadeIn;
             try {
                 SelectFormMusic(kTitleMusic);
             } catch (const std::exception& e) {
@@ -73,30 +73,30 @@ void TForm1::TitleFrame() {
     const uint32_t elapsed = Now() - phaseTime;
     const int32_t e = static_cast<int32_t>(elapsed);
     r->Begin2D();
-    if (phase != 2 && phase != 7) r->DrawTilePal(0, 0, kNeutral, p, kTitleTile, a);
+    if (phase != PhaseTitleFadeIn && phase != PhaseTitleFadeOut) r->DrawTilePal(0, 0, kNeutral, p, kTitleTile, a);
     auto firstPiece = [&](uint32_t colour) { r->DrawTileScaledPal(72, 84, colour, p, kFirstPieceTile, a, 39, 176); };
     auto secondPiece = [&](uint32_t colour) { r->DrawTileScaledPal(129, 117, colour, p, kSecondPieceTile, a, 24, 62); };
     switch (phase) {
-        case 2:
+        case PhaseTitleFadeIn:
             if (e > 250) {
-                phase = 3;
+                phase = PhaseTitlePause;
                 phaseTime = Now();
                 r->DrawTilePal(0, 0, kNeutral, p, kTitleTile, a);
             } else {
                 r->DrawTilePal(0, 0, Grey(e * 128 / 250), p, kTitleTile, a);
             }
             break;
-        case 3:
+        case PhaseTitlePause:
             if (elapsed > 1500) {
-                phase = 4;
+                phase = PhaseTitleFirstPiece;
                 phaseTime = Now();
                 PlaySlot(11, 0);
             }
             break;
-        case 4:
+        case PhaseTitleFirstPiece:
             if (e > 1000) {
                 firstPiece(kNeutral);
-                phase = 5;
+                phase = PhaseTitleSecondPiece;
                 phaseTime = Now();
                 PlaySlot(11, 0);
             } else if (e > 500) {
@@ -106,26 +106,26 @@ void TForm1::TitleFrame() {
                                      39 * e / 500, 176 * e / 500);
             }
             break;
-        case 5:
+        case PhaseTitleSecondPiece:
             firstPiece(kNeutral);
             if (e > 250) {
                 secondPiece(kNeutral);
-                phase = 6;
+                phase = PhaseTitleHold;
                 phaseTime = Now();
             } else {
                 r->DrawTileScaledPal(160 - 31 * e / 250, 129 - 12 * e / 250, kNeutral, p, kSecondPieceTile, a,
                                      24 * e / 250, 62 * e / 250);
             }
             break;
-        case 6:
+        case PhaseTitleHold:
             if (e > 5000) {
-                phase = 7;
+                phase = PhaseTitleFadeOut;
                 phaseTime = Now();
             }
             firstPiece(kNeutral);
             secondPiece(kNeutral);
             break;
-        case 7:
+        case PhaseTitleFadeOut:
             if (e <= 250) {
                 const uint32_t grey = Grey((250 - e) * 128 / 250);
                 r->DrawTilePal(0, 0, grey, p, kTitleTile, a);
@@ -133,7 +133,7 @@ void TForm1::TitleFrame() {
                 secondPiece(grey);
             } else {
                 mode = ModeMenu;
-                phase = 10;
+                phase = PhaseMenu;
                 menu = MainMenuPage();
                 menuCursor = 0;
                 menuDepth = 0;

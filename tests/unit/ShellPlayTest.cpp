@@ -176,3 +176,32 @@ TEST(ShellPlay, PlayWithoutAMapDrawsEverythingButTheScene) {
     EXPECT_EQ(shell.render->Count("EndFrame"), 1);
     EXPECT_EQ(currentSector, -1);
 }
+
+// A new game chosen in the in-game menu waits 2.5 s over the running scene:
+// every frame of the wait draws the page with its cursor held still, and
+// only the frame past the wait starts the load.
+TEST(ShellPlay, ANewGameWaitingInPlayKeepsTheMenuOverTheSceneUntilItsLoad) {
+    ShellFixture shell;
+    TForm1& f = *shell.form;
+    f.mode = ModePlay;
+    f.phase = 8;
+    f.mouseLook = 1;
+    shell.KeyDown(VK_ESCAPE);
+    f.StartNewGame(2);
+    ASSERT_EQ(f.phase, 11);
+    const int cursorFrame = f.cursorFrame;
+    std::string banner = std::to_string(f.menu[0].row);
+    banner.insert(0, 1, ' ');  // the tile ends the call's arguments
+    for (uint32_t waited : {1u, 1000u, 2500u, 2501u}) {
+        SCOPED_TRACE(waited);
+        shell.Advance(waited - (shell.now - f.phaseTime));
+        shell.render->ClearLog();
+        shell.Frame();
+        int banners = 0;
+        for (const auto* call : shell.render->Of("DrawTile"))
+            if (call->args.ends_with(banner)) ++banners;
+        EXPECT_EQ(banners, 1) << "the page is drawn";
+        EXPECT_EQ(f.cursorFrame, cursorFrame);
+        EXPECT_EQ(f.mode, waited > 2500 ? ModeLoadMap : ModePlay);
+    }
+}

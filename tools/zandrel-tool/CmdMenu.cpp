@@ -132,7 +132,7 @@ int RunMenu(ToolContext& context, std::vector<std::string>& args) {
             status = ToolFail(error.empty() ? "the " + kind + " renderer is not ready" : error);
         } else {
             form.mode = ModeMenu;
-            form.phase = 10;
+            form.phase = PhaseMenu;
             form.menu = page;
             form.menuCursor = cursor;
             form.phaseTime = form.Now();

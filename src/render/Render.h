@@ -111,6 +111,9 @@ public:
     virtual int GetWidth();                                         // 56
     virtual int GetHeight();                                        // 57
     virtual void UpdateView();                                      // 58
+    // Closes a begun frame without presenting it: the window keeps showing
+    // the last frame ended, and the next BeginFrame starts clean.
+    virtual void AbandonFrame() = 0;                                // 59
 
 protected:
     // The walk every backend's DrawPolyList makes: DrawPoly on the polygon of

@@ -35,9 +35,14 @@ void TForm1::IdleFrame(bool& done) {
         ConsolePollInput(Handle());
         if (ConsoleCommandReady()) {
             // A line with an argument, or an empty one, leaves the frame
-            // here and the loop waits for the next message.
+            // here, unshown, and the loop waits for the next message. The
+            // renderer is the one that began it: no command with an
+            // argument replaces it.
             std::string line = ConsoleTakeCommand();
-            if (!RunConsoleLine(line.data())) return;
+            if (!RunConsoleLine(line.data())) {
+                activeRender->AbandonFrame();
+                return;
+            }
         }
     }
     ++frameCount;

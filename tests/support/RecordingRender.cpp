@@ -131,6 +131,11 @@ void RecordingRender::EndFrame() {
     frameOpen = false;
 }
 
+void RecordingRender::AbandonFrame() {
+    Record("AbandonFrame");
+    frameOpen = false;
+}
+
 void RecordingRender::BeginScene() {
     Record("BeginScene");
     sceneOpen = true;

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/GLContext.h"
 #include "platform/SettingsStore.h"
+#include "platform/Terminal.h"
 #include "support/ShellFixture.h"
 #include "support/TempDir.h"
 
@@ -219,4 +223,36 @@ TEST(ShellCommands, MapsListsTheArchiveAndLooseMapFiles) {
     for (const std::string& line : archive) EXPECT_EQ(line.substr(line.size() - 4), ".map") << line;
     const std::vector<std::string> loose(out.end() - 4, out.end());
     EXPECT_EQ(loose, (std::vector<std::string>{"3 loose map files:", "  A-USER.MAP", "  b-user.map", "  " + game.File("g.map")}));
+}
+
+// A line with an argument from the separate console runs and leaves its
+// frame there: the frame is closed unshown, the loop waits for the next
+// message, and the frame after it is begun and presented as usual.
+TEST(ShellCommands, ALineWithAnArgumentClosesItsFrameUnshown) {
+    ShellFixtureOptions options;
+    options.separateConsole = true;
+    ShellFixture shell(options);
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    FILE* out = fopen("/dev/null", "w");
+    ASSERT_NE(out, nullptr);
+    TerminalOpenLines(input[0], out);
+    ASSERT_EQ(write(input[1], "showfps 0\n", 10), 10);
+
+    shell.render->ClearLog();
+    EXPECT_TRUE(shell.Frame()) << "the loop waits for a message";
+    EXPECT_EQ(shell.form->showFps, 0);
+    EXPECT_EQ(shell.render->Count("BeginFrame"), 1);
+    EXPECT_EQ(shell.render->Count("EndFrame"), 0);
+    ASSERT_FALSE(shell.render->Log().empty());
+    EXPECT_EQ(shell.render->Log().back(), "AbandonFrame");
+
+    shell.render->ClearLog();
+    EXPECT_FALSE(shell.Frame());
+    EXPECT_EQ(shell.render->Log().front(), "BeginFrame");
+    EXPECT_EQ(shell.render->Count("EndFrame"), 1);
+    EXPECT_EQ(shell.render->Count("AbandonFrame"), 0);
+    TerminalClose();
+    close(input[1]);
+    fclose(out);
 }

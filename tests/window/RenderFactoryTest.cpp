@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +180,51 @@ TEST(FrameCapture, KeepsTheOneFrameAskedFor) {
             ASSERT_EQ(frame.rgb.size(), size_t(kW) * kH * 3);
             EXPECT_GT(lit(frame), frame.rgb.size() / 4);
             EXPECT_FALSE(capture->TakeCapturedFrame(frame));
+            art.reset();  // textures go back to the renderer before it goes
+        }
+        activeRender = nullptr;
+    }
+}
+
+// A frame closed without presenting: nothing is offered, the traps the
+// device renderers mask come back, and the next frame starts clean.
+TEST(FrameCapture, AnAbandonedFrameIsNeitherShownNorKept) {
+    GroupFile archive;
+    ASSERT_TRUE(archive.Open(ZANDREL_BUILD_DATA_DIR "/zvelta.grp"));
+    for (int driver : {kDriverSoftware, kDriverOpenGL, kDriverDirect3D}) {
+        SCOPED_TRACE(RenderDriverName(driver));
+        std::string error;
+        std::unique_ptr<OffscreenRender> still = OffscreenRender::Create(driver, kW, kH, error);
+        ASSERT_NE(still, nullptr) << error;
+        Render* render = still->Get();
+        FrameCapture* capture = still->Capture();
+        ASSERT_NE(capture, nullptr);
+        activeRender = render;
+        {
+            auto art = std::make_unique<Art>();
+            art->LoadPalette(0, &archive, kPaletteEntry);
+            art->LoadPalette(1, &archive, kPaletteEntry);
+            art->LoadAllArt(&archive);
+            Map map(&archive, "e1l1.map", art.get());
+            PlaceAtMapStart(*render, map);
+            // The software renderer leaves the traps as they are.
+            const int traps = driver == kDriverSoftware ? 0 : FE_DIVBYZERO;
+            fedisableexcept(FE_ALL_EXCEPT);
+            feenableexcept(traps);
+            capture->CaptureNextFrame();
+            render->BeginFrame();
+            render->DrawScene(&map, map.startSector);
+            render->AbandonFrame();
+            EXPECT_EQ(fegetexcept(), traps);
+            fedisableexcept(FE_ALL_EXCEPT);
+            RgbFrame frame;
+            EXPECT_FALSE(capture->TakeCapturedFrame(frame)) << "an abandoned frame is offered";
+            render->BeginFrame();
+            render->EndFrame();
+            ASSERT_TRUE(capture->TakeCapturedFrame(frame));
+            size_t lit = 0;
+            for (uint8_t c : frame.rgb) lit += c != 0;
+            EXPECT_EQ(lit, 0u) << "the next frame begins clean";
             art.reset();  // textures go back to the renderer before it goes
         }
         activeRender = nullptr;

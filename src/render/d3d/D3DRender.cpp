@@ -167,6 +167,12 @@ void D3DRender::EndFrame() {
     frameOpen = 0;
 }
 
+void D3DRender::AbandonFrame() {
+    if (!direct3D) return;
+    direct3D->AbandonFrame();
+    frameOpen = 0;
+}
+
 void D3DRender::BeginScene() {
     if (!direct3D) return;
     direct3D->BeginScene();

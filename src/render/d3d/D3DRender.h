@@ -53,6 +53,7 @@ public:
     void DrawPoly(Poly* poly) override;
     void DrawPolyList(PolyList* list) override;
     void EndFrame() override;
+    void AbandonFrame() override;
     void BeginScene() override;
     void EndScene() override;
     void SetPosX(float x) override;

@@ -102,10 +102,14 @@ CDirect3D::~CDirect3D() {
         glDeleteRenderbuffers(1, &zBuffer);
     }
     device.reset();
-    if (fpuMasked_) {
-        feclearexcept(FE_ALL_EXCEPT);
-        feenableexcept(savedFpuControl);
-    }
+    RestoreFpu();
+}
+
+void CDirect3D::RestoreFpu() {
+    if (!fpuMasked_) return;
+    feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(savedFpuControl);
+    fpuMasked_ = false;
 }
 
 bool CDirect3D::MakeCurrent() { return owner && owner->MakeCurrent7(); }
@@ -244,12 +248,15 @@ void CDirect3D::BeginFrame() {
 void CDirect3D::EndFrame() {
     if (!ready_) return;
     Flush();
-    if (fpuMasked_) {
-        feclearexcept(FE_ALL_EXCEPT);
-        feenableexcept(savedFpuControl);
-        fpuMasked_ = false;
-    }
+    RestoreFpu();
     owner->Present();
+    device->Forget();
+}
+
+void CDirect3D::AbandonFrame() {
+    if (!ready_) return;
+    Flush();  // into the target the next BeginFrame clears
+    RestoreFpu();
     device->Forget();
 }
 

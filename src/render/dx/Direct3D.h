@@ -62,6 +62,8 @@ public:
     void BeginFrame();
     // Restores the floating-point exceptions and presents.
     void EndFrame();
+    // Ends the frame as EndFrame does but presents nothing.
+    void AbandonFrame();
 
     // The VIEW transform; false when the device refuses it.
     bool SetViewTransform(const float matrix[4][4]);
@@ -78,6 +80,8 @@ public:
     void ReleaseDC();
 
 private:
+    // The floating-point traps BeginFrame masked come back.
+    void RestoreFpu();
     std::unique_ptr<DxTextContext> text_;
     bool ready_ = false;
     bool fpuMasked_ = false;

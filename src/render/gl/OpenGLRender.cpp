@@ -154,6 +154,16 @@ void OpenGLRender::EndFrame() {
     glFlush();
     OfferFrame([&](RgbFrame& f) { return glContext->ReadBackBuffer(f.rgb, f.width, f.height); });
     glContext->Swap();
+    CloseFrame();
+}
+
+void OpenGLRender::AbandonFrame() {
+    if (!ready) return;
+    DrawQueued();  // into the back buffer the next BeginFrame clears
+    CloseFrame();
+}
+
+void OpenGLRender::CloseFrame() {
     if (frameOpen) {
         feclearexcept(FE_ALL_EXCEPT);
         feenableexcept(savedTraps);

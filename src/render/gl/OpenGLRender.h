@@ -60,6 +60,7 @@ public:
     void DrawPoly(Poly* poly) override;
     void DrawPolyList(PolyList* list) override;
     void EndFrame() override;
+    void AbandonFrame() override;
     void BeginScene() override;
     void EndScene() override;
     void SetPosX(float x) override;
@@ -113,6 +114,8 @@ public:
     static uint32_t OverbrightName(const Texture* texture);
 
 private:
+    // The end every frame has, presented or not: the traps come back.
+    void CloseFrame();
     void LoadProjection();
     void SetUpTextureEnvironment();
     // The texture object a textured polygon draws with; doubled is set when

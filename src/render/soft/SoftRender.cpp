@@ -179,6 +179,12 @@ void SoftRender::EndFrame() {
     }
 }
 
+void SoftRender::AbandonFrame() {
+    FlushTriangles();  // the bands finish with the rows before the next frame clears them
+    frameOpen = 0;
+    if (directDraw) directDraw->BackSurface()->Unlock();
+}
+
 void SoftRender::BeginScene() { sceneOpen = 1; }
 void SoftRender::EndScene() {
     FlushTriangles();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,12 +136,13 @@ TEST_F(GLWindow, OneWindowCarriesBothProfilesInTurn) {
     EXPECT_EQ(GLContext::Create(nullptr, GLProfile::Compatibility), nullptr);
 }
 
-// A still through each renderer: only the frame finished after the request
-// is kept, and it is handed out once.
-TEST(FrameCapture, KeepsTheOneFrameAskedFor) {
+// Runs check on a still of each driver with the demo's first level placed
+// at its start; the level's textures go back before the renderer goes.
+template <class Check>
+void WithEachStill(std::initializer_list<int> drivers, Check check) {
     GroupFile archive;
     ASSERT_TRUE(archive.Open(ZANDREL_BUILD_DATA_DIR "/zvelta.grp"));
-    for (int driver : {kDriverSoftware, kDriverOpenGL}) {
+    for (int driver : drivers) {
         SCOPED_TRACE(RenderDriverName(driver));
         std::string error;
         std::unique_ptr<OffscreenRender> still = OffscreenRender::Create(driver, kW, kH, error);
@@ -156,79 +158,68 @@ TEST(FrameCapture, KeepsTheOneFrameAskedFor) {
             art->LoadAllArt(&archive);
             Map map(&archive, "e1l1.map", art.get());
             PlaceAtMapStart(*render, map);
-            auto lit = [](const RgbFrame& f) {
-                size_t n = 0;
-                for (uint8_t c : f.rgb) n += c != 0;
-                return n;
-            };
-            RgbFrame frame;
-            // Nothing asked for: nothing kept.
-            render->BeginFrame();
-            render->DrawScene(&map, map.startSector);
-            render->EndFrame();
-            EXPECT_FALSE(capture->TakeCapturedFrame(frame));
-            // Asked for: the scene frame, not the empty one after it.
-            capture->CaptureNextFrame();
-            render->BeginFrame();
-            render->DrawScene(&map, map.startSector);
-            render->EndFrame();
-            render->BeginFrame();
-            render->EndFrame();
-            ASSERT_TRUE(capture->TakeCapturedFrame(frame));
-            EXPECT_EQ(frame.width, kW);
-            EXPECT_EQ(frame.height, kH);
-            ASSERT_EQ(frame.rgb.size(), size_t(kW) * kH * 3);
-            EXPECT_GT(lit(frame), frame.rgb.size() / 4);
-            EXPECT_FALSE(capture->TakeCapturedFrame(frame));
-            art.reset();  // textures go back to the renderer before it goes
+            check(driver, render, capture, map);
+            art.reset();
         }
         activeRender = nullptr;
     }
 }
 
+// A still through each renderer: only the frame finished after the request
+// is kept, and it is handed out once.
+TEST(FrameCapture, KeepsTheOneFrameAskedFor) {
+    WithEachStill({kDriverSoftware, kDriverOpenGL}, [](int, Render* render, FrameCapture* capture, Map& map) {
+        auto lit = [](const RgbFrame& f) {
+            size_t n = 0;
+            for (uint8_t c : f.rgb) n += c != 0;
+            return n;
+        };
+        RgbFrame frame;
+        // Nothing asked for: nothing kept.
+        render->BeginFrame();
+        render->DrawScene(&map, map.startSector);
+        render->EndFrame();
+        EXPECT_FALSE(capture->TakeCapturedFrame(frame));
+        // Asked for: the scene frame, not the empty one after it.
+        capture->CaptureNextFrame();
+        render->BeginFrame();
+        render->DrawScene(&map, map.startSector);
+        render->EndFrame();
+        render->BeginFrame();
+        render->EndFrame();
+        ASSERT_TRUE(capture->TakeCapturedFrame(frame));
+        EXPECT_EQ(frame.width, kW);
+        EXPECT_EQ(frame.height, kH);
+        ASSERT_EQ(frame.rgb.size(), size_t(kW) * kH * 3);
+        EXPECT_GT(lit(frame), frame.rgb.size() / 4);
+        EXPECT_FALSE(capture->TakeCapturedFrame(frame));
+    });
+}
+
 // A frame closed without presenting: nothing is offered, the traps the
 // device renderers mask come back, and the next frame starts clean.
 TEST(FrameCapture, AnAbandonedFrameIsNeitherShownNorKept) {
-    GroupFile archive;
-    ASSERT_TRUE(archive.Open(ZANDREL_BUILD_DATA_DIR "/zvelta.grp"));
-    for (int driver : {kDriverSoftware, kDriverOpenGL, kDriverDirect3D}) {
-        SCOPED_TRACE(RenderDriverName(driver));
-        std::string error;
-        std::unique_ptr<OffscreenRender> still = OffscreenRender::Create(driver, kW, kH, error);
-        ASSERT_NE(still, nullptr) << error;
-        Render* render = still->Get();
-        FrameCapture* capture = still->Capture();
-        ASSERT_NE(capture, nullptr);
-        activeRender = render;
-        {
-            auto art = std::make_unique<Art>();
-            art->LoadPalette(0, &archive, kPaletteEntry);
-            art->LoadPalette(1, &archive, kPaletteEntry);
-            art->LoadAllArt(&archive);
-            Map map(&archive, "e1l1.map", art.get());
-            PlaceAtMapStart(*render, map);
-            // The software renderer leaves the traps as they are.
-            const int traps = driver == kDriverSoftware ? 0 : FE_DIVBYZERO;
-            fedisableexcept(FE_ALL_EXCEPT);
-            feenableexcept(traps);
-            capture->CaptureNextFrame();
-            render->BeginFrame();
-            render->DrawScene(&map, map.startSector);
-            render->AbandonFrame();
-            EXPECT_EQ(fegetexcept(), traps);
-            fedisableexcept(FE_ALL_EXCEPT);
-            RgbFrame frame;
-            EXPECT_FALSE(capture->TakeCapturedFrame(frame)) << "an abandoned frame is offered";
-            render->BeginFrame();
-            render->EndFrame();
-            ASSERT_TRUE(capture->TakeCapturedFrame(frame));
-            size_t lit = 0;
-            for (uint8_t c : frame.rgb) lit += c != 0;
-            EXPECT_EQ(lit, 0u) << "the next frame begins clean";
-            art.reset();  // textures go back to the renderer before it goes
-        }
-        activeRender = nullptr;
-    }
+    WithEachStill({kDriverSoftware, kDriverOpenGL, kDriverDirect3D},
+                  [](int driver, Render* render, FrameCapture* capture, Map& map) {
+        // The software renderer leaves the traps as they are.
+        const int traps = driver == kDriverSoftware ? 0 : FE_DIVBYZERO;
+        fedisableexcept(FE_ALL_EXCEPT);
+        feenableexcept(traps);
+        capture->CaptureNextFrame();
+        render->BeginFrame();
+        render->DrawScene(&map, map.startSector);
+        render->AbandonFrame();
+        EXPECT_EQ(fegetexcept(), traps);
+        fedisableexcept(FE_ALL_EXCEPT);
+        RgbFrame frame;
+        EXPECT_FALSE(capture->TakeCapturedFrame(frame)) << "an abandoned frame is offered";
+        render->BeginFrame();
+        render->EndFrame();
+        ASSERT_TRUE(capture->TakeCapturedFrame(frame));
+        size_t lit = 0;
+        for (uint8_t c : frame.rgb) lit += c != 0;
+        EXPECT_EQ(lit, 0u) << "the next frame begins clean";
+    });
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+class TForm1;
+
 // One row of a page. In the header row the fields mean: caption the page
 // title, row the banner tile, itemKind the layout (0 one column, 1 two
 // columns), itemValue the x of the value column.
 struct MenuItem {
     const char* caption;  // null ends the page
-    void (*action)();     // run when the item is chosen; may be null
+    void (*action)(TForm1& form);  // run on the form the item is chosen on; may be null
     int32_t row;          // y on the virtual screen
     int32_t itemKind;
     int32_t itemValue;

@@ -6,72 +6,72 @@
 #include "shell/Menu.h"
 #include "shell/VideoModes.h"
 
-void DoNothing() {}
+void DoNothing(TForm1&) {}
 
-void OpenEpisodePage() { Form1->OpenMenuPage(episodeMenu); }
-void OpenMultiplayerPage() { Form1->OpenMenuPage(multiplayerMenu); }
-void OpenOptionsPage() { Form1->OpenMenuPage(optionsMenu); }
-void OpenConnectPage() { Form1->OpenMenuPage(connectMenu); }
-void OpenStartServerPage() { Form1->OpenMenuPage(startServerMenu); }
+void OpenEpisodePage(TForm1& form) { form.OpenMenuPage(episodeMenu); }
+void OpenMultiplayerPage(TForm1& form) { form.OpenMenuPage(multiplayerMenu); }
+void OpenOptionsPage(TForm1& form) { form.OpenMenuPage(optionsMenu); }
+void OpenConnectPage(TForm1& form) { form.OpenMenuPage(connectMenu); }
+void OpenStartServerPage(TForm1& form) { form.OpenMenuPage(startServerMenu); }
 
 namespace {
 // The skill page opens on its second skill.
-void ChooseEpisode(int episode) {
-    Form1->OpenMenuPage(skillMenu, 1);
-    Form1->episode = episode;
+void ChooseEpisode(TForm1& form, int episode) {
+    form.OpenMenuPage(skillMenu, 1);
+    form.episode = episode;
 }
 
 void FlipItem(MenuItem& item) { item.itemValue = item.itemValue == 0 ? 1 : 0; }
 }  // namespace
 
-void ChooseEpisode1() { ChooseEpisode(1); }
-void ChooseEpisode2() { ChooseEpisode(2); }
-void ChooseEpisode3() { ChooseEpisode(3); }
+void ChooseEpisode1(TForm1& form) { ChooseEpisode(form, 1); }
+void ChooseEpisode2(TForm1& form) { ChooseEpisode(form, 2); }
+void ChooseEpisode3(TForm1& form) { ChooseEpisode(form, 3); }
 
-void StartSkill1() { Form1->StartNewGame(1); }
-void StartSkill2() { Form1->StartNewGame(2); }
-void StartSkill3() { Form1->StartNewGame(3); }
-void StartSkill4() { Form1->StartNewGame(4); }
+void StartSkill1(TForm1& form) { form.StartNewGame(1); }
+void StartSkill2(TForm1& form) { form.StartNewGame(2); }
+void StartSkill3(TForm1& form) { form.StartNewGame(3); }
+void StartSkill4(TForm1& form) { form.StartNewGame(4); }
 
-void CloseProgram() { Form1->Close(); }
+void CloseProgram(TForm1& form) { form.Close(); }
 
-void BackToTitle() { Form1->BackToTitle(); }
+void BackToTitle(TForm1& form) { form.BackToTitle(); }
 
-void FlipValue() { FlipItem(*Form1->menuItem); }
+void FlipValue(TForm1& form) { FlipItem(*form.menuItem); }
 
-void WindowSwitch() {
+void WindowSwitch(TForm1& form) {
     MenuItem& windowed = WindowedItem();
     FlipItem(windowed);
     BitDepthItem().itemKind = windowed.itemValue == 1 ? kMenuDisabled : kMenuBitDepth;
-    Form1->VideoSettingsFromOptions();
-    Form1->VideoRestart();
+    form.VideoSettingsFromOptions();
+    form.VideoRestart();
 }
 
-void ApplyMode() {
-    Form1->VideoSettingsFromOptions();
-    Form1->VideoRestart();
+void ApplyMode(TForm1& form) {
+    form.VideoSettingsFromOptions();
+    form.VideoRestart();
 }
 
-void DepthSwitch() {
+void DepthSwitch(TForm1& form) {
     MenuItem& depth = BitDepthItem();
     if (depth.itemKind == kMenuDisabled) return;
     depth.itemValue = 1 - depth.itemValue;
-    Form1->VideoSettingsFromOptions();
-    Form1->VideoRestart();
+    form.VideoSettingsFromOptions();
+    form.VideoRestart();
 }
 
-void RendererSwitch() { Form1->SwitchRenderer(); }
+void RendererSwitch(TForm1& form) { form.SwitchRenderer(); }
 
-void SoundSwitch() {
+void SoundSwitch(TForm1& form) {
     MenuItem& item = SoundItem();
     FlipItem(item);
-    Form1->SoundSwitched();
+    form.SoundSwitched();
 }
 
-void MusicSwitch() {
+void MusicSwitch(TForm1& form) {
     MenuItem& item = MusicItem();
     FlipItem(item);
-    Form1->MusicSwitched();
+    form.MusicSwitched();
 }
 
 void TForm1::VideoSettingsFromOptions() {

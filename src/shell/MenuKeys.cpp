@@ -46,7 +46,7 @@ void TForm1::OpenMenuPage(MenuItem* page, int cursor) {
 
 void TForm1::RunMenuItem(MenuItem& item) {
     menuItem = &item;
-    if (item.action) item.action();
+    if (item.action) item.action(*this);
 }
 
 void TForm1::MenuKey(uint16_t key) {

@@ -254,3 +254,26 @@ TEST(ShellLevel, AUserMapFileLoadsAndADamagedOneKeepsTheLevelFlown) {
             << c.name << ": no line names the file and its fault: " << lines[lines.size() - 4] << " / " << lines[lines.size() - 3] << " / " << lines[lines.size() - 2];
     }
 }
+
+// The menu's actions act on the form whose menu the item is chosen in, even
+// when it is not the last one made.
+TEST(ShellLevel, AMenuChoiceActsOnTheFormItWasMadeIn) {
+    ShellFixture first;
+    ShellFixture second;
+    ASSERT_EQ(Form1, second.form.get());
+    for (TForm1* f : {first.form.get(), second.form.get()}) {
+        f->mode = ModeMenu;
+        f->phase = 10;
+        f->menu = f->MainMenuPage();
+        f->menuCursor = 0;
+        f->menuDepth = 0;
+    }
+    first.KeyDown(VK_RETURN);  // NEW GAME
+    first.KeyDown(VK_RETURN);  // the first episode
+    first.KeyDown(VK_RETURN);  // the skill highlighted first
+    EXPECT_EQ(first.form->phase, 11);
+    EXPECT_EQ(first.form->menu, skillMenu);
+    EXPECT_EQ(second.form->phase, 10);
+    EXPECT_EQ(second.form->menu, second.form->MainMenuPage());
+    EXPECT_EQ(second.form->menuDepth, 0);
+}

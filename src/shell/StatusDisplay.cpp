@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "render/Render.h"
+#include "shell/GameData.h"
 #include "shell/Main.h"
 
 namespace {
-constexpr uint32_t kNeutral = 0xff808080;
 constexpr uint32_t kWhiteText = 0xffffffff;
 
 constexpr int kLargeDigitBase = 2424;  // '0' .. '9' -> 2472 .. 2481
@@ -46,7 +46,7 @@ void TForm1::DrawNumber(int x, int y, int number) {
     x -= width / 2;
     for (const char* p = digits; *p; ++p) {
         const int tile = *p + kLargeDigitBase;
-        activeRender->DrawTile(x, y, kNeutral, tile, &art);
+        activeRender->DrawTile(x, y, kNeutralColour, tile, &art);
         x += art.tileSizeX[tile] + 1;
     }
 }
@@ -116,7 +116,7 @@ void TForm1::DrawStatusBar() {
     constexpr uint32_t kSlotColour = 0xff786420;
     constexpr uint32_t kCountColour = 0xff4b4b6c;
     activeRender->Begin2D();
-    activeRender->DrawTile(0, 166, kNeutral, 2462, &art);
+    activeRender->DrawTile(0, 166, kNeutralColour, 2462, &art);
     DrawNumber(31, 183, 100);
     DrawNumber(63, 183, 0);
     DrawNumber(208, 183, 50);

@@ -25,7 +25,7 @@ constexpr int FontDigits = 2930, FontLetters = 2940;
 constexpr int FontPeriod = 3002, FontComma = 3003, FontBang = 3004, FontQuestion = 3005, FontSemicolon = 3006,
               FontColon = 3007, FontSlash = 3008, FontPercent = 3009;
 constexpr int Cursor = kCursorTile;  // kCursorFrames frames and the quarter turn after them
-constexpr int Title = 2493, LogoLarge = 2497, LogoSmall = 2498;
+constexpr int Title = kTitleTile, LogoLarge = kFirstPieceTile, LogoSmall = kSecondPieceTile;
 }  // namespace OverlayTile
 
 // Art files "tiles000.art", "tiles001.art", ...: runs of tile numbers with

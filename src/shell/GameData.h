@@ -70,6 +70,18 @@ constexpr int kLookupTitlePaletteOffset = 7962;
 constexpr const char* kIntroAnimation = "LOGO.ANM";
 constexpr const char* kConsoleAnimation = kConsolePanelFilm;
 
+// The front end's overlay tiles (palette slot 1): the status bar, the menu
+// banners, the large digits, the small digits followed by ':' and '/', and
+// the large font: digits, capitals, then its punctuation.
+constexpr int kStatusBarTile = 2462;
+constexpr int kMainBannerTile = 2499;  // main and in-game menu
+constexpr int kPageBannerTile = 2457;  // the other pages
+constexpr int kLargeDigitTile = 2472;  // '0' .. '9'
+constexpr int kSmallDigitTile = 3010;  // '0' .. '9', ':', '/'
+constexpr int kFontDigitTile = 2930, kFontLetterTile = 2940;
+constexpr int kFontPeriod = 3002, kFontComma = 3003, kFontBang = 3004, kFontQuestion = 3005, kFontSemicolon = 3006,
+              kFontColon = 3007, kFontSlash = 3008, kFontPercent = 3009;
+
 // The title picture and its two logo pieces (title palette).
 constexpr int kTitleTile = 2493, kFirstPieceTile = 2497, kSecondPieceTile = 2498;
 

@@ -85,6 +85,6 @@ constexpr int kFontPeriod = 3002, kFontComma = 3003, kFontBang = 3004, kFontQues
 // The title picture and its two logo pieces (title palette).
 constexpr int kTitleTile = 2493, kFirstPieceTile = 2497, kSecondPieceTile = 2498;
 
-// The grey (each channel 0x80) the front end draws its pictures, films and
-// overlay tiles with, outside fades.
+// The vertex colour of normal brightness (0x80 a channel) the front end
+// draws its pictures, films and overlay tiles with, outside fades.
 constexpr uint32_t kNeutralColour = 0xff808080;

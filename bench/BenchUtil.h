@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

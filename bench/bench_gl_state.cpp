@@ -26,7 +26,7 @@
 #include "BenchUtil.h"
 #include "common/MessageError.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/BenchMaps.h"
 #include "kit/DemoMaps.h"
 #include "map/Map.h"

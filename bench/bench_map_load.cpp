@@ -37,7 +37,7 @@
 #include "common/MessageError.h"
 #include "common/Paths.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/BenchMaps.h"
 #include "kit/LevelParts.h"
 #include "kit/MapBuilder.h"

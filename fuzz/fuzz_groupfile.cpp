@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::string path = [] {

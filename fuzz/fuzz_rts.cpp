@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/Rtsfile.h"
+#include "audio/RTSFile.h"
 #include "audio/SoundLoading.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "FuzzFiles.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "audio/TempMidi.h"
 #include "console/Console.h"
 #include "common/MessageError.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 
 MusicState musicState;
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "audio/Rtsfile.h"
-#include "data/Groupfile.h"
+#include "audio/RTSFile.h"
+#include "data/GroupFile.h"
 
 SoundCache soundCache;
 

@@ -46,7 +46,7 @@ void StartClosing() {
 void ConsoleMakePanel(GroupFile* archive, Art* art) {
     backgroundFilm.reset();
     try {
-        backgroundFilm = std::make_unique<ANMFile>(archive, "DEVORAZ.ANM", art);
+        backgroundFilm = std::make_unique<ANMFile>(archive, kConsolePanelFilm, art);
     } catch (const MessageError& e) {
         // The panel still works, over an untextured background.
         ConsolePrintf("%s\n", e.what());

@@ -6,4 +6,7 @@
 class GroupFile;
 class Art;
 
+// The archive entry of the console film.
+constexpr const char* kConsolePanelFilm = "DEVORAZ.ANM";
+
 void ConsoleMakePanel(GroupFile* archive, Art* art);

@@ -8,7 +8,7 @@
 #include "common/ByteOrder.h"
 #include "common/MessageError.h"
 #include "console/Console.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "render/Render.h"
 
 namespace {

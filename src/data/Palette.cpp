@@ -3,7 +3,7 @@
 
 #include "console/Console.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "render/Render.h"
 
 namespace {

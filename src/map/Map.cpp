@@ -6,7 +6,7 @@
 
 #include "common/MessageError.h"
 #include "console/Console.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "map/FloorPolys.h"
 #include "map/MapFile.h"
 #include "map/MapFlags.h"

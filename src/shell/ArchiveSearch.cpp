@@ -1,10 +1,10 @@
 #include "shell/ArchiveSearch.h"
 
-#include "audio/Rtsfile.h"
+#include "audio/RTSFile.h"
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "console/Console.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "shell/DataPaths.h"

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "console/Console.h"
+#include "shell/GameData.h"
 #include "shell/Main.h"
 
 void TForm1::StartConsoleAnim(const char* entry) {
@@ -38,7 +39,7 @@ void TForm1::AnimFrame() {
     }
     Render* r = activeRender;
     r->Begin2D();
-    r->DrawImage(0, 0, 0xff808080, 200, 320, consoleAnim->texture.get());
+    r->DrawImage(0, 0, kNeutralColour, 200, 320, consoleAnim->texture.get());
     r->End2D();
     DrawConsole();
 }

@@ -17,12 +17,12 @@ struct TileRange {
     int first, last, borderMode;
 };
 constexpr TileRange kStatusAndMenuTiles[] = {
-    {2462, 2462, 1},  // status bar picture
-    {2499, 2499, 2},  // banner of the main and in-game menu
-    {2457, 2457, 2},  // banner of the other pages
-    {2472, 2481, 2},  // large digits
-    {3010, 3021, 2},  // small digits, colon and slash
-    {2930, 3009, 2},  // large font
+    {kStatusBarTile, kStatusBarTile, 1},
+    {kMainBannerTile, kMainBannerTile, 2},
+    {kPageBannerTile, kPageBannerTile, 2},
+    {kLargeDigitTile, kLargeDigitTile + 9, 2},
+    {kSmallDigitTile, kSmallDigitTile + 11, 2},  // digits, colon and slash
+    {kFontDigitTile, kFontPercent, 2},           // large font
 };
 constexpr TileRange kCursorTiles = {kCursorTile, kCursorTile + kCursorFrames, 2};  // menu cursor frames
 }  // namespace

@@ -1,6 +1,7 @@
 // Key routing: the console key, then the current mode; Alt and Ctrl with
 // F1..F10 play the voices and the preloaded sounds.
 #include "console/Console.h"
+#include "shell/GameData.h"
 #include "shell/Main.h"
 
 void TForm1::FormKeyDown(uint16_t& key, ShiftState shift) {
@@ -28,7 +29,7 @@ void TForm1::FormKeyDown(uint16_t& key, ShiftState shift) {
             case ModePlay:
                 if (phase == PhaseFlying) {
                     if (key == VK_ESCAPE) {
-                        PlaySlot(13, 0);
+                        PlaySlot(kMenuSelectSound, 0);
                         phase = PhaseInGameMenu;
                         menu = InGameMenuPage();
                         menuCursor = 0;
@@ -38,7 +39,7 @@ void TForm1::FormKeyDown(uint16_t& key, ShiftState shift) {
                     }
                 } else if (phase == PhaseInGameMenu) {
                     if (key == VK_ESCAPE && menuDepth == 0) {
-                        PlaySlot(14, 0);
+                        PlaySlot(kMenuBackSound, 0);
                         phase = PhaseFlying;
                         mouseLook = 1;
                         AcquireMouse();
@@ -55,7 +56,7 @@ void TForm1::FormKeyDown(uint16_t& key, ShiftState shift) {
             PlayVoice(key - VK_F1, 1);
             key = 0;
         } else if (shift.ctrl) {
-            PlaySlot(key - VK_F1, 1);
+            PlaySlot(kFirstKeySound + key - VK_F1, 1);
             key = 0;
         }
     }

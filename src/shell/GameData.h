@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "console/ConsolePanel.h"
 
 // One 80-byte row of the level table: zero-padded texts.
 struct LevelTableRow {
@@ -37,6 +40,16 @@ extern const char* const skillCaptions[4];
 constexpr int kSoundSlotCount = 19;
 extern const char* const soundEntryNames[kSoundSlotCount];
 
+// What plays each slot: Ctrl+F1 .. Ctrl+F10 play slots 0 to 9; then the
+// intro's two sounds, the three menu sounds and the four skill choices.
+constexpr int kFirstKeySound = 0;
+constexpr int kIntroSwellSound = 10;    // intro frame 1
+constexpr int kShimmerSound = 11;       // intro frame 18 and the logo pieces
+constexpr int kMenuCursorSound = 12;
+constexpr int kMenuSelectSound = 13;    // also opens the in-game menu
+constexpr int kMenuBackSound = 14;      // also closes it
+constexpr int kFirstSkillSound = 15;    // skill s plays kFirstSkillSound + s - 1
+
 // Voice archive entries 1 to 10 are loaded at start-up.
 constexpr int kVoiceClipCount = 10;
 
@@ -55,4 +68,23 @@ constexpr const char* kPaletteEntry = "PALETTE.DAT";
 constexpr const char* kLookupEntry = "LOOKUP.DAT";
 constexpr int kLookupTitlePaletteOffset = 7962;
 constexpr const char* kIntroAnimation = "LOGO.ANM";
-constexpr const char* kConsoleAnimation = "DEVORAZ.ANM";
+constexpr const char* kConsoleAnimation = kConsolePanelFilm;
+
+// The front end's overlay tiles (palette slot 1): the status bar, the menu
+// banners, the large digits, the small digits followed by ':' and '/', and
+// the large font: digits, capitals, then its punctuation.
+constexpr int kStatusBarTile = 2462;
+constexpr int kMainBannerTile = 2499;  // main and in-game menu
+constexpr int kPageBannerTile = 2457;  // the other pages
+constexpr int kLargeDigitTile = 2472;  // '0' .. '9'
+constexpr int kSmallDigitTile = 3010;  // '0' .. '9', ':', '/'
+constexpr int kFontDigitTile = 2930, kFontLetterTile = 2940;
+constexpr int kFontPeriod = 3002, kFontComma = 3003, kFontBang = 3004, kFontQuestion = 3005, kFontSemicolon = 3006,
+              kFontColon = 3007, kFontSlash = 3008, kFontPercent = 3009;
+
+// The title picture and its two logo pieces (title palette).
+constexpr int kTitleTile = 2493, kFirstPieceTile = 2497, kSecondPieceTile = 2498;
+
+// The vertex colour of normal brightness (0x80 a channel) the front end
+// draws its pictures, films and overlay tiles with, outside fades.
+constexpr uint32_t kNeutralColour = 0xff808080;

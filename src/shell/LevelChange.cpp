@@ -34,7 +34,7 @@ void TForm1::StartNewGame(int skill) {
     StopFormMusic();
     phase = PhaseNewGameWait;
     phaseTime = Now();
-    PlaySlot(14 + skill, 0);
+    PlaySlot(kFirstSkillSound + skill - 1, 0);
     snprintf(mapName, sizeof mapName, "E%dL1.MAP", episode);
     menuDepth = 0;
 }
@@ -43,7 +43,7 @@ void TForm1::DrawTitleCard() {
     Render* r = activeRender;
     SeekIntroFrame(30);
     r->Begin2D();
-    DrawIntroPicture(0xff808080);
+    DrawIntroPicture(kNeutralColour);
     r->End2D();
     r->Begin2D();
     DrawBigTextCentred(160, 80, 0xffc0c0c0, "ENTERING");

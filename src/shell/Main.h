@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "audio/Rtsfile.h"
+#include "audio/RTSFile.h"
 #include "audio/Sound.h"
 #include "data/Anm.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "input/CDirectInput.h"
 #include "input/Gamepad.h"
 #include "map/Map.h"

@@ -5,7 +5,6 @@
 #include "shell/Menu.h"
 
 namespace {
-constexpr uint32_t kNeutral = 0xff808080;
 constexpr uint32_t kTitleColour = 0xffc0c0c0;
 constexpr uint32_t kHighlightColour = 0xffc0c0c0;
 constexpr uint32_t kItemColour = 0xff909090;
@@ -20,7 +19,7 @@ void TForm1::DrawMenu() {
     activeRender->Begin2D();
 
     const int banner = header.row;
-    activeRender->DrawTile(160 - art.tileSizeX[banner] / 2, 8, kNeutral, banner, &art);
+    activeRender->DrawTile(160 - art.tileSizeX[banner] / 2, 8, kNeutralColour, banner, &art);
     DrawBigTextCentred(160, 10, kTitleColour, header.caption);
 
     const int count = MenuItemCount(menu);
@@ -56,8 +55,8 @@ void TForm1::DrawMenu() {
         const int y = menu[menuCursor + 1].row - 3;
         const int left = twoColumns ? 14 : 40;
         const int right = twoColumns ? 306 : 280;
-        activeRender->DrawTile(left - w / 2, y, kNeutral, tile, &art);
-        activeRender->DrawTile(right - w / 2, y, kNeutral, tile, &art);
+        activeRender->DrawTile(left - w / 2, y, kNeutralColour, tile, &art);
+        activeRender->DrawTile(right - w / 2, y, kNeutralColour, tile, &art);
     }
     activeRender->End2D();
 }
@@ -65,7 +64,7 @@ void TForm1::DrawMenu() {
 void TForm1::MenuFrame() {
     SeekIntroFrame(30);
     activeRender->Begin2D();
-    DrawIntroPicture(kNeutral);
+    DrawIntroPicture(kNeutralColour);
     activeRender->End2D();
     DrawMenu();
     DrawConsole();

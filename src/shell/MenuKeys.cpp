@@ -2,15 +2,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/GameData.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
 #include "shell/VideoModes.h"
 
 namespace {
-constexpr int kCursorSound = 12;
-constexpr int kSelectSound = 13;
-constexpr int kBackSound = 14;
-
 // value + step, wrapping over 0 .. count - 1.
 int Wrap(int value, int step, int count) {
     if (count <= 0) return value;
@@ -53,16 +50,16 @@ void TForm1::MenuKey(uint16_t key) {
     MenuItem& item = menu[menuCursor + 1];
     switch (key) {
         case VK_UP:
-            PlaySlot(kCursorSound, 0);
+            PlaySlot(kMenuCursorSound, 0);
             menuCursor = Wrap(menuCursor, -1, MenuItemCount(menu));
             break;
         case VK_DOWN:
-            PlaySlot(kCursorSound, 0);
+            PlaySlot(kMenuCursorSound, 0);
             menuCursor = Wrap(menuCursor, 1, MenuItemCount(menu));
             break;
         case VK_LEFT:
         case VK_RIGHT: {
-            PlaySlot(kCursorSound, 0);
+            PlaySlot(kMenuCursorSound, 0);
             const int step = key == VK_RIGHT ? 1 : -1;
             switch (item.itemKind) {
                 case kMenuYesNo:
@@ -87,12 +84,12 @@ void TForm1::MenuKey(uint16_t key) {
             break;
         }
         case VK_RETURN:
-            PlaySlot(kSelectSound, 0);
+            PlaySlot(kMenuSelectSound, 0);
             RunMenuItem(item);
             break;
         case VK_ESCAPE:
             if (menuDepth > 0) {
-                PlaySlot(kBackSound, 0);
+                PlaySlot(kMenuBackSound, 0);
                 --menuDepth;
                 menu = menuStack[menuDepth];
                 menuCursor = cursorStack[menuDepth];
@@ -106,10 +103,10 @@ void TForm1::MenuTypeChar(char c) {
     MenuItem& item = menu[menuCursor + 1];
     if (item.itemKind != kMenuText || !item.text) return;
     if (c == VK_BACK) {
-        PlaySlot(kCursorSound, 0);
+        PlaySlot(kMenuCursorSound, 0);
         DeleteLastCharacter(item);
     } else if (TypedIntoText(c)) {
-        PlaySlot(kCursorSound, 0);
+        PlaySlot(kMenuCursorSound, 0);
         // A full buffer takes no more characters.
         const size_t length = strlen(item.text);
         if (static_cast<int>(length) + 1 < item.textSize) {

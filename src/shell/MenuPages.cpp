@@ -16,7 +16,7 @@ char serverName[32] = "Untitled";
 }  // namespace
 
 MenuItem mainMenu[] = {
-    {"", nullptr, 2499, kOneColumn, 0},
+    {"", nullptr, kMainBannerTile, kOneColumn, 0},
     {"NEW GAME", OpenEpisodePage, 48, kMenuCommand, 0},
     {"MULTIPLAYER", OpenMultiplayerPage, 64, kMenuCommand, 0},
     {"OPTIONS", OpenOptionsPage, 80, kMenuCommand, 0},
@@ -27,7 +27,7 @@ MenuItem mainMenu[] = {
 };
 
 MenuItem inGameMenu[] = {
-    {"", nullptr, 2499, kOneColumn, 0},
+    {"", nullptr, kMainBannerTile, kOneColumn, 0},
     {"NEW GAME", OpenEpisodePage, 48, kMenuCommand, 0},
     {"MULTIPLAYER", OpenMultiplayerPage, 64, kMenuCommand, 0},
     {"SAVE GAME", DoNothing, 80, kMenuCommand, 0},
@@ -40,7 +40,7 @@ MenuItem inGameMenu[] = {
 };
 
 MenuItem episodeMenu[] = {
-    {"SELECT AN EPISODE", nullptr, 2457, kOneColumn, 0},
+    {"SELECT AN EPISODE", nullptr, kPageBannerTile, kOneColumn, 0},
     {episodeCaptions[0], ChooseEpisode1, 48, kMenuCommand, 0},
     {episodeCaptions[1], ChooseEpisode2, 68, kMenuCommand, 0},
     {episodeCaptions[2], ChooseEpisode3, 88, kMenuCommand, 0},
@@ -48,7 +48,7 @@ MenuItem episodeMenu[] = {
 };
 
 MenuItem skillMenu[] = {
-    {"SELECT SKILL", nullptr, 2457, kOneColumn, 0},
+    {"SELECT SKILL", nullptr, kPageBannerTile, kOneColumn, 0},
     {skillCaptions[0], StartSkill1, 60, kMenuCommand, 0},
     {skillCaptions[1], StartSkill2, 80, kMenuCommand, 0},
     {skillCaptions[2], StartSkill3, 100, kMenuCommand, 0},
@@ -57,7 +57,7 @@ MenuItem skillMenu[] = {
 };
 
 MenuItem optionsMenu[] = {
-    {"OPTIONS", nullptr, 2457, kTwoColumns, 172},
+    {"OPTIONS", nullptr, kPageBannerTile, kTwoColumns, 172},
     {"WINDOWED", WindowSwitch, 48, kMenuYesNo, 1},
     {"RESOLUTION", ApplyMode, 64, kMenuVideoMode, 0},
     {"BIT DEPTH", DepthSwitch, 80, kMenuDisabled, 0},
@@ -68,7 +68,7 @@ MenuItem optionsMenu[] = {
 };
 
 MenuItem multiplayerMenu[] = {
-    {"MULTIPLAYER", nullptr, 2457, kOneColumn, 0},
+    {"MULTIPLAYER", nullptr, kPageBannerTile, kOneColumn, 0},
     {"FIND SERVERS", DoNothing, 48, kMenuCommand, 0},
     {"CONNECT TO SERVER", OpenConnectPage, 68, kMenuCommand, 0},
     {"START NEW SERVER", OpenStartServerPage, 88, kMenuCommand, 0},
@@ -76,7 +76,7 @@ MenuItem multiplayerMenu[] = {
 };
 
 MenuItem connectMenu[] = {
-    {"CONNECT TO SERVER", nullptr, 2457, kTwoColumns, 100},
+    {"CONNECT TO SERVER", nullptr, kPageBannerTile, kTwoColumns, 100},
     {"IP", nullptr, 60, kMenuText, 0, serverAddress, sizeof serverAddress},
     {"PORT", nullptr, 80, kMenuPort, 1234},
     {"CONNECT AND JOIN GAME", DoNothing, 100, kMenuCommand, 0},
@@ -84,7 +84,7 @@ MenuItem connectMenu[] = {
 };
 
 MenuItem startServerMenu[] = {
-    {"START SERVER", nullptr, 2457, kTwoColumns, 152},
+    {"START SERVER", nullptr, kPageBannerTile, kTwoColumns, 152},
     {"NAME", nullptr, 48, kMenuText, 0, serverName, sizeof serverName},
     {"LIST OF MAPS TO CYCLE", DoNothing, 64, kMenuCommand, 0},
     {"GAME OPTIONS", DoNothing, 80, kMenuCommand, 0},

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "audio/Dsoundengine.h"
+#include "audio/DirectSoundEngine.h"
 #include "console/Console.h"
 #include "platform/Tick.h"
 #include "platform/WindowMode.h"

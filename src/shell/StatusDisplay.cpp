@@ -3,39 +3,39 @@
 #include <cstdio>
 
 #include "render/Render.h"
+#include "shell/GameData.h"
 #include "shell/Main.h"
 
 namespace {
-constexpr uint32_t kNeutral = 0xff808080;
 constexpr uint32_t kWhiteText = 0xffffffff;
 
-constexpr int kLargeDigitBase = 2424;  // '0' .. '9' -> 2472 .. 2481
-constexpr int kSmallFontBase = 2962;   // '0' .. '9' -> 3010 .. 3019
-constexpr int kSmallColon = 3020;
-constexpr int kSmallSlash = 3021;
-constexpr int kBigPeriod = 3002;
-constexpr int kBigComma = 3003;  // also the apostrophe, upside down
+constexpr int kLargeDigitBase = kLargeDigitTile - '0';  // a digit character's tile
+constexpr int kSmallFontBase = kSmallDigitTile - '0';
+constexpr int kSmallColon = kSmallDigitTile + 10;
+constexpr int kSmallSlash = kSmallDigitTile + 11;
+constexpr int kBigPeriod = kFontPeriod;
+constexpr int kBigComma = kFontComma;  // also the apostrophe, upside down
 
 // The large-font tile drawn upright at full size for c, or -1: digits,
 // capitals and the punctuation the font has.
 int BigFontTile(char c) {
-    if (c >= '0' && c <= '9') return c + 2882;
-    if (c >= 'A' && c <= 'Z') return c + 2875;
+    if (c >= '0' && c <= '9') return c - '0' + kFontDigitTile;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + kFontLetterTile;
     switch (c) {
         case '.': return kBigPeriod;
         case ',': return kBigComma;
-        case '!': return 3004;
-        case '?': return 3005;
-        case ';': return 3006;
-        case ':': return 3007;
-        case '/': return 3008;
-        case '%': return 3009;
+        case '!': return kFontBang;
+        case '?': return kFontQuestion;
+        case ';': return kFontSemicolon;
+        case ':': return kFontColon;
+        case '/': return kFontSlash;
+        case '%': return kFontPercent;
         default: return -1;
     }
 }
 
 bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
-int CapitalTile(char c) { return c + 2843; }  // a small letter's capital
+int CapitalTile(char c) { return c - 'a' + kFontLetterTile; }  // a small letter's capital
 }  // namespace
 
 void TForm1::DrawNumber(int x, int y, int number) {
@@ -46,7 +46,7 @@ void TForm1::DrawNumber(int x, int y, int number) {
     x -= width / 2;
     for (const char* p = digits; *p; ++p) {
         const int tile = *p + kLargeDigitBase;
-        activeRender->DrawTile(x, y, kNeutral, tile, &art);
+        activeRender->DrawTile(x, y, kNeutralColour, tile, &art);
         x += art.tileSizeX[tile] + 1;
     }
 }
@@ -116,7 +116,7 @@ void TForm1::DrawStatusBar() {
     constexpr uint32_t kSlotColour = 0xff786420;
     constexpr uint32_t kCountColour = 0xff4b4b6c;
     activeRender->Begin2D();
-    activeRender->DrawTile(0, 166, kNeutral, 2462, &art);
+    activeRender->DrawTile(0, 166, kNeutralColour, kStatusBarTile, &art);
     DrawNumber(31, 183, 100);
     DrawNumber(63, 183, 0);
     DrawNumber(208, 183, 50);

@@ -7,9 +7,6 @@
 #include "shell/Main.h"
 
 namespace {
-constexpr uint32_t kNeutral = 0xff808080;
-constexpr int kTitleTile = 2493, kFirstPieceTile = 2497, kSecondPieceTile = 2498;
-
 // The grey of a fade level 0..128.
 uint32_t Grey(int level) {
     const uint32_t b = static_cast<uint32_t>(level);
@@ -33,10 +30,10 @@ void TForm1::IntroFrame() {
                 phase = PhaseIntroFade;
                 continue;
             }
-            if (IntroFrameNumber() == 1) PlaySlot(10, 0);
-            if (IntroFrameNumber() == 18) PlaySlot(11, 0);
+            if (IntroFrameNumber() == 1) PlaySlot(kIntroSwellSound, 0);
+            if (IntroFrameNumber() == 18) PlaySlot(kShimmerSound, 0);
         }
-        DrawIntroPicture(kNeutral);
+        DrawIntroPicture(kNeutralColour);
     } else if (phase == PhaseIntroFade) {
         const int32_t e = static_cast<int32_t>(Now() - phaseTime);
         if (e <= 250) {
@@ -73,7 +70,7 @@ void TForm1::TitleFrame() {
     const uint32_t elapsed = Now() - phaseTime;
     const int32_t e = static_cast<int32_t>(elapsed);
     r->Begin2D();
-    if (phase != PhaseTitleFadeIn && phase != PhaseTitleFadeOut) r->DrawTilePal(0, 0, kNeutral, p, kTitleTile, a);
+    if (phase != PhaseTitleFadeIn && phase != PhaseTitleFadeOut) r->DrawTilePal(0, 0, kNeutralColour, p, kTitleTile, a);
     auto firstPiece = [&](uint32_t colour) { r->DrawTileScaledPal(72, 84, colour, p, kFirstPieceTile, a, 39, 176); };
     auto secondPiece = [&](uint32_t colour) { r->DrawTileScaledPal(129, 117, colour, p, kSecondPieceTile, a, 24, 62); };
     switch (phase) {
@@ -81,7 +78,7 @@ void TForm1::TitleFrame() {
             if (e > 250) {
                 phase = PhaseTitlePause;
                 phaseTime = Now();
-                r->DrawTilePal(0, 0, kNeutral, p, kTitleTile, a);
+                r->DrawTilePal(0, 0, kNeutralColour, p, kTitleTile, a);
             } else {
                 r->DrawTilePal(0, 0, Grey(e * 128 / 250), p, kTitleTile, a);
             }
@@ -90,30 +87,30 @@ void TForm1::TitleFrame() {
             if (elapsed > 1500) {
                 phase = PhaseTitleFirstPiece;
                 phaseTime = Now();
-                PlaySlot(11, 0);
+                PlaySlot(kShimmerSound, 0);
             }
             break;
         case PhaseTitleFirstPiece:
             if (e > 1000) {
-                firstPiece(kNeutral);
+                firstPiece(kNeutralColour);
                 phase = PhaseTitleSecondPiece;
                 phaseTime = Now();
-                PlaySlot(11, 0);
+                PlaySlot(kShimmerSound, 0);
             } else if (e > 500) {
-                firstPiece(kNeutral);
+                firstPiece(kNeutralColour);
             } else {
-                r->DrawTileScaledPal(160 - 88 * e / 500, 103 - 19 * e / 500, kNeutral, p, kFirstPieceTile, a,
+                r->DrawTileScaledPal(160 - 88 * e / 500, 103 - 19 * e / 500, kNeutralColour, p, kFirstPieceTile, a,
                                      39 * e / 500, 176 * e / 500);
             }
             break;
-        case PhaseTitleSecondPiece:
-            firstPiece(kNeutral);
+        case 5:
+            firstPiece(kNeutralColour);
             if (e > 250) {
-                secondPiece(kNeutral);
+                secondPiece(kNeutralColour);
                 phase = PhaseTitleHold;
                 phaseTime = Now();
             } else {
-                r->DrawTileScaledPal(160 - 31 * e / 250, 129 - 12 * e / 250, kNeutral, p, kSecondPieceTile, a,
+                r->DrawTileScaledPal(160 - 31 * e / 250, 129 - 12 * e / 250, kNeutralColour, p, kSecondPieceTile, a,
                                      24 * e / 250, 62 * e / 250);
             }
             break;
@@ -122,8 +119,8 @@ void TForm1::TitleFrame() {
                 phase = PhaseTitleFadeOut;
                 phaseTime = Now();
             }
-            firstPiece(kNeutral);
-            secondPiece(kNeutral);
+            firstPiece(kNeutralColour);
+            secondPiece(kNeutralColour);
             break;
         case PhaseTitleFadeOut:
             if (e <= 250) {

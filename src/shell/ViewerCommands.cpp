@@ -8,7 +8,7 @@
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "console/Console.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "platform/GLContext.h"
 #include "shell/CommandNumber.h"
 #include "shell/Main.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "render/OffscreenRender.h"
 
 class Render;

@@ -1,6 +1,6 @@
 #include "support/ShellFixture.h"
 
-#include "audio/Rtsfile.h"
+#include "audio/RTSFile.h"
 #include "common/Paths.h"
 #include "console/Console.h"
 

@@ -11,7 +11,7 @@
 #include "common/MessageError.h"
 #include "data/Anm.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/DemoAnims.h"
 #include "support/AnmFixture.h"
 #include "support/ConsoleCapture.h"

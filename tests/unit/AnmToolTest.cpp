@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "platform/Png.h"
 #include "support/AnmFixture.h"
 #include "support/FfmpegAnm.h"

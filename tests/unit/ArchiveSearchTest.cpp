@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/Rtsfile.h"
-#include "data/Groupfile.h"
+#include "audio/RTSFile.h"
+#include "data/GroupFile.h"
 #include "shell/ArchiveSearch.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempDir.h"

@@ -7,7 +7,7 @@
 
 #include "common/MessageError.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/ArtWriter.h"
 #include "kit/GrpWriter.h"
 #include "map/Map.h"

@@ -8,7 +8,7 @@
 
 #include "console/Console.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "map/Poly.h"
 #include "platform/Terminal.h"
 #include "support/RecordingRender.h"

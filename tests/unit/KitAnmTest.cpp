@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/AnmWriter.h"
 #include "kit/DemoAnims.h"
 #include "kit/KitRandom.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/DemoArt.h"
 #include "kit/DemoTiles.h"
 #include "shell/GameData.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/ByteWriter.h"
 #include "kit/GrpWriter.h"
 #include "support/RunProgram.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "shell/GameData.h"
 #include "support/TempDir.h"
 

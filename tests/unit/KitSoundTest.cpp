@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/ByteOrder.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/VocWriter.h"
 #include "shell/GameData.h"
 #include "support/RunProgram.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/MessageError.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/GrpWriter.h"
 #include "map/Map.h"
 #include "map/MapFile.h"

@@ -20,7 +20,7 @@
 #include "audio/Sequencer.h"
 #include "audio/TempMidi.h"
 #include "common/MessageError.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/GrpWriter.h"
 #include "platform/Tick.h"
 #include "support/ConsoleCapture.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/GrpWriter.h"
 #include "support/ConsoleCapture.h"
 #include "support/RecordingRender.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/BenchMaps.h"
 #include "kit/DemoMaps.h"
 #include "kit/LevelParts.h"

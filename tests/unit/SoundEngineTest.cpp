@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "audio/Dsoundengine.h"
+#include "audio/DirectSoundEngine.h"
 #include "platform/Tick.h"
 #include "support/ConsoleCapture.h"
 #include "support/DiskAudio.h"

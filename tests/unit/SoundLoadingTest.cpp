@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/Rtsfile.h"
+#include "audio/RTSFile.h"
 #include "audio/SoundLoading.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/ByteWriter.h"
 #include "kit/GrpWriter.h"
 #include "kit/RtsWriter.h"

@@ -14,7 +14,7 @@
 
 #include "console/Console.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "platform/GLContext.h"
 #include "platform/Png.h"
 #include "platform/Terminal.h"

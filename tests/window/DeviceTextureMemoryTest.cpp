@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/ArtWriter.h"
 #include "kit/GrpWriter.h"
 #include "kit/MapBuilder.h"

@@ -10,7 +10,7 @@
 
 #include "audio/Music.h"
 #include "audio/Sequencer.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/GrpWriter.h"
 #include "platform/Forms.h"
 #include "platform/WindowMessage.h"

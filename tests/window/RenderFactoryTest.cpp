@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "map/Map.h"
 #include "platform/GLContext.h"
 #include "render/FrameCapture.h"

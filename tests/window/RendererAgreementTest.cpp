@@ -33,7 +33,7 @@
 
 #include "common/MessageError.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "map/Map.h"
 #include "platform/Png.h"
 #include "render/FrameCapture.h"

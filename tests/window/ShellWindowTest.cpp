@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "kit/MidiWriter.h"
 #include "platform/Png.h"
 #include "shell/GameData.h"

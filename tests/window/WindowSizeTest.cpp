@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "platform/Png.h"
 #include "platform/SettingsStore.h"
 #include "render/RenderFactory.h"

@@ -18,14 +18,15 @@ TileSet BuildDemoArt();
 
 // Tile numbers of the front end's art.
 namespace OverlayTile {
-constexpr int StatusBar = 2462, MainBanner = 2499, PageBanner = 2457;
-constexpr int LargeDigits = 2472;  // '0' .. '9'
-constexpr int SmallDigits = 3010;  // '0' .. '9', then ':' and '/'
-constexpr int FontDigits = 2930, FontLetters = 2940;
-constexpr int FontPeriod = 3002, FontComma = 3003, FontBang = 3004, FontQuestion = 3005, FontSemicolon = 3006,
-              FontColon = 3007, FontSlash = 3008, FontPercent = 3009;
+constexpr int StatusBar = kStatusBarTile, MainBanner = kMainBannerTile, PageBanner = kPageBannerTile;
+constexpr int LargeDigits = kLargeDigitTile;  // '0' .. '9'
+constexpr int SmallDigits = kSmallDigitTile;  // '0' .. '9', then ':' and '/'
+constexpr int FontDigits = kFontDigitTile, FontLetters = kFontLetterTile;
+constexpr int FontPeriod = kFontPeriod, FontComma = kFontComma, FontBang = kFontBang, FontQuestion = kFontQuestion,
+              FontSemicolon = kFontSemicolon, FontColon = kFontColon, FontSlash = kFontSlash,
+              FontPercent = kFontPercent;
 constexpr int Cursor = kCursorTile;  // kCursorFrames frames and the quarter turn after them
-constexpr int Title = 2493, LogoLarge = 2497, LogoSmall = 2498;
+constexpr int Title = kTitleTile, LogoLarge = kFirstPieceTile, LogoSmall = kSecondPieceTile;
 }  // namespace OverlayTile
 
 // Art files "tiles000.art", "tiles001.art", ...: runs of tile numbers with

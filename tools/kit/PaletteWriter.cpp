@@ -1,6 +1,7 @@
 #include "kit/PaletteWriter.h"
 
 #include "kit/ByteWriter.h"
+#include "shell/GameData.h"
 
 std::vector<uint8_t> WritePaletteFile(const Palette6& palette) {
     ByteWriter w;
@@ -20,7 +21,7 @@ std::vector<uint8_t> WriteLookupFile(const std::vector<RemapTable>& remaps, cons
         w.Raw(t.map.data(), t.map.size());
     }
     // Tables that do not fit are cut: the title palette's place is fixed.
-    w.bytes.resize(kLookupPaletteOffset, 0);
+    w.bytes.resize(kLookupTitlePaletteOffset, 0);
     w.Raw(WritePaletteFile(titlePalette));
     return w.bytes;
 }

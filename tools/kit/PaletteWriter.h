@@ -20,7 +20,6 @@ struct RemapTable {
     std::array<uint8_t, 256> map{};
 };
 std::vector<uint8_t> WriteLookupFile(const std::vector<RemapTable>& remaps, const Palette6& titlePalette);
-constexpr int kLookupPaletteOffset = 7962;
 
 // A palette widened to 8 bits per channel (v << 2 | v >> 4), as animations
 // and pictures want it.

@@ -14,7 +14,7 @@
 #include "common/MessageError.h"
 #include "data/Anm.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "platform/Png.h"
 #include "zandrel-tool/Tool.h"
 

@@ -10,7 +10,7 @@
 
 #include "common/Numbers.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "platform/Png.h"
 #include "shell/GameData.h"
 #include "zandrel-tool/Tool.h"

@@ -12,7 +12,7 @@
 #include "common/MessageError.h"
 #include "common/Numbers.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "map/Map.h"
 #include "map/MapFile.h"
 #include "shell/GameData.h"

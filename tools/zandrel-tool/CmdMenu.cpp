@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "platform/GLContext.h"
 #include "platform/Png.h"
 #include "render/FrameCapture.h"

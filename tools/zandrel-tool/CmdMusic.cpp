@@ -14,7 +14,7 @@
 
 #include "audio/Sequencer.h"
 #include "audio/TempMidi.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "zandrel-tool/Tool.h"
 #include "zandrel-tool/WavFile.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/Rtsfile.h"
+#include "audio/RTSFile.h"
 #include "audio/SoundLoading.h"
 #include "common/ByteOrder.h"
 #include "common/Numbers.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "shell/ArchiveSearch.h"
 #include "shell/DataPaths.h"
 #include "zandrel-tool/Tool.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/Console.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "platform/Terminal.h"
 #include "shell/DataPaths.h"
 #include "zandrel-tool/Tool.h"

@@ -7,7 +7,7 @@
 
 #include "common/MessageError.h"
 #include "data/Art.h"
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 #include "zandrel-tool/Tool.h"
 
 bool LoadToolPalette(GroupFile* archive, Art& art, int slot, const char* entry, int offset) {

@@ -1,5 +1,4 @@
 // D3DRender polygons and image quads.
-#include "data/Art.h"
 #include "data/Texture.h"
 #include "render/ImageQuads.h"
 #include "render/d3d/D3DRender.h"
@@ -93,31 +92,4 @@ void D3DRender::DrawImageQuad(const ImageQuad& quad, uint32_t colour) {
     if (!frameOpen || !sceneOpen) return;
     BuildImageQuadPoly(quad, colour, viewportWidth, viewportHeight, scratchPoly);
     DrawPoly(&scratchPoly);
-}
-
-void D3DRender::DrawImage(int x, int y, uint32_t colour, int height, int width, Texture* texture) {
-    ImageQuad quad;
-    if (ImageQuadOfImage(x, y, height, width, texture, quad)) DrawImageQuad(quad, colour);
-}
-
-void D3DRender::DrawTile(int x, int y, uint32_t colour, int tile, Art* art) { DrawTilePal(x, y, colour, 1, tile, art); }
-
-void D3DRender::DrawTilePal(int x, int y, uint32_t colour, int palette, int tile, Art* art) {
-    if (!ValidImageTile(art, tile)) return;
-    DrawImage(x, y, colour, art->tileSizeY[tile], art->tileSizeX[tile], art->TextureAt(palette, tile));
-}
-
-void D3DRender::DrawTileFlipped(int x, int y, uint32_t colour, int tile, Art* art) {
-    ImageQuad quad;
-    if (ImageQuadOfFlippedTile(x, y, tile, art, quad)) DrawImageQuad(quad, colour);
-}
-
-void D3DRender::DrawTileScaled(int x, int y, uint32_t colour, int tile, Art* art, int height, int width) {
-    DrawTileScaledPal(x, y, colour, 1, tile, art, height, width);
-}
-
-void D3DRender::DrawTileScaledPal(int x, int y, uint32_t colour, int palette, int tile, Art* art, int height,
-                                  int width) {
-    ImageQuad quad;
-    if (ImageQuadOfScaledTile(x, y, palette, tile, art, height, width, quad)) DrawImageQuad(quad, colour);
 }

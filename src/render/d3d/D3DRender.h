@@ -13,7 +13,7 @@
 
 #include "map/Poly.h"
 #include "render/FrameCapture.h"
-#include "render/Render.h"
+#include "render/ImageQuadRender.h"
 
 class CDirectDraw;
 class CDirect3D;
@@ -25,7 +25,7 @@ struct D3DFontEntry : RenderFont {
     FontHandle font = nullptr;
 };
 
-class D3DRender : public Render, public FrameCaptureSlot {
+class D3DRender : public ImageQuadRender, public FrameCaptureSlot {
 public:
     int32_t ready = 0;
     std::unique_ptr<CDirectDraw> directDraw;
@@ -91,14 +91,6 @@ public:
     void SelectFont(RenderFont* font) override;
     void GetStats(int32_t* stats) override;
     void Begin2D() override;
-    void DrawTile(int x, int y, uint32_t colour, int tile, Art* art) override;
-    void DrawTilePal(int x, int y, uint32_t colour, int palette, int tile, Art* art) override;
-    void DrawImage(int x, int y, uint32_t colour, int height, int width, Texture* texture) override;
-    void DrawTileFlipped(int x, int y, uint32_t colour, int tile, Art* art) override;
-    void DrawTileScaled(int x, int y, uint32_t colour, int tile, Art* art, int height,
-                        int width) override;
-    void DrawTileScaledPal(int x, int y, uint32_t colour, int palette, int tile, Art* art,
-                           int height, int width) override;
     void End2D() override;
 
     // The CTexture behind a texture's deviceHandle (null when it has none).
@@ -115,8 +107,7 @@ private:
     void DropDevice();
     void SetDeviceStates();
     void SetStages(const Poly* poly);
-    // Draws an image operation's overlay quad.
-    void DrawImageQuad(const struct ImageQuad& quad, uint32_t colour);
+    void DrawImageQuad(const ImageQuad& quad, uint32_t colour) override;
     CTexture* NewDeviceTexture();
     Texture* LoadFileTexture(const char* fileName, const char* alphaFileName);
 

@@ -11,7 +11,7 @@
 #include "map/Poly.h"
 #include "platform/GLContext.h"
 #include "render/FrameCapture.h"
-#include "render/Render.h"
+#include "render/ImageQuadRender.h"
 #include "render/gl/GLDrawOrder.h"
 #include "render/gl/GLState.h"
 
@@ -22,7 +22,7 @@ struct GLFontEntry : RenderFont {
     int32_t ascent = 0;      // pixels from the top of the cell to the baseline
 };
 
-class OpenGLRender : public Render, public FrameCaptureSlot {
+class OpenGLRender : public ImageQuadRender, public FrameCaptureSlot {
 public:
     int32_t ready = 0;
     WindowHandle window = nullptr;           // window drawn into; SetWindow replaces it
@@ -98,14 +98,6 @@ public:
     void SelectFont(RenderFont* font) override;
     void GetStats(int32_t* stats) override;
     void Begin2D() override;
-    void DrawTile(int x, int y, uint32_t colour, int tile, Art* art) override;
-    void DrawTilePal(int x, int y, uint32_t colour, int palette, int tile, Art* art) override;
-    void DrawImage(int x, int y, uint32_t colour, int height, int width, Texture* texture) override;
-    void DrawTileFlipped(int x, int y, uint32_t colour, int tile, Art* art) override;
-    void DrawTileScaled(int x, int y, uint32_t colour, int tile, Art* art, int height,
-                        int width) override;
-    void DrawTileScaledPal(int x, int y, uint32_t colour, int palette, int tile, Art* art,
-                           int height, int width) override;
     void End2D() override;
     void UpdateView() override;
 
@@ -147,8 +139,7 @@ private:
     GLPolyExtent ExtentOf(const Poly& poly, bool solid, bool& drawsNothing);
     bool FanCulled(const Poly& poly) const;
     GLPolyExtent& FullFrame(GLPolyExtent& e) const;
-    // Draws an image operation's overlay quad.
-    void DrawImageQuad(const struct ImageQuad& quad, uint32_t colour);
+    void DrawImageQuad(const ImageQuad& quad, uint32_t colour) override;
 
     Poly imagePoly;                  // scratch quad of the image operations
     int savedTraps = 0;              // floating-point traps enabled before BeginFrame

@@ -77,10 +77,11 @@ void SoftRender::ChooseBands() {
     int count = requestedThreads_;
     if (count == 0) {
         // Row bands draw the very same frame. Set up while the scene is
-        // still queued, they pay from 640x480 up (bench_soft, 8 bands on a
-        // shared machine: 3.4 to 5.8 times one thread there, 4.5 to 7.4 at
-        // 1280x1024); smaller frames stay on one thread, and so does a
-        // flush of a few polygons without a clear (SoftBands).
+        // still queued, they pay from 640x480 up, where a frame holds work
+        // enough for every band (bench_soft reports their speed-up against
+        // one thread); smaller frames stay on one thread, and so does a
+        // flush of a few polygons without a clear (SoftBands). Large frames
+        // take a band per core, at most eight.
         unsigned cores = std::thread::hardware_concurrency();
         bool large = static_cast<int64_t>(viewportWidth) * viewportHeight >= 640 * 480;
         count = large ? static_cast<int>(cores < 1 ? 1 : cores > 8 ? 8 : cores) : 1;

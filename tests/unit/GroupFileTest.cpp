@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/Rtsfile.h"
-#include "data/Groupfile.h"
+#include "audio/RTSFile.h"
+#include "data/GroupFile.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "data/Groupfile.h"
+#include "data/GroupFile.h"
 
 #include <climits>
 #include <cstring>

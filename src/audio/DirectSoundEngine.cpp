@@ -1,4 +1,4 @@
-#include "audio/Dsoundengine.h"
+#include "audio/DirectSoundEngine.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

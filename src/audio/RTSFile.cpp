@@ -1,4 +1,4 @@
-#include "audio/Rtsfile.h"
+#include "audio/RTSFile.h"
 
 #include "common/ByteOrder.h"
 #include "platform/RegularFile.h"

@@ -8,14 +8,18 @@
 #include "shell/Main.h"
 
 void TForm1::IdleFrame(bool& done) {
+    // A paced loop comes back here many times while it waits: the pads and
+    // held keys are read once a frame, not on each of those passes.
+    if (!minimized) {
+        if (uint32_t wait = frameLimiter.Wait(Now())) {
+            WaitForMessage(wait);
+            done = false;
+            return;
+        }
+    }
     ControlsFrame();
     if (minimized) {
         Sleep(10);
-        done = false;
-        return;
-    }
-    if (uint32_t wait = frameLimiter.Wait(Now())) {
-        WaitForMessage(wait);
         done = false;
         return;
     }

@@ -157,7 +157,7 @@ private:
 
     // ---- Devices, each a no-op while the device is missing: the sound
     // engine, the music, the mouse, the intro film and the console panel
-    // (shell/FormDevices.cpp, ConsoleAnim.cpp, Screenshot.cpp).
+    // (shell/DeviceUse.cpp, ConsoleAnim.cpp, Screenshot.cpp).
     void PlaySlot(int slot, int group);
     void PlayVoice(int index, int group);
     void SelectFormMusic(const char* entry);  // throws MessageError

@@ -41,6 +41,9 @@ void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2))
 void ConsoleWrite(const char* text);
 void ConsoleSetup(GroupFile* archive, int width, int height, Art* art);
 void ConsoleResize(int width, int height);
+// The picture's size (screenWidth, screenHeight) as a video mode sets it,
+// without laying out the rows again: ConsoleResize does that after.
+void ConsoleSetScreenSize(int width, int height);
 // The running renderer is going: the font it registered goes with it, and
 // the next resize registers the font with its successor.
 void ConsoleForgetFont();

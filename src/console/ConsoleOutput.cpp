@@ -176,6 +176,11 @@ void ConsoleSetup(GroupFile* archive, int width, int height, Art* art) {
     if (archive) ConsoleMakePanel(archive, art);
 }
 
+void ConsoleSetScreenSize(int width, int height) {
+    screenWidth = width;
+    screenHeight = height;
+}
+
 void ConsoleForgetFont() {
     consoleFont = nullptr;
     consoleFontRender = nullptr;

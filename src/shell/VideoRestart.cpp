@@ -46,8 +46,7 @@ void TForm1::ApplyVideoMode(int width, int height, int depth) {
     const Viewpoint view = SaveViewpoint(r);
     const int savedWidth = screenWidth, savedHeight = screenHeight, savedDepth = currentDepth;
 
-    screenWidth = width;
-    screenHeight = height;
+    ConsoleSetScreenSize(width, height);
     currentDepth = depth;
     FitClientTo(screenWidth, screenHeight);
     ShowForDepth(depth);
@@ -67,8 +66,7 @@ void TForm1::ApplyVideoMode(int width, int height, int depth) {
     if (!changed) {
         // The mode in use comes back, and is what the settings keep; the
         // options still show what was asked for.
-        screenWidth = savedWidth;
-        screenHeight = savedHeight;
+        ConsoleSetScreenSize(savedWidth, savedHeight);
         currentDepth = savedDepth;
         ShowForDepth(savedDepth);
         r->ChangeResolution(screenWidth, screenHeight, savedDepth);

@@ -105,20 +105,23 @@ private:
 template <class Enter, class Leaf>
 bool OutlineTree::Walk(Enter&& enter, Leaf&& leaf) {
     Refit();
+    auto entered = [&](int node) {
+        ++work_;
+        const Node& n = nodes_[static_cast<size_t>(node)];
+        return n.first >= 0 && enter(n);
+    };
+    if (!entered(1)) return false;
     int stack[64];
     int depth = 0;
     stack[depth++] = 1;
     while (depth > 0) {
         const int node = stack[--depth];
-        const Node& n = nodes_[static_cast<size_t>(node)];
-        ++work_;
-        if (n.first < 0 || !enter(n)) continue;
         if (node >= leaves_) {
             if (leaf(node)) return true;
             continue;
         }
-        stack[depth++] = 2 * node + 1;
-        stack[depth++] = 2 * node;
+        if (entered(2 * node + 1)) stack[depth++] = 2 * node + 1;
+        if (entered(2 * node)) stack[depth++] = 2 * node;
     }
     return false;
 }

@@ -34,8 +34,9 @@
 #include <vector>
 
 #include "map/Outline.h"
+#include "map/SearchWork.h"
 
-class OutlineIndex {
+class OutlineIndex : public SearchWork {
 public:
     // Indexes edges between the points `points` (kept by reference); edges
     // are added with AddEdge.
@@ -58,12 +59,7 @@ public:
     // for others), until visit returns true; returns whether it did.
     template <class Visit>
     bool EdgesNearSegment(int a, int b, Visit&& visit);
-    // The cells and list entries the searches looked at since the last call.
-    int64_t TakeWork() {
-        const int64_t work = work_;
-        work_ = 0;
-        return work;
-    }
+    // TakeWork: the cells and list entries the searches looked at.
 
 private:
     // An edge's end points, kept with it so that a search touches one
@@ -149,7 +145,6 @@ private:
     const std::vector<OutlinePoint>& points_;
     std::vector<Edge> edges_;
     uint32_t query_ = 0;
-    int64_t work_ = 0;
     double reach_ = 0;  // largest coordinate magnitude
     Grid near_, rays_;
     // Per band of a ray row (kBands to a row) and group of its columns

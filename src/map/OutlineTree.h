@@ -29,8 +29,9 @@
 #include <vector>
 
 #include "map/Outline.h"
+#include "map/SearchWork.h"
 
-class OutlineTree {
+class OutlineTree : public SearchWork {
 public:
     // The ring of the points `points` in the order next[v] gives (v + 1
     // round at the start), both kept by reference.
@@ -52,12 +53,7 @@ public:
     // returns whether it did.
     template <class Visit>
     bool EdgesNearSegment(int a, int b, Visit&& visit);
-    // The nodes and edges the searches looked at since the last call.
-    int64_t TakeWork() {
-        const int64_t work = work_;
-        work_ = 0;
-        return work;
-    }
+    // TakeWork: the nodes and edges the searches looked at.
 
 private:
     // Points to a leaf.
@@ -99,7 +95,6 @@ private:
     std::vector<int> stale_;       // leaves to refit
     std::vector<char> staleMark_;  // per leaf: listed in stale_
     double margin_ = 1;
-    int64_t work_ = 0;
 };
 
 template <class Enter, class Leaf>

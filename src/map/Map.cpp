@@ -14,8 +14,8 @@
 #include "map/WallPolys.h"
 
 namespace {
-// Work the outline cutting of one map may spend (edges, cells and list
-// entries its diagonal tests look at). Loops within the cut's designed size
+// Work the outline cutting of one map may spend (edges, cells, list
+// entries and tree nodes its diagonal tests look at). Loops within the cut's designed size
 // (100 points) never come near it; it only keeps a damaged map with huge
 // loops from stalling the load.
 constexpr int64_t kCutBudget = 400'000'000;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "map/OutlineIndex.h"
+#include "map/OutlineTree.h"
 
 double SignedArea(const Outline& outline) {
     const std::vector<OutlinePoint>& p = outline.points;
@@ -193,7 +194,11 @@ public:
         next_.resize(static_cast<size_t>(count_));
         for (int v = 0; v < count_; ++v) next_[static_cast<size_t>(v)] = (v + 1) % count_;
         if (!indexed) return;
-        index_ = std::make_unique<OutlineIndex>(points_, exact_);
+        if (exact_) {
+            tree_ = std::make_unique<OutlineTree>(points_, next_);
+            return;
+        }
+        index_ = std::make_unique<OutlineIndex>(points_);
         edgeOf_.resize(static_cast<size_t>(count_));
         for (int v = 0; v < count_; ++v) edgeOf_[static_cast<size_t>(v)] = index_->AddEdge(v, Next(v));
     }
@@ -203,17 +208,22 @@ public:
 
     // DiagonalBlocked of the ring's outline for its points a and i. The
     // crossing search ends at the first edge that blocks. Adds the edges,
-    // cells and list entries it looked at to *work.
+    // cells, list entries and tree nodes it looked at to *work.
     bool Blocked(int a, int i, int64_t* work) {
         if (i == Next(a) || a == Next(i)) return false;  // an edge
-        if (exact_) return BlockedBy(ExactTest(Point(a), Point(i)), a, i, work);
-        return BlockedBy(RoundedTest(Point(a), Point(i)), a, i, work);
+        if (exact_) {
+            const ExactTest test(Point(a), Point(i));
+            return tree_ ? Searched(test, *tree_, a, i, work) : OnEveryEdge(test, a, work);
+        }
+        const RoundedTest test(Point(a), Point(i));
+        return index_ ? Searched(test, *index_, a, i, work) : OnEveryEdge(test, a, work);
     }
 
     // Takes the points after a up to (not including) last out of the ring.
     void CutBetween(int a, int last) {
         if (index_)
             for (int v = a; v != last; v = Next(v)) index_->RemoveEdge(edgeOf_[static_cast<size_t>(v)]);
+        if (tree_) tree_->Cut(a, last);
         for (int v = Next(a); v != last; v = Next(v)) --count_;
         next_[static_cast<size_t>(a)] = last;
         if (index_) edgeOf_[static_cast<size_t>(a)] = index_->AddEdge(a, last);
@@ -231,23 +241,27 @@ private:
     const OutlinePoint& Point(int v) const { return points_[static_cast<size_t>(v)]; }
 
     template <class Test>
-    bool BlockedBy(const Test& test, int a, int i, int64_t* work) {
-        if (!index_) {
-            return BlockedOnEdges(test, [&](auto&& f) {
-                return ForEachEdge(a, [&](int v) {
-                    ++*work;
-                    return f(Point(v), Point(Next(v)));
-                });
+    bool OnEveryEdge(const Test& test, int a, int64_t* work) const {
+        return BlockedOnEdges(test, [&](auto&& f) {
+            return ForEachEdge(a, [&](int v) {
+                ++*work;
+                return f(Point(v), Point(Next(v)));
             });
-        }
-        const bool inside = index_->RayParity(test.mid.x, test.mid.y, [&](const OutlinePoint& j, const OutlinePoint& k) {
-            return test.Flips(j, k);
         });
+    }
+
+    // The same through an index of the edges (OutlineIndex or OutlineTree).
+    template <class Test, class Search>
+    static bool Searched(const Test& test, Search& search, int a, int i, int64_t* work) {
+        const bool inside =
+            search.RayParity(test.mid.x, test.mid.y, [&](const OutlinePoint& j, const OutlinePoint& k) {
+                return test.Flips(j, k);
+            });
         bool blocked = !inside;
         if (!blocked)
-            blocked = index_->EdgesNearSegment(
+            blocked = search.EdgesNearSegment(
                 a, i, [&](const OutlinePoint& k, const OutlinePoint& l) { return test.Blocks(k, l); });
-        *work += index_->TakeWork();
+        *work += search.TakeWork();
         return blocked;
     }
 
@@ -265,8 +279,11 @@ private:
     std::vector<OutlinePoint> points_;
     std::vector<int> next_;
     int count_;
+    // The indexed search: for rounded tests the index, with the current
+    // edge from each point in it; for exact tests the tree.
     std::unique_ptr<OutlineIndex> index_;
-    std::vector<int> edgeOf_;  // current edge from each point (indexed search)
+    std::vector<int> edgeOf_;
+    std::unique_ptr<OutlineTree> tree_;
 };
 
 // Outlines from this many points on are cut through the index.

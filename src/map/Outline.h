@@ -61,14 +61,15 @@ enum class CutResult {
 };
 
 // How the diagonal tests of DecomposeOutline find the edges that decide
-// them: every edge of the piece, or an index of the edges by place and
-// direction (the same answers at a cost that grows slowly with the point
-// count). Auto indexes long outlines only.
+// them: every edge of the piece, or an index (the same answers at a cost
+// that grows slowly with the point count): for rounded tests the edges by
+// place and direction, for exact tests a tree of boxes over runs of the
+// outline's points. Auto indexes long outlines only.
 enum class DiagonalSearch { Auto, EveryEdge, Indexed };
 
 // Cuts piece 0 of a set holding just that piece. *budget (when given)
 // counts the work of the diagonal tests down: every edge a test looks at,
-// and through the index every cell and list entry as well. When a test
+// and through the index every cell, list entry or tree node as well. When a test
 // leaves it below zero the cutting stops before using that test, as it
 // does when no start point works: piece 0 keeps its remaining points,
 // rotated to the last start, as one fan.

@@ -48,7 +48,7 @@ int OutlineIndex::Grid::Row(double y) const {
     return t < rows - 1 ? static_cast<int>(t) : rows - 1;
 }
 
-OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points, bool exact) : points_(points), exact_(exact) {
+OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(points) {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0, reach = 0;
     if (!points.empty()) x0 = x1 = points[0].x, y0 = y1 = points[0].y;
     for (const OutlinePoint& p : points) {
@@ -56,23 +56,21 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points, bool exact) 
         y0 = std::min<double>(y0, p.y), y1 = std::max<double>(y1, p.y);
         reach = std::max({reach, std::fabs(double(p.x)), std::fabs(double(p.y))});
     }
-    // Square cells, about one per point (the crossing grid's twice as wide
-    // for rounded tests, whose wide margin otherwise puts long runs of close
-    // parallel edges in many cells each).
+    // Square cells, about one per point (the crossing grid's twice as wide:
+    // its wide margin otherwise puts long runs of close parallel edges in
+    // many cells each).
     const double cell = std::max(std::sqrt((x1 - x0) * (y1 - y0) / std::max<size_t>(points.size(), 1)),
                                  std::max(x1 - x0, y1 - y0) / kMostCells);
     reach_ = reach;
     edges_.reserve(2 * points.size());  // the loop's edges and the cuts'
-    // Exact tests need a margin only against the rounding of the cells'
-    // own bounds.
-    const double margin = exact ? reach * kRoundingShare + 1 : reach * kMarginShare + 2;
-    near_.Shape(x0, y0, x1, y1, std::max(exact ? cell : 2 * cell, margin), margin);
+    const double margin = reach * kMarginShare + 2;
+    near_.Shape(x0, y0, x1, y1, std::max(2 * cell, margin), margin);
     rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
     groupColumns_ = (rays_.columns + kGroups - 1) / kGroups;
     rowEnds_.assign(static_cast<size_t>(rays_.rows) * kBands * kGroups, {});
     rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);
     rowTotals_.assign(static_cast<size_t>(rays_.rows), 0);
-    if (!exact) byAngle_.assign(kAngleSlots, {});
+    byAngle_.assign(kAngleSlots, {});
 }
 
 void OutlineIndex::CountAt(int row, int column, int sign) {
@@ -147,14 +145,12 @@ int OutlineIndex::AddEdge(int a, int b) {
         Push(near_.cells[static_cast<size_t>(cell)], e);
         return false;
     });
-    if (!exact_) {  // exact tests search near the segment only
-        if (p.y == q.y)
-            horizontal_.push_back(e);
-        else if (p.x == q.x)
-            vertical_.push_back(e);
-        else
-            Push(byAngle_[static_cast<size_t>(AngleSlot(FoldedAngle(p, q)))], e);
-    }
+    if (p.y == q.y)
+        horizontal_.push_back(e);
+    else if (p.x == q.x)
+        vertical_.push_back(e);
+    else
+        Push(byAngle_[static_cast<size_t>(AngleSlot(FoldedAngle(p, q)))], e);
     if (p.y != q.y) RayRows(e, 1);
     return e;
 }

@@ -1,6 +1,7 @@
-// The edges of an outline being cut, found by place and by direction, so
-// that a diagonal test visits the edges near the diagonal instead of all of
-// them and still answers exactly as the test over every edge does.
+// The edges of an outline being cut with the single-precision diagonal test
+// (the exact one searches an OutlineTree), found by place and by direction,
+// so that a diagonal test visits the edges near the diagonal instead of all
+// of them and still answers exactly as the test over every edge does.
 //
 // Why the answers stay exact. The crossing test intersects the diagonal's
 // line with each edge's line in single precision. Where the two lines meet
@@ -22,10 +23,6 @@
 // are not wholly left of it, are tested one by one.
 // Horizontal edges never flip the test and are left out of the rows.
 //
-// For the exact test (see DiagonalTest) an edge blocks only where it meets
-// the diagonal, so the grid's margins cover just the rounding of the cells'
-// bounds and the direction and axis lists are left out.
-//
 // Edges taken out of use stay in the lists until a search next passes
 // them, which drops them; the order the lists are searched in never
 // changes an answer (the parity is a count, the crossing test an "any").
@@ -37,15 +34,13 @@
 #include <vector>
 
 #include "map/Outline.h"
+#include "map/SearchWork.h"
 
-class OutlineIndex {
+class OutlineIndex : public SearchWork {
 public:
     // Indexes edges between the points `points` (kept by reference); edges
-    // are added with AddEdge. exact: the searches serve the exact diagonal
-    // test, for which only the edges that meet a segment can block it: the
-    // crossing grid then needs no margin for rounding, and nearly parallel
-    // edges far off no visit.
-    OutlineIndex(const std::vector<OutlinePoint>& points, bool exact);
+    // are added with AddEdge.
+    explicit OutlineIndex(const std::vector<OutlinePoint>& points);
 
     // Adds the edge from point a to point b and returns its number.
     int AddEdge(int a, int b);
@@ -64,12 +59,7 @@ public:
     // for others), until visit returns true; returns whether it did.
     template <class Visit>
     bool EdgesNearSegment(int a, int b, Visit&& visit);
-    // The cells and list entries the searches looked at since the last call.
-    int64_t TakeWork() {
-        const int64_t work = work_;
-        work_ = 0;
-        return work;
-    }
+    // TakeWork: the cells and list entries the searches looked at.
 
 private:
     // An edge's end points, kept with it so that a search touches one
@@ -154,9 +144,7 @@ private:
 
     const std::vector<OutlinePoint>& points_;
     std::vector<Edge> edges_;
-    bool exact_;
     uint32_t query_ = 0;
-    int64_t work_ = 0;
     double reach_ = 0;  // largest coordinate magnitude
     Grid near_, rays_;
     // Per band of a ray row (kBands to a row) and group of its columns
@@ -218,7 +206,6 @@ bool OutlineIndex::EdgesNearSegment(int a, int b, Visit&& visit) {
     auto test = [&](const Edge& e) { return visit(e.p, e.q); };
     if (near_.CellsNear(p, q, [&](int cell) { return Scan(near_.cells[static_cast<size_t>(cell)], test); }))
         return true;
-    if (exact_) return false;
     // Nearly parallel edges, wherever they lie.
     constexpr double kWindow = 0.02, kPi = 3.14159265358979323846;
     const double angle = FoldedAngle(p, q);

@@ -167,17 +167,27 @@ TEST(FloorPolys, AnExhaustedBudgetLeavesOneFan) {
 }
 
 TEST(FloorPolys, TheBudgetPaysForWhatATestLooksAt) {
-    // A 10,000-point star cut through the index looks at a few hundred
-    // edges and cells a point; testing every edge costs that many per
-    // diagonal and runs out.
-    auto map = LoadMap(BuildStarRoom(10000));
-    const Outline star = LoopOutline(*map, TraceLoops(*map, 0).at(0));
-    for (DiagonalSearch search : {DiagonalSearch::Indexed, DiagonalSearch::EveryEdge}) {
-        int64_t budget = 500 * int64_t{star.Count()};
-        OutlineSet set;
-        set.pieces.push_back(star);
-        EXPECT_EQ(DecomposeOutline(set, &budget, search),
-                  search == DiagonalSearch::Indexed ? CutResult::Fans : CutResult::BudgetRanOut);
+    // Stars, combs and spirals of 10,000 points cut through the index look
+    // at a few hundred edges, cells or tree nodes a point (a comb's long
+    // diagonals along its base no more than a star's); testing every edge
+    // costs that many per diagonal and runs out.
+    struct Case {
+        const char* shape;
+        KitMap (*build)(int);
+        int64_t perPoint;
+    };
+    for (const Case& c : {Case{"star", BuildStarRoom, 500}, Case{"comb", BuildCombRoom, 500},
+                          Case{"spiral", BuildSpiralRoom, 1000}}) {
+        auto map = LoadMap(c.build(10000));
+        const Outline outline = LoopOutline(*map, TraceLoops(*map, 0).at(0));
+        for (DiagonalSearch search : {DiagonalSearch::Indexed, DiagonalSearch::EveryEdge}) {
+            int64_t budget = c.perPoint * int64_t{outline.Count()};
+            OutlineSet set;
+            set.pieces.push_back(outline);
+            EXPECT_EQ(DecomposeOutline(set, &budget, search),
+                      search == DiagonalSearch::Indexed ? CutResult::Fans : CutResult::BudgetRanOut)
+                << c.shape << (search == DiagonalSearch::Indexed ? " indexed" : " on every edge");
+        }
     }
 }
 

@@ -7,22 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "data/Art.h"
-#include "data/GroupFile.h"
 #include "map/Map.h"
-#include "platform/GLContext.h"
-#include "platform/Png.h"
 #include "render/MapStart.h"
+#include "render/RenderFactory.h"
 #include "render/d3d/D3DRender.h"
 #include "render/dx/DirectDraw.h"
-#include "shell/GameData.h"
+#include "support/DemoRenderFixture.h"
 #include "support/FrameCompare.h"
-#include "support/TempDir.h"
+#include "support/XScreen.h"
 
 namespace {
 
@@ -32,28 +27,14 @@ constexpr int kWidth = 160, kHeight = 120;
 // frame at its top-left, black beyond it. Screenshots are taken until they
 // agree (the server may not have drawn the last request yet).
 int ScreenPixelsUnlike(SDL_Window* window, int w, int h, const RgbFrame& frame) {
-    TempDir dir;
-    const std::string path = dir.File("screen.png");
-    const std::string command = "import -window root " + path + " 2>/dev/null";
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(window, &wx, &wy);
-    int unlike = w * h;
-    for (int attempt = 0; attempt < 30 && unlike > 0; ++attempt) {
-        SDL_PumpEvents();
-        SDL_Delay(50);
-        PngImage shot;
-        if (std::system(command.c_str()) != 0 || !ReadPng(path, &shot)) continue;
-        if (wx + w > shot.width || wy + h > shot.height) return w * h;
-        unlike = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint8_t* p = &shot.pixels[(size_t(wy + y) * shot.width + wx + x) * shot.channels];
-                const bool inFrame = x < frame.width && y < frame.height;
-                for (int c = 0; c < 3; ++c)
-                    unlike += p[c] != (inFrame ? frame.rgb[(size_t(y) * frame.width + x) * 3 + c] : 0);
-            }
-    }
-    return unlike;
+    return ScreenAreaUnlike(wx, wy, w, h, [&](int x, int y, const uint8_t* p) {
+        const bool inFrame = x < frame.width && y < frame.height;
+        for (int c = 0; c < 3; ++c)
+            if (p[c] != (inFrame ? frame.rgb[(size_t(y) * frame.width + x) * 3 + c] : 0)) return false;
+        return true;
+    });
 }
 
 // One window of each size in turn under one renderer of the mode's size:
@@ -62,66 +43,46 @@ int ScreenPixelsUnlike(SDL_Window* window, int w, int h, const RgbFrame& frame) 
 // and the back buffer is the window's own just where the sizes agree. Two
 // views alternate, so that a frame left over from before shows.
 TEST(D3DPresent, TheScreenShowsTheFrameAtTheWindowsTopLeftForEverySize) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = CreateGLWindow("d3d present", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    {
-        D3DRender render(nullptr, window, kWidth, kHeight, 0);
-        ASSERT_TRUE(render.IsReady());
-        activeRender = &render;
-        GroupFile archive;
-        ASSERT_TRUE(archive.Open((std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp").c_str()));
-        auto art = std::make_unique<Art>();
-        art->LoadPalette(0, &archive, kPaletteEntry);
-        art->LoadPalette(1, &archive, kPaletteEntry);
-        art->LoadAllArt(&archive);
-        Map map(&archive, "e3l1.map", art.get());
-        PlaceAtMapStart(render, map);
-        auto drawView = [&](int view) {
-            render.SetYaw(view ? 2.4f : 0.7f);
-            render.CaptureNextFrame();
-            render.BeginFrame();
-            render.DrawScene(&map, map.startSector);
-            render.EndFrame();
-            RgbFrame frame;
-            EXPECT_TRUE(render.TakeCapturedFrame(frame));
-            return frame;
-        };
-        struct Case {
-            int width, height;
-            bool onWindow;
-        } cases[] = {
-            {kWidth, kHeight, true}, {kWidth + 40, kHeight + 30, false}, {kWidth - 30, kHeight - 20, false},
-            {kWidth, kHeight, true}, {kWidth, kHeight + 30, false}, {kWidth, kHeight, true},
-        };
-        RgbFrame first[2];
-        for (size_t i = 0; i < std::size(cases); ++i) {
-            const Case& c = cases[i];
-            SCOPED_TRACE(testing::Message() << "window " << c.width << "x" << c.height);
-            SDL_SetWindowSize(window, c.width, c.height);
-            const int view = int(i % 2);
-            RgbFrame frame = drawView(view);
-            EXPECT_EQ(render.directDraw->BackSurface7()->onWindow, c.onWindow);
-            ASSERT_EQ(frame.width, kWidth);
-            ASSERT_EQ(frame.height, kHeight);
-            if (first[view].rgb.empty()) {
-                // A view worth comparing: not one colour.
-                EXPECT_NE(std::count(frame.rgb.begin(), frame.rgb.end(), frame.rgb[0]), long(frame.rgb.size()));
-                first[view] = frame;
-            }
-            // Drawn into the window, the frame is rasterised upside down in
-            // memory (Mesa keeps window buffers so): interpolated colours
-            // may round one step apart from the off-screen frame's.
-            EXPECT_EQ(DifferingShare(frame.rgb, first[view].rgb, 1), 0.0);
-            EXPECT_LT(DifferingShare(frame.rgb, first[view].rgb, 0), 0.01);
-            EXPECT_EQ(ScreenPixelsUnlike(window, c.width, c.height, frame), 0);
+    DemoRenderFixture demo;
+    std::string error;
+    ASSERT_TRUE(demo.Start(kDriverDirect3D, kWidth, kHeight, error)) << error;
+    auto* render = dynamic_cast<D3DRender*>(demo.render);
+    ASSERT_NE(render, nullptr);
+    SDL_Window* window = demo.Window();
+    SDL_ShowWindow(window);
+    Map map(&demo.archive, "e3l1.map", demo.art.get());
+    PlaceAtMapStart(*render, map);
+    struct Case {
+        int width, height;
+        bool onWindow;
+    } cases[] = {
+        {kWidth, kHeight, true}, {kWidth + 40, kHeight + 30, false}, {kWidth - 30, kHeight - 20, false},
+        {kWidth, kHeight, true}, {kWidth, kHeight + 30, false},      {kWidth, kHeight, true},
+    };
+    std::vector<uint8_t> first[2];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "window " << c.width << "x" << c.height);
+        SDL_SetWindowSize(window, c.width, c.height);
+        const int view = int(i % 2);
+        render->SetYaw(view ? 2.4f : 0.7f);
+        RgbFrame frame{kWidth, kHeight, demo.Capture([&] { render->DrawScene(&map, map.startSector); })};
+        EXPECT_EQ(render->directDraw->BackSurface7()->onWindow, c.onWindow);
+        ASSERT_EQ(frame.rgb.size(), size_t(kWidth) * kHeight * 3);
+        if (first[view].empty()) {
+            // A view worth comparing: not one colour.
+            EXPECT_NE(std::count(frame.rgb.begin(), frame.rgb.end(), frame.rgb[0]), long(frame.rgb.size()));
+            first[view] = frame.rgb;
         }
-        EXPECT_FALSE(first[0].rgb == first[1].rgb);
-        art.reset();
-        activeRender = nullptr;
+        // Drawn into the window, the frame is rasterised upside down in
+        // memory (Mesa keeps window buffers so): interpolated colours
+        // may round one step apart from the off-screen frame's.
+        EXPECT_EQ(DifferingShare(frame.rgb, first[view], 1), 0.0);
+        EXPECT_LT(DifferingShare(frame.rgb, first[view], 0), 0.01);
+        EXPECT_EQ(ScreenPixelsUnlike(window, c.width, c.height, frame), 0);
     }
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_NE(first[0], first[1]);
+    demo.Stop();
 }
 
 }  // namespace

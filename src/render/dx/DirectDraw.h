@@ -55,10 +55,12 @@ public:
     // Version 7: the context's texture memory, made at its first use.
     DxTextureHeap* TextureHeap7();
     // Version 7, at the start of a frame: the back buffer becomes the
-    // window's own back buffer when that one shows the frame as the copy
-    // would (the window the size of the mode, the source rectangle the
-    // whole of it, the same colour format, a depth buffer of depthBits and
-    // at least stencilBits), and an off-screen target again when not.
+    // window's own back buffer when that one can stand for the copy (the
+    // window the size of the mode, the source rectangle the whole of it, the
+    // same colour format, a depth buffer of depthBits and at least
+    // stencilBits), and an off-screen target again when not. Drawn into the
+    // window, interpolated colours may round a step apart from the
+    // off-screen frame's (a driver may keep window buffers upside down).
     void ChooseBack7(int depthBits, int stencilBits);
     // The version-7 back buffer as it is now, RGB rows top to bottom.
     bool ReadBackSurface7(std::vector<uint8_t>& rgb);

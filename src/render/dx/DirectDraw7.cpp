@@ -1,6 +1,6 @@
 // CDirectDraw, version-7 side: the GL core context's window framebuffer as
 // the front surface; as the back buffer the window's own back buffer where
-// it shows the frame unchanged, an off-screen render target elsewhere.
+// it has the frame's size and formats, an off-screen render target elsewhere.
 #include <SDL.h>
 #include <epoxy/gl.h>
 

@@ -1,8 +1,8 @@
 // A drawing surface of the version-7 side: the window's own framebuffer (the
 // front surface), or the back buffer with the depth buffer the 3D device
 // attaches to it. The back buffer is an off-screen render target, or the
-// window's own back buffer when that one shows the frame unchanged (then
-// presenting it is only a swap).
+// window's own back buffer when that one has the frame's size and formats
+// (then presenting it is only a swap).
 #pragma once
 
 #include <cstdint>

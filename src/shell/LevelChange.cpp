@@ -56,6 +56,12 @@ void TForm1::LoadMapFrame() {
     StopFormMusic();
     DrawTitleCard();
     r->EndFrame();
+    // The frame loop goes on with this pass's frame: a new one with the
+    // card again, as the one just shown is gone with the swap.
+    auto drawCardAgain = [&]() {
+        r->BeginFrame();
+        DrawTitleCard();
+    };
 
     std::unique_ptr<Map> loaded;
     try {
@@ -69,6 +75,7 @@ void TForm1::LoadMapFrame() {
         } else {
             mode = previousMode;
         }
+        drawCardAgain();
         return;
     }
 
@@ -93,6 +100,5 @@ void TForm1::LoadMapFrame() {
     mouseLook = 1;
     AcquireMouse();
 
-    r->BeginFrame();
-    DrawTitleCard();
+    drawCardAgain();
 }

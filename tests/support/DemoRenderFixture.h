@@ -29,6 +29,9 @@ public:
     // One frame of the renderer (CaptureFrame).
     std::vector<uint8_t> Capture(const std::function<void()>& draw) { return CaptureFrame(*render, draw); }
 
+    // The window the renderer draws on (none for the software renderer).
+    WindowHandle Window() const { return out_ ? out_->Window() : nullptr; }
+
     Render* render = nullptr;
     GroupFile archive;
     std::unique_ptr<Art> art = std::make_unique<Art>();

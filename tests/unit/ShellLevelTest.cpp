@@ -70,12 +70,19 @@ TEST(ShellLevel, AMissingMapReturnsToTheModeItWasTypedInKeepingTheOldMap) {
     ASSERT_EQ(f.mode, ModePlay);
     const Map* before = f.map.get();
 
+    RecordingRender& r = *shell.render;
     shell.TypeLine("map nowhere.map");
     EXPECT_EQ(f.previousMode, ModePlay);
+    r.ClearLog();
     shell.Frame();
     EXPECT_EQ(f.mode, ModePlay);
     EXPECT_EQ(f.map.get(), before);
     EXPECT_TRUE(Printed(shell, "Map does not exist"));
+    // The frame the loop presents after the failed load is a new one with
+    // the card: the one presented before it is gone with the swap.
+    EXPECT_EQ(r.Count("BeginFrame"), 2);
+    EXPECT_EQ(r.Count("EndFrame"), 2);
+    EXPECT_EQ(r.Count("Begin2D"), 4);
 
     // A trailing blank gives an empty name, which fails the same way.
     f.mode = ModeMenu;

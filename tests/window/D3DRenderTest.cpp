@@ -350,12 +350,15 @@ TEST_F(D3DRenderTest, AfterAFailedResolutionChangeNothingHappensUntilTheNext) {
 
 // A presentation whose copy fails makes the back buffer again and retries;
 // the frames after it still have their depth buffer: a near red square
-// stays in front of a far green one drawn after it.
+// stays in front of a far green one drawn after it. (A window wider than
+// the mode keeps the frame in an off-screen target, the one that is copied.)
 TEST_F(D3DRenderTest, TheBackBufferMadeAgainAfterAFailedCopyKeepsItsDepthBuffer) {
+    SDL_SetWindowSize(window, kSide + 16, kSide);
     Poly nearSquare = Square(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFF0000, nullptr);
     Poly farSquare = Square(-2, -2, 2, 2, 0xFF00FF00, nullptr);
     for (PolyVertex& v : std::span(farSquare.vertices.get(), farSquare.vertexCount)) v.z = 2;
     EXPECT_GT(Channel(Draw({&nearSquare, &farSquare}), 32, 32, 0), 200);
+    ASSERT_FALSE(render->directDraw->BackSurface7()->onWindow);
     // The target is lost: the copy at the next presentation fails.
     render->directDraw->MakeCurrent7();
     const GLuint lost = render->directDraw->BackSurface7()->framebuffer;

@@ -22,7 +22,7 @@
 #include "shell/GameData.h"
 #include "support/ConsoleCapture.h"
 #include "support/SoftFixture.h"
-#include "support/TempDir.h"
+#include "support/XScreen.h"
 
 namespace {
 
@@ -61,14 +61,8 @@ protected:
     // Screenshots of the whole X screen until the probes show the expected
     // colours (the server may not have drawn the last request yet).
     bool ScreenShows(const std::vector<std::pair<std::array<int, 2>, Rgb>>& probes, std::string* seen) {
-        TempDir dir;
-        std::string path = dir.File("screen.png");
-        std::string command = "import -window root " + path + " 2>/dev/null";
-        for (int attempt = 0; attempt < 30; ++attempt) {
-            SDL_PumpEvents();
-            SDL_Delay(50);
-            PngImage shot;
-            if (std::system(command.c_str()) != 0 || !ReadPng(path, &shot)) continue;
+        PngImage last;
+        return ScreenUntil(last, [&](const PngImage& shot) {
             bool all = true;
             seen->clear();
             for (const auto& [at, want] : probes) {
@@ -79,9 +73,8 @@ protected:
                 snprintf(probe, sizeof probe, "(%d,%d)=%d,%d,%d ", at[0], at[1], p[0], p[1], p[2]);
                 *seen += probe;
             }
-            if (all) return true;
-        }
-        return false;
+            return all;
+        });
     }
 };
 
@@ -97,25 +90,9 @@ std::string CurrentGLRenderer() {
 // taken back to 5:6:5, is the frame's (a screenshot of the X display, retried
 // until the server has drawn the frame).
 int PixelsUnlike(const SoftRender& render, int wx, int wy) {
-    TempDir dir;
-    std::string path = dir.File("screen.png");
-    std::string command = "import -window root " + path + " 2>/dev/null";
-    const int w = render.viewportWidth, h = render.viewportHeight;
-    int unlike = w * h;
-    for (int attempt = 0; attempt < 30 && unlike > 0; ++attempt) {
-        SDL_PumpEvents();
-        SDL_Delay(50);
-        PngImage shot;
-        if (std::system(command.c_str()) != 0 || !ReadPng(path, &shot)) continue;
-        if (wx + w > shot.width || wy + h > shot.height) return w * h;
-        unlike = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint8_t* p = &shot.pixels[(static_cast<size_t>(wy + y) * shot.width + wx + x) * shot.channels];
-                unlike += ((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3) != PixelAt(render, x, y);
-            }
-    }
-    return unlike;
+    return ScreenAreaUnlike(wx, wy, render.viewportWidth, render.viewportHeight, [&](int x, int y, const uint8_t* p) {
+        return ((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3) == PixelAt(render, x, y);
+    });
 }
 
 TEST(FrontRenderer, SoftwareRasterisersAreKnownByName) {

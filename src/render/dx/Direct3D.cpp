@@ -54,6 +54,8 @@ CDirect3D::CDirect3D(CDirectDraw* ownerDraw, DxSurface* target) : owner(ownerDra
         return;
     }
     hasStencil = (formats[chosen].flags & DxPfStencilBuffer) != 0;
+    stencilBits = formats[chosen].stencilBits;
+    depthBits = formats[chosen].bitCount - stencilBits;
     glGenRenderbuffers(1, &zBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, zBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, formats[chosen].glFormat, width, height);
@@ -95,8 +97,10 @@ CDirect3D::~CDirect3D() {
     text_.reset();
     if (zBuffer) {
         if (renderTarget && renderTarget->depthStencil == zBuffer) {
-            glBindFramebuffer(GL_FRAMEBUFFER, renderTarget->framebuffer);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            if (!renderTarget->onWindow) {
+                glBindFramebuffer(GL_FRAMEBUFFER, renderTarget->framebuffer);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            }
             renderTarget->depthStencil = renderTarget->depthPoint = 0;
         }
         glDeleteRenderbuffers(1, &zBuffer);
@@ -223,6 +227,7 @@ void CDirect3D::Flush() {
 void CDirect3D::BeginFrame() {
     if (!ready_ || !MakeCurrent()) return;
     Flush();
+    owner->ChooseBack7(depthBits, stencilBits);
     // A lost target is made again with its depth buffer; one that lost the
     // depth buffer gets it back.
     if (!renderTarget->Complete()) renderTarget->Rebuild();

@@ -40,6 +40,7 @@ public:
     static constexpr size_t kSceneVertices = 16384;
     size_t sceneVertices = kSceneVertices;
     int hasStencil = 0;
+    int depthBits = 0, stencilBits = 0;  // of the depth buffer's format
     DxCaps caps;
 
     CDirect3D(CDirectDraw* owner, DxSurface* renderTarget);

@@ -3,8 +3,10 @@
 // uses, is an SDL_Renderer on the window with one streaming RGB565 texture;
 // its back surface is a system-memory 16-bit bitmap uploaded at Present.
 // The version-7 side, which the 3D device layer draws through, is an OpenGL
-// 3.3 core context on the window: its back buffer is an off-screen render
-// target of the requested size, copied 1:1 into the window at Present.
+// 3.3 core context on the window: its back buffer is the window's own back
+// buffer while that one is of the requested size and format (Present then
+// only swaps), else an off-screen render target of the requested size,
+// copied 1:1 into the window at Present.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,14 @@ public:
     bool MakeCurrent7();
     // Version 7: the context's texture memory, made at its first use.
     DxTextureHeap* TextureHeap7();
+    // Version 7, at the start of a frame: the back buffer becomes the
+    // window's own back buffer when that one can stand for the copy (the
+    // window the size of the mode, the source rectangle the whole of it, the
+    // same colour format, a depth buffer of depthBits and at least
+    // stencilBits), and an off-screen target again when not. Drawn into the
+    // window, interpolated colours may round a step apart from the
+    // off-screen frame's (a driver may keep window buffers upside down).
+    void ChooseBack7(int depthBits, int stencilBits);
     // The version-7 back buffer as it is now, RGB rows top to bottom.
     bool ReadBackSurface7(std::vector<uint8_t>& rgb);
     int Width() const { return width; }
@@ -73,6 +83,11 @@ private:
 
     std::unique_ptr<GLContext> dd7;   // the GL 3.3 core context
     std::unique_ptr<DxSurface> front7, back7;
+    // The window's framebuffer as its visual made it.
+    struct WindowBits {
+        int red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0, sampleBuffers = 0;
+    } windowBits7;
+    bool CanFlip7(int depthBits, int stencilBits) const;
     std::unique_ptr<DxTextureHeap> heap7;
 
     SDL_Renderer* front_ = nullptr;   // presents into frontWindow_

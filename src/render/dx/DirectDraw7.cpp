@@ -1,5 +1,6 @@
 // CDirectDraw, version-7 side: the GL core context's window framebuffer as
-// the front surface, an off-screen render target as the back buffer.
+// the front surface; as the back buffer the window's own back buffer where
+// it has the frame's size and formats, an off-screen render target elsewhere.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -41,6 +42,22 @@ bool CDirectDraw::CreateFront7(bool fromSetMode) {
     }
     front7 = std::make_unique<DxSurface>();
     dd7->DrawableSize(front7->width, front7->height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    auto size = [](GLenum attachment, GLenum what) {
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, what, &bits);
+        return int(bits);
+    };
+    WindowBits& b = windowBits7;
+    b.red = size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+    b.green = size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE);
+    b.blue = size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE);
+    b.alpha = size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+    b.depth = size(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    b.stencil = size(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &b.sampleBuffers);
+    while (glGetError() != GL_NO_ERROR) {  // a buffer the visual lacks reads as 0 bits
+    }
     return true;
 }
 
@@ -54,8 +71,31 @@ bool CDirectDraw::CreateBack7(bool fromSetMode) {
     return true;
 }
 
+// An alpha channel in the window would let what the frame leaves there
+// through to a compositor; the copy fills it.
+bool CDirectDraw::CanFlip7(int depthBits, int stencilBits) const {
+    int w = 0, h = 0;
+    dd7->DrawableSize(w, h);
+    const WindowBits& b = windowBits7;
+    return w == back7->width && h == back7->height && sourceLeft == 0 && sourceTop == 0 && sourceRight == w &&
+           sourceBottom == h && b.red == back7->redBits && b.green == back7->greenBits &&
+           b.blue == back7->blueBits && b.alpha == 0 && b.depth == depthBits && b.stencil >= stencilBits &&
+           b.sampleBuffers == 0;
+}
+
+void CDirectDraw::ChooseBack7(int depthBits, int stencilBits) {
+    if (!back7 || !MakeCurrent7()) return;
+    const bool flip = CanFlip7(depthBits, stencilBits);
+    if (flip == back7->onWindow) return;
+    if (flip)
+        back7->UseWindow();
+    else
+        back7->UseOffScreen();
+}
+
 void CDirectDraw::Present7() {
     if (!back7 || !MakeCurrent7()) return;
+    if (back7->onWindow) return dd7->Swap();  // the frame is in the window already
     int windowWidth = 0, windowHeight = 0;
     dd7->DrawableSize(windowWidth, windowHeight);
     // The source rectangle in the target's rows (GL counts them bottom up),
@@ -90,6 +130,7 @@ bool CDirectDraw::ReadBackSurface7(std::vector<uint8_t>& rgb) {
     const int w = back7->width, h = back7->height;
     std::vector<uint8_t> bottomUp(size_t(w) * h * 3);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, back7->framebuffer);
+    if (back7->onWindow) glReadBuffer(GL_BACK);  // before the swap leaves it undefined
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_FRAMEBUFFER, back7->framebuffer);

@@ -20,19 +20,38 @@ bool DxSurface::CreateRenderTarget(int w, int h, int bits) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     }
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_RED_SIZE, &redBits);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_GREEN_SIZE, &greenBits);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_BLUE_SIZE, &blueBits);
     bool ok = glGetError() == GL_NO_ERROR && Complete();
     if (!ok) Release();
     return ok;
 }
 
+void DxSurface::UseWindow() {
+    const uint32_t depth = depthStencil, point = depthPoint;
+    Release();
+    onWindow = true;
+    depthStencil = depth;
+    depthPoint = point;
+}
+
+bool DxSurface::UseOffScreen() {
+    onWindow = false;
+    return Rebuild();
+}
+
 void DxSurface::AttachDepth(uint32_t depthBuffer, uint32_t point) {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, depthBuffer);
+    if (!onWindow) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, depthBuffer);
+    }
     depthStencil = depthBuffer;
     depthPoint = point;
 }
 
 bool DxSurface::Rebuild() {
+    if (onWindow) return true;  // the window's buffers are never lost
     const uint32_t depth = depthStencil, point = depthPoint;
     if (!CreateRenderTarget(width, height, bitsPerPixel)) return false;
     if (depth) AttachDepth(depth, point);
@@ -40,7 +59,7 @@ bool DxSurface::Rebuild() {
 }
 
 bool DxSurface::Complete() const {
-    if (!framebuffer) return false;
+    if (!framebuffer && !onWindow) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
@@ -50,4 +69,5 @@ void DxSurface::Release() {
     if (colour) glDeleteRenderbuffers(1, &colour);
     // The depth buffer belongs to the device that attached it.
     framebuffer = colour = depthStencil = depthPoint = 0;
+    onWindow = false;
 }

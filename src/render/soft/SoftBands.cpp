@@ -169,6 +169,8 @@ void SoftBands::Open(const RasterTarget& target) {
 void SoftBands::WakeWorkers() {
     if (woken_ || count_ <= 1) return;
     woken_ = true;
+    // The caller is in the pass from here on, on the processor it queues on.
+    threads_[0].cpu.store(CurrentCpu(), std::memory_order_relaxed);
     if (++passes_ == 0) ++passes_;
     openPass_.store(passes_);
     generation_.fetch_add(1);
@@ -507,13 +509,13 @@ void SoftBands::Spread(int self) {
 }
 
 void SoftBands::RunPass(int self) {
-    if (self == 0) threads_[self].cpu.store(CurrentCpu(), std::memory_order_relaxed);
-    else Spread(self);
+    if (self != 0) Spread(self);
     threads_[self].slotsUsed = 0;
     // Runs come every few microseconds while the caller queues; set-up
     // left once the queue is closed is taken while waiting in the bands.
     HelpUntil([&] { return sealed_.load(std::memory_order_acquire); });
     DrawBands(self);
+    if (self != 0) threads_[self].cpu.store(-1, std::memory_order_relaxed);
 }
 
 void SoftBands::Worker(int self) {
@@ -553,6 +555,7 @@ int SoftBands::Flush() {
     // Helpers still inside are waited for when the next pass opens.
     if (woken_) {
         openPass_.store(0);
+        threads_[0].cpu.store(-1, std::memory_order_relaxed);
         lastQueued_ = queued_;
     }
     passOpen_ = false;

@@ -126,7 +126,8 @@ private:
         std::atomic<bool> ready{false};  // set up and cut into slices
         alignas(64) std::atomic<int> nextSlice{0};
     };
-    // A thread's own: the processor it last ran on, and its rows for a
+    // A thread's own: the processor it runs the pass on (-1 outside a
+    // pass, so that only the threads of this pass count), and its rows for a
     // band drawn on a cleared frame, with a target whose rows of that band
     // point at them.
     struct alignas(64) ThreadRows {

@@ -13,3 +13,7 @@ void WaitWhile(const std::atomic<int32_t>& word, int32_t value);
 // Wakes every thread asleep on `word`.
 void WakeAll(std::atomic<uint32_t>& word);
 void WakeAll(std::atomic<int32_t>& word);
+// Wakes at most `count` of the threads asleep on `word`: each wake costs
+// the waker a few microseconds, so threads that must all wake can share
+// out the waking.
+void WakeSome(std::atomic<uint32_t>& word, int count);

@@ -170,4 +170,30 @@ TEST(SoftIdentity, BandsDrawOneThreadsFrameOnOneRoomViews) {
     }
 }
 
+// Bands are handed out costliest first by the last cleared pass: a
+// renderer whose frame changes size meets bands of another count, and
+// costs of another layout, and must still draw every band once.
+TEST(SoftIdentity, BandsDrawOneThreadsFrameAcrossSizeChanges) {
+    GroupFile archive;
+    ASSERT_TRUE(archive.Open((std::string(ZANDREL_BUILD_DATA_DIR) + "/zvelta.grp").c_str()));
+    const std::vector<uint8_t> bytes = WriteMap(BuildStarRoom(3000));
+    struct Size { int w, h; } sizes[] = {{640, 480}, {1280, 1024}, {333, 217}, {640, 480}, {320, 1000}};
+    Drawer one(archive, bytes, sizes[0].w, sizes[0].h, 1);
+    Drawer banded(archive, bytes, sizes[0].w, sizes[0].h, 8);
+    for (const Size& size : sizes) {
+        one.render->ChangeResolution(size.w, size.h, 0);
+        banded.render->ChangeResolution(size.w, size.h, 0);
+        // Two frames a size: the second orders its bands by the first's costs.
+        for (int frame = 0; frame < 2; ++frame) {
+            const float pitch = frame ? -0.15f : 0.1f;
+            const ReferenceFrame want = one.Frame(pitch);
+            EXPECT_GT(std::count_if(want.pixels.begin(), want.pixels.end(), [](uint16_t p) { return p != 0; }),
+                      static_cast<long>(want.pixels.size() / 2));
+            EXPECT_EQ(banded.render->RasterThreads(), 8);
+            EXPECT_EQ(Unlike(banded.Frame(pitch), want), "")
+                << size.w << "x" << size.h << ", frame " << frame;
+        }
+    }
+}
+
 }  // namespace

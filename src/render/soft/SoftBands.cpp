@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <numeric>
 
 #include "platform/CpuPlacement.h"
 #include "platform/ThreadWait.h"
@@ -135,6 +136,9 @@ void SoftBands::SetThreads(int count) {
 }
 
 void SoftBands::Open(const RasterTarget& target) {
+    // A worker may still be on its way out of the last pass, reading its
+    // counters: the pass's state is reset once it has left.
+    for (int inside; (inside = inside_.load()) != 0;) WaitWhile(inside_, inside);
     target_ = &target;
     // Bands of at least 8 rows, eight for each thread so that busy rows
     // share out; runs of list entries and polygons small enough for eight
@@ -142,6 +146,7 @@ void SoftBands::Open(const RasterTarget& target) {
     // the last.
     bandHeight_ = std::max(8, (target.height + count_ * 8 - 1) / (count_ * 8));
     bandCount_ = (target.height + bandHeight_ - 1) / bandHeight_;
+    OrderBands();
     runEntries_ = std::max<int>(kFirstRunEntries, static_cast<int>(lastQueued_ / (count_ * 8) + 1));
     queued_ = 0;
     filling_ = 0;
@@ -164,9 +169,28 @@ void SoftBands::Open(const RasterTarget& target) {
 void SoftBands::WakeWorkers() {
     if (woken_ || count_ <= 1) return;
     woken_ = true;
-    open_.store(true);
+    // The caller is in the pass from here on, on the processor it queues on.
+    threads_[0].cpu.store(CurrentCpu(), std::memory_order_relaxed);
+    if (++passes_ == 0) ++passes_;
+    openPass_.store(passes_);
     generation_.fetch_add(1);
-    WakeAll(generation_);
+    // Half the workers; each of them wakes one of the rest (Worker). A
+    // wake costs the waker some microseconds and the woken tens before
+    // it runs: waking every worker alone would keep the caller from its
+    // queue for most of that, waking only one would have the last worker
+    // wait for a chain of wake-ups.
+    WakeIdle(count_ / 2);
+}
+
+void SoftBands::WakeIdle(int count) {
+    if (idle_.load() > 0) WakeSome(generation_, count);
+}
+
+void SoftBands::OrderBands() {
+    if (static_cast<int>(bandCost_.size()) != bandCount_) bandCost_.assign(bandCount_, 0);
+    bandOrder_.resize(bandCount_);
+    std::iota(bandOrder_.begin(), bandOrder_.end(), 0);
+    std::stable_sort(bandOrder_.begin(), bandOrder_.end(), [&](int a, int b) { return bandCost_[a] > bandCost_[b]; });
 }
 
 void SoftBands::QueueClear(const RasterTarget& target, uint32_t** depthRows, uint32_t* depthStore) {
@@ -426,6 +450,16 @@ void SoftBands::DrawBand(int band, int self) {
     const RasterTarget& frame = *target_;
     const int top = band * bandHeight_;
     const int bottom = std::min(top + bandHeight_, frame.height);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    Clock::duration waited{};
+    // A run or slice still being set up: help with the others meanwhile.
+    auto await = [&](const std::atomic<bool>& ready) {
+        if (ready.load(std::memory_order_acquire)) return;
+        const auto from = Clock::now();
+        HelpUntil([&] { return ready.load(std::memory_order_acquire); });
+        waited += Clock::now() - from;
+    };
     // On a cleared frame the band is drawn in the thread's own rows, clear
     // and in its cache: its frame rows are then moved out to the frame,
     // whose rows are only written, never fetched, and its depth stays in
@@ -436,23 +470,25 @@ void SoftBands::DrawBand(int band, int self) {
     const int chunkCount = published_.load(std::memory_order_acquire);
     for (int c = 0; c < chunkCount; ++c) {
         const Chunk& chunk = chunks_[c];
-        // A run or slice still being set up: help with the others meanwhile.
-        HelpUntil([&] { return chunk.ready.load(std::memory_order_acquire); });
+        await(chunk.ready);
         for (int s = 0; s < chunk.sliceCount; ++s) {
             const Slice& slice = *chunk.slices[s];
-            HelpUntil([&] { return slice.ready.load(std::memory_order_acquire); });
+            await(slice.ready);
             for (const BinEntry& e : slice.bins[band]) {
                 RasterWalk walk = e.walk;
                 DrawRows(t, chunk.setups[e.setup], &walk, bottom);
             }
         }
     }
-    if (cleared) MoveRowsOut(t, frame, top, bottom);
+    if (!cleared) return;
+    MoveRowsOut(t, frame, top, bottom);
+    // What the band cost orders the next passes' bands.
+    bandCost_[band] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start - waited).count();
 }
 
 void SoftBands::DrawBands(int self) {
-    for (int b; (b = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bandCount_;) {
-        DrawBand(b, self);
+    for (int n; (n = nextBand_.fetch_add(1, std::memory_order_relaxed)) < bandCount_;) {
+        DrawBand(bandOrder_[n], self);
         if (bandsDone_.fetch_add(1, std::memory_order_release) + 1 == bandCount_) WakeAll(bandsDone_);
     }
 }
@@ -473,26 +509,37 @@ void SoftBands::Spread(int self) {
 }
 
 void SoftBands::RunPass(int self) {
-    if (self == 0) threads_[self].cpu.store(CurrentCpu(), std::memory_order_relaxed);
-    else Spread(self);
+    if (self != 0) Spread(self);
     threads_[self].slotsUsed = 0;
     // Runs come every few microseconds while the caller queues; set-up
     // left once the queue is closed is taken while waiting in the bands.
     HelpUntil([&] { return sealed_.load(std::memory_order_acquire); });
     DrawBands(self);
+    if (self != 0) threads_[self].cpu.store(-1, std::memory_order_relaxed);
 }
 
 void SoftBands::Worker(int self) {
-    uint32_t seen = 0;
+    uint32_t seen = 0, joined = 0;
     for (;;) {
-        // Every worker wakes at once, with no lock to take in turn.
-        while (generation_.load() == seen && !stop_.load()) WaitWhile(generation_, seen);
+        if (generation_.load() == seen && !stop_.load()) {
+            idle_.fetch_add(1);
+            while (generation_.load() == seen && !stop_.load()) WaitWhile(generation_, seen);
+            idle_.fetch_sub(1);
+        }
         if (stop_.load()) return;
         seen = generation_.load();
-        // Joins only a pass still under way; the caller does not touch the
-        // pass's state until every helper that joined has left.
+        // Woken for a pass: one more sleeper is this worker's to wake
+        // before it sets to work.
+        WakeIdle(1);
+        // Joins only a pass still under way, and each pass once; the
+        // caller does not reset the pass's state until every helper that
+        // joined has left.
         inside_.fetch_add(1);
-        if (open_.load()) RunPass(self);
+        const uint32_t pass = openPass_.load();
+        if (pass != 0 && pass != joined) {
+            joined = pass;
+            RunPass(self);
+        }
         if (inside_.fetch_sub(1) == 1) WakeAll(inside_);
     }
 }
@@ -505,9 +552,10 @@ int SoftBands::Flush() {
     Signal();
     RunPass(0);
     AwaitCount(bandsDone_, bandCount_);
+    // Helpers still inside are waited for when the next pass opens.
     if (woken_) {
-        open_.store(false);
-        for (int inside; (inside = inside_.load()) != 0;) WaitWhile(inside_, inside);
+        openPass_.store(0);
+        threads_[0].cpu.store(-1, std::memory_order_relaxed);
         lastQueued_ = queued_;
     }
     passOpen_ = false;

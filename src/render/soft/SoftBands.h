@@ -8,14 +8,19 @@
 // nearest polygons come first, with the frame's largest triangles, and
 // every band needs them before anything else.
 // A pass opens at the frame's clear, or once enough polygons wait, and
-// wakes the workers, which sleep between passes; while the caller is still
+// wakes the workers, which sleep between passes: the caller wakes half of
+// them, and each of those one more, so that the caller soon goes on
+// queueing and the waking spreads over the threads; while the caller is still
 // queueing they already set up each finished run: every polygon
 // transformed, cut and fanned, each triangle set up once. A run's
 // triangles are then cut into slices by the rows they hold, and any
 // thread walks a slice's triangles down to the first row of every band
 // they reach, entering them in those bands' bins with the walk as it
 // stands there. The flush closes the queue and the
-// caller joins in: bands of rows are taken in turn; each draws its bins in
+// caller joins in: bands of rows are taken in turn, those that cost the
+// most in the last cleared pass first, so that the pass ends on cheap
+// ones and no thread is left drawing a costly band while the others stand
+// idle; each draws its bins in
 // submission order, from the stored walks, run by run as each run is
 // binned. On a cleared frame a band is drawn in rows of the thread's own,
 // which stay in its cache: its frame rows are then moved out to the frame,
@@ -27,7 +32,9 @@
 // Work is handed out by counters, never by waiting for every thread: a
 // worker the system has not scheduled yet simply finds less to do. A
 // thread that finds nothing to take spins a moment, then sleeps until
-// the next run, slice or band is done.
+// the next run, slice or band is done. The flush returns once every band
+// is drawn; a worker still on its way out is waited for only when the
+// next pass opens.
 #pragma once
 
 #include <array>
@@ -119,7 +126,8 @@ private:
         std::atomic<bool> ready{false};  // set up and cut into slices
         alignas(64) std::atomic<int> nextSlice{0};
     };
-    // A thread's own: the processor it last ran on, and its rows for a
+    // A thread's own: the processor it runs the pass on (-1 outside a
+    // pass, so that only the threads of this pass count), and its rows for a
     // band drawn on a cleared frame, with a target whose rows of that band
     // point at them.
     struct alignas(64) ThreadRows {
@@ -135,6 +143,8 @@ private:
     void Open(const RasterTarget& target);
     void Publish();
     void WakeWorkers();
+    // Wakes up to `count` workers asleep between passes.
+    void WakeIdle(int count);
     void Worker(int self);
     // Takes the pass's work as it comes until every band is handed out.
     void RunPass(int self);
@@ -168,7 +178,12 @@ private:
     int RunLimit() const;
     void SetUpChunk(Chunk& chunk);
     void SetUpPoly(Chunk& chunk, const PolyVertex* vertices, int count, const Texture* texture, const float* view);
+    // Draws one band and notes what it cost, less the time it waited for
+    // set-up.
     void DrawBand(int band, int self);
+    // The order bands are handed out in: costliest first by the last
+    // cleared pass of the same bands, else top to bottom.
+    void OrderBands();
     // Thread `self`'s rows standing in for frame rows top <= r < bottom.
     RasterTarget& BandTarget(int self, int top, int bottom);
     void StopWorkers();
@@ -178,8 +193,12 @@ private:
     // Of the pass the workers may join; workers sleep on it between passes.
     std::atomic<uint32_t> generation_{0};
     std::atomic<bool> stop_{false};
-    std::atomic<bool> open_{false};  // the pass of generation_ still takes helpers
+    // The number of the pass that still takes helpers, 0 when none does;
+    // a worker joins each pass once.
+    std::atomic<uint32_t> openPass_{0};
+    uint32_t passes_ = 0;
     std::atomic<int> inside_{0};     // helpers within a pass
+    std::atomic<int> idle_{0};       // workers asleep between passes
     bool woken_ = false;             // this pass's helpers were called
 
     // The pass: its runs (a fixed array, so that the caller can fill one
@@ -208,6 +227,10 @@ private:
     alignas(64) std::atomic<int> sleepers_{0};
     alignas(64) std::atomic<int> nextChunk_{0};
     alignas(64) std::atomic<int> binFrom_{0};  // runs before it have every slice taken
+    // Each band's cost in nanoseconds, written by the thread that drew it
+    // and read at the next pass's opening; the order bands go out in.
+    std::vector<int64_t> bandCost_;
+    std::vector<int> bandOrder_;
     alignas(64) std::atomic<int> nextBand_{0};
     alignas(64) std::atomic<int> bandsDone_{0};
 };

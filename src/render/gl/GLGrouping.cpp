@@ -5,8 +5,7 @@
 // textures costs far more in bindings than in pixels. Held back, each
 // polygon's extent on screen and in the world decides where it may go
 // (GLDrawOrder); one that cannot make a fragment is not sent (far away most
-// polygons fall between pixel centres), and the polygons of a group go out
-// as runs of triangles.
+// polygons fall between pixel centres).
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -79,29 +78,10 @@ void OpenGLRender::DrawQueued() {
     if (!orderOpen_) return;
     orderOpen_ = false;
     groupsDrawn += drawOrder_.GroupCount();
-    // Polygons in a row that set the same state go to the driver as one run
-    // of triangles, each fan cut into the triangles it is drawn as.
-    bool open = false;
-    PolyState run;
-    drawOrder_.ForEach([&](Poly* poly) {
-        ++polysDrawn;
-        if (poly->vertexCount < 3) return;  // a fan of fewer corners draws nothing
-        const PolyState state = StateOf(*poly);
-        if (!open || !(state == run)) {
-            if (open) glEnd();
-            ApplyState(state);
-            glBegin(GL_TRIANGLES);
-            open = true;
-            run = state;
-        }
-        const PolyVertex* v = poly->vertices.get();
-        for (int32_t i = 1; i + 1 < poly->vertexCount; ++i) {
-            EmitVertex(*poly, v[0], state.doubled, orderCamera_);
-            EmitVertex(*poly, v[i], state.doubled, orderCamera_);
-            EmitVertex(*poly, v[i + 1], state.doubled, orderCamera_);
-        }
-    });
-    if (open) glEnd();
+    // Each polygon goes as the fan it is; the state cache passes on only the
+    // state that changes between groups. Fans cost the driver fewer corners
+    // than the same polygons cut into triangles.
+    drawOrder_.ForEach([&](Poly* poly) { DrawNow(*poly, orderCamera_); });
 }
 
 GLPolyExtent OpenGLRender::ExtentOf(const Poly& poly, bool solid, bool& drawsNothing) {
@@ -215,21 +195,23 @@ bool OpenGLRender::MissesEveryPixelCentre(const Poly& poly) const {
     // A centre is near a triangle when it lies within the margin of the
     // inner side of every edge, taking the edges either way round: the
     // triangle may turn either way, and a sliver's turn may flip in the
-    // driver's rounding.
+    // driver's rounding. An edge of no length (a corner twice) bounds nothing.
     for (int32_t i = 1; i + 1 < poly.vertexCount; ++i) {
         const double* t[3] = {w, w + i * 2, w + (i + 1) * 2};
+        double ex[3], ey[3], length[3];
+        for (int k = 0; k < 3; ++k) {
+            ex[k] = t[(k + 1) % 3][0] - t[k][0], ey[k] = t[(k + 1) % 3][1] - t[k][1];
+            length[k] = std::sqrt(ex[k] * ex[k] + ey[k] * ey[k]);
+        }
         for (double r = r0; r <= r1; ++r)
             for (double c = c0; c <= c1; ++c) {
                 const double px = c + 0.5, py = r + 0.5;
                 bool inside = true, outside = true;
                 for (int k = 0; k < 3; ++k) {
-                    const double *a = t[k], *b = t[(k + 1) % 3];
-                    const double ex = b[0] - a[0], ey = b[1] - a[1];
-                    const double length = std::hypot(ex, ey);
-                    if (!(length > 0)) continue;  // a corner twice: the other edges bound it
-                    const double side = (ex * (py - a[1]) - ey * (px - a[0])) / length;
-                    inside = inside && side >= -kCentreMargin;
-                    outside = outside && side <= kCentreMargin;
+                    if (!(length[k] > 0)) continue;
+                    const double side = ex[k] * (py - t[k][1]) - ey[k] * (px - t[k][0]);
+                    inside = inside && side >= -kCentreMargin * length[k];
+                    outside = outside && side <= kCentreMargin * length[k];
                 }
                 if (inside || outside) return false;
             }

@@ -123,7 +123,6 @@ private:
     struct PolyState {
         bool depthTest = false, textured = false, doubled = false, twoSided = false, cullReverse = false;
         uint32_t texture = 0;
-        bool operator==(const PolyState&) const = default;
     };
     PolyState StateOf(const Poly& poly) const;
     void ApplyState(const PolyState& state);

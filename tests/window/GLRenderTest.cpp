@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -615,6 +616,66 @@ TEST_F(GLRender, UpdateTextureRefreshesWhatNormalPolygonsShow) {
         render->UpdateTexture(&texture);  // no device copy any more: nothing happens
         EXPECT_EQ(texture.deviceHandle, nullptr);
     }
+}
+
+uint16_t CheckedTexel(int x, int y) { return (x + y) % 2 ? Texel(200, 64, 32) : Texel(32, 160, 240); }
+uint16_t StripedTexel(int x, int) { return x % 4 < 2 ? Texel(248, 248, 96) : Texel(16, 96, 40); }
+
+// Specks from a twentieth of a pixel to two pixels across, scattered over
+// the frame in three textures and none, one-sided either way round and
+// two-sided, at depths that cross: held back, those near no pixel centre
+// are left out, and the frame is exactly the one drawing each at once makes.
+TEST_F(GLRender, SpecksBetweenPixelCentresAreLeftOutWithoutChangingAPixel) {
+    Texture textures[3] = {MakeTexture(8, 8, PlainTexel), MakeTexture(8, 8, CheckedTexel),
+                           MakeTexture(8, 8, StripedTexel)};
+    for (Texture& t : textures) render->CreateTexture(&t);
+    const double a = double(kW) / kH;  // the projection's aspect
+    std::mt19937 random(26);
+    std::uniform_real_distribution<double> unit(0, 1);
+    PolyList list;
+    constexpr int kSpecks = 4000;
+    for (int i = 0; i < kSpecks; ++i) {
+        const double cx = unit(random) * kW, cy = unit(random) * kH;
+        const double radius = 0.03 + 1.5 * unit(random) * unit(random);
+        const double turn = unit(random) * 6.2831853, z = 4 + 4 * unit(random);
+        const int corners = 3 + i % 2;
+        const double way = i % 3 == 0 ? 1 : -1;
+        Poly p;
+        for (int k = 0; k < corners; ++k) {
+            const double angle = turn + way * k * 6.2831853 / corners;
+            const double px = cx + radius * std::cos(angle), py = cy + radius * std::sin(angle);
+            PolyVertex v;
+            v.x = float((2 * px / kW - 1) * z);  // drawn at window (px, py)
+            v.y = float((2 * py / kH - 1) * z / a);
+            v.z = float(z);
+            v.colour = 0xFF000000 | uint32_t(0x60 + (i * 37) % 0x40) * 0x010101;
+            v.u = float(std::cos(angle) + 1) * 0.5f, v.v = float(std::sin(angle) + 1) * 0.5f;
+            p.AddVertex(v);
+        }
+        p.texture = i % 4 == 3 ? nullptr : &textures[i % 4];
+        p.flags = i % 5 == 0 ? uint32_t(PolyTwoSided) : i % 5 == 1 ? uint32_t(PolyCullReverse) : 0u;
+        Append(list, std::move(p));
+    }
+    auto draw = [&](bool grouped) {
+        render->groupByTexture = grouped;
+        render->glState.skipUnchanged = grouped;
+        return DrawFrame([&] { render->DrawPolyList(&list); }, grouped ? "specks-grouped" : "specks-each");
+    };
+    const Frame each = draw(false);
+    const Frame grouped = draw(true);
+    const int leftOut = render->polysLeftOut;
+    size_t differing = 0, lit = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            differing += grouped.At(x, y) != each.At(x, y);
+            lit += each.Lit(x, y);
+        }
+    EXPECT_EQ(differing, 0u) << "pixels differ";
+    // Many specks are left out, and many of the rest drew.
+    EXPECT_GT(leftOut, kSpecks / 4);
+    EXPECT_LT(leftOut, kSpecks * 3 / 4);
+    EXPECT_GT(lit, size_t(kSpecks / 4)) << leftOut << " left out";
+    for (Texture& t : textures) render->FreeTexture(&t);
 }
 
 TEST_F(GLRender, FontsAndText) {

@@ -1,10 +1,11 @@
 // OpenGLRender: scene polygons held back and drawn grouped by texture. The
-// driver copies and revalidates a good deal of state on every texture
-// binding and handles every primitive on its own, so a scene of many small
-// polygons in changing textures costs far more in bindings than in pixels.
-// Held back, each polygon's extent on screen and in the world decides where
-// it may go (GLDrawOrder); one that cannot make a fragment is not sent, and
-// the polygons of a group go out as runs of triangles.
+// driver copies its whole fragment state (some 25 KB) into the frame it is
+// building whenever a texture binding changes, and revalidates and draws
+// what it has gathered, so a scene of many small polygons in changing
+// textures costs far more in bindings than in pixels. Held back, each
+// polygon's extent on screen and in the world decides where it may go
+// (GLDrawOrder); one that cannot make a fragment is not sent (far away most
+// polygons fall between pixel centres).
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -27,6 +28,10 @@ constexpr double kClearArea = 1.0 / 16;
 // How far, relative to w, a corner must lie beyond a side of the view volume
 // to be beyond it whatever the driver's rounding.
 constexpr float kOutsideMargin = 1.0f / 4096;
+// How near, in pixels, a triangle must come to a pixel centre to be taken as
+// covering it: far beyond the driver's snapping of corners to 1/256 pixel.
+constexpr double kCentreMargin = 1.0 / 8;
+constexpr double kMaxCentresTested = 16;
 
 void Multiply(const float* a, const float* b, float* out) {  // column-major a x b
     for (int c = 0; c < 4; ++c)
@@ -61,8 +66,9 @@ void OpenGLRender::QueuePoly(Poly& poly) {
     for (int32_t i = 0; i < poly.vertexCount && solid; ++i) solid = (poly.vertices[i].colour >> 24) == 0xFF;
     bool drawsNothing;
     const GLPolyExtent extent = ExtentOf(poly, solid, drawsNothing);
-    if (drawsNothing) {  // the driver would clip or cull every triangle of it
+    if (drawsNothing) {  // the driver would make no fragment of it
         ++polysDrawn;
+        ++polysLeftOut;
         return;
     }
     drawOrder_.Add(&poly, key, extent);
@@ -72,29 +78,10 @@ void OpenGLRender::DrawQueued() {
     if (!orderOpen_) return;
     orderOpen_ = false;
     groupsDrawn += drawOrder_.GroupCount();
-    // Polygons in a row that set the same state go to the driver as one run
-    // of triangles, each fan cut into the triangles it is drawn as.
-    bool open = false;
-    PolyState run;
-    drawOrder_.ForEach([&](Poly* poly) {
-        ++polysDrawn;
-        if (poly->vertexCount < 3) return;  // a fan of fewer corners draws nothing
-        const PolyState state = StateOf(*poly);
-        if (!open || !(state == run)) {
-            if (open) glEnd();
-            ApplyState(state);
-            glBegin(GL_TRIANGLES);
-            open = true;
-            run = state;
-        }
-        const PolyVertex* v = poly->vertices.get();
-        for (int32_t i = 1; i + 1 < poly->vertexCount; ++i) {
-            EmitVertex(*poly, v[0], state.doubled, orderCamera_);
-            EmitVertex(*poly, v[i], state.doubled, orderCamera_);
-            EmitVertex(*poly, v[i + 1], state.doubled, orderCamera_);
-        }
-    });
-    if (open) glEnd();
+    // Each polygon goes as the fan it is; the state cache passes on only the
+    // state that changes between groups. Fans cost the driver fewer corners
+    // than the same polygons cut into triangles.
+    drawOrder_.ForEach([&](Poly* poly) { DrawNow(*poly, orderCamera_); });
 }
 
 GLPolyExtent OpenGLRender::ExtentOf(const Poly& poly, bool solid, bool& drawsNothing) {
@@ -137,7 +124,7 @@ GLPolyExtent OpenGLRender::ExtentOf(const Poly& poly, bool solid, bool& drawsNot
             !(std::fabs(wy - 0.5 * height) <= 1.5 * height))
             exact = false;
     }
-    drawsNothing = exact && FanCulled(poly);
+    drawsNothing = exact && (FanCulled(poly) || MissesEveryPixelCentre(poly));
     if (drawsNothing) return e;
     // The screen box of what is in front of the near plane.
     double sx0 = kInf, sy0 = kInf, sx1 = -kInf, sy1 = -kInf;
@@ -185,6 +172,51 @@ GLPolyExtent& OpenGLRender::FullFrame(GLPolyExtent& e) const {
     e.x1 = std::max(viewport_[2], 1) - 1;
     e.y1 = std::max(viewport_[3], 1) - 1;
     return e;
+}
+
+// True where no triangle of the fan comes within kCentreMargin of a pixel
+// centre the viewport has: the rasteriser makes a fragment only where a
+// triangle covers a centre. Only small polygons are looked at, centre by centre.
+bool OpenGLRender::MissesEveryPixelCentre(const Poly& poly) const {
+    const double* w = extentWindow_.data();
+    double x0 = w[0], x1 = w[0], y0 = w[1], y1 = w[1];
+    for (int32_t i = 1; i < poly.vertexCount; ++i) {
+        x0 = std::min(x0, w[i * 2]), x1 = std::max(x1, w[i * 2]);
+        y0 = std::min(y0, w[i * 2 + 1]), y1 = std::max(y1, w[i * 2 + 1]);
+    }
+    // Columns and rows whose centres (i + 1/2) lie within the margin of the box.
+    const int width = std::max(viewport_[2], 1), height = std::max(viewport_[3], 1);
+    const double c0 = std::max(std::ceil(x0 - 0.5 - kCentreMargin), 0.0);
+    const double c1 = std::min(std::floor(x1 - 0.5 + kCentreMargin), double(width - 1));
+    const double r0 = std::max(std::ceil(y0 - 0.5 - kCentreMargin), 0.0);
+    const double r1 = std::min(std::floor(y1 - 0.5 + kCentreMargin), double(height - 1));
+    if (c1 < c0 || r1 < r0) return true;
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCentresTested) return false;
+    // A centre is near a triangle when it lies within the margin of the
+    // inner side of every edge, taking the edges either way round: the
+    // triangle may turn either way, and a sliver's turn may flip in the
+    // driver's rounding. An edge of no length (a corner twice) bounds nothing.
+    for (int32_t i = 1; i + 1 < poly.vertexCount; ++i) {
+        const double* t[3] = {w, w + i * 2, w + (i + 1) * 2};
+        double ex[3], ey[3], length[3];
+        for (int k = 0; k < 3; ++k) {
+            ex[k] = t[(k + 1) % 3][0] - t[k][0], ey[k] = t[(k + 1) % 3][1] - t[k][1];
+            length[k] = std::sqrt(ex[k] * ex[k] + ey[k] * ey[k]);
+        }
+        for (double r = r0; r <= r1; ++r)
+            for (double c = c0; c <= c1; ++c) {
+                const double px = c + 0.5, py = r + 0.5;
+                bool inside = true, outside = true;
+                for (int k = 0; k < 3; ++k) {
+                    if (!(length[k] > 0)) continue;
+                    const double side = ex[k] * (py - t[k][1]) - ey[k] * (px - t[k][0]);
+                    inside = inside && side >= -kCentreMargin * length[k];
+                    outside = outside && side <= kCentreMargin * length[k];
+                }
+                if (inside || outside) return false;
+            }
+    }
+    return true;
 }
 
 // True where culling drops every triangle of the fan, each clearly facing

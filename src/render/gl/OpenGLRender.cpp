@@ -144,7 +144,7 @@ void OpenGLRender::BeginFrame() {
     glState.ForgetAll();       // and whoever used this one may have left it changed
     fedisableexcept(FE_ALL_EXCEPT);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    polysDrawn = listEntriesDrawn = reservedCounter = groupsDrawn = 0;
+    polysDrawn = listEntriesDrawn = reservedCounter = groupsDrawn = polysLeftOut = 0;
     frameOpen = 1;
 }
 

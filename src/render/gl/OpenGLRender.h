@@ -49,6 +49,9 @@ public:
     // is asked to do draws them first. False draws each polygon at once.
     bool groupByTexture = true;
     int32_t groupsDrawn = 0;  // texture groups drawn this frame
+    // Held-back polygons this frame that could not make a fragment (wholly
+    // clipped, culled, or between pixel centres), so never sent.
+    int32_t polysLeftOut = 0;
 
     OpenGLRender(InstanceHandle instance, WindowHandle window, int width, int height, int depth);
     ~OpenGLRender() override;
@@ -120,7 +123,6 @@ private:
     struct PolyState {
         bool depthTest = false, textured = false, doubled = false, twoSided = false, cullReverse = false;
         uint32_t texture = 0;
-        bool operator==(const PolyState&) const = default;
     };
     PolyState StateOf(const Poly& poly) const;
     void ApplyState(const PolyState& state);
@@ -135,9 +137,11 @@ private:
     void DrawQueued();
     // Where the polygon may draw, seen with the matrices of the held-back polygons.
     // drawsNothing is set where it would not make one fragment (too few
-    // corners, wholly outside the view volume, every triangle culled).
+    // corners, wholly outside the view volume, every triangle culled, no
+    // pixel centre near any triangle).
     GLPolyExtent ExtentOf(const Poly& poly, bool solid, bool& drawsNothing);
     bool FanCulled(const Poly& poly) const;
+    bool MissesEveryPixelCentre(const Poly& poly) const;
     GLPolyExtent& FullFrame(GLPolyExtent& e) const;
     void DrawImageQuad(const ImageQuad& quad, uint32_t colour) override;
 

@@ -162,6 +162,47 @@ TEST_F(D3DRenderTest, StagesMultiplyAndDoubleTheBoxFilteredLevels) {
     }
 }
 
+// The nearest level changes where the texels a pixel spans pass the square
+// root of 2 (level 1) and twice that (level 2): just either side of each,
+// a checkerboard of single texels (grey from level 1 on) and one of 2 x 2
+// texel cells (grey from level 2 on) show whether the level was a finer one.
+TEST_F(D3DRenderTest, NearestLevelChangesAtHalfAndOneAndAHalfSteps) {
+    auto checker = [&](int cell) {
+        auto t = MakeTexture(64, 64, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) t->pixels[size_t(y) * 64 + x] = ((x / cell + y / cell) & 1) ? 0xFFFF : 0x8000;
+        return Upload(std::move(t));
+    };
+    Texture* fine = checker(1);
+    Texture* coarse = checker(2);
+    struct Case {
+        Texture* texture;
+        float texelsPerPixel;
+        bool grey;  // sampled from a level the checkerboard has averaged out in
+    } cases[] = {
+        {fine, 1.35f, false}, {fine, 1.48f, true}, {coarse, 2.75f, false}, {coarse, 2.9f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.texture == fine ? "single texels" : "2 x 2 cells") << ", "
+                                        << c.texelsPerPixel << " texels a pixel");
+        const float side = 64 / c.texelsPerPixel;  // in pixels, 32 a unit
+        Poly square = Square(-side / 64, -side / 64, side / 64, side / 64, 0xFF808080, c.texture);
+        RgbFrame f = Draw({&square});
+        ASSERT_EQ(f.width, kSide);
+        const int first = int(std::ceil((kSide - side) / 2)) + 2, last = int((kSide + side) / 2) - 3;
+        int low = 255, high = 0;
+        for (int y = first; y <= last; ++y)
+            for (int x = first; x <= last; ++x) {
+                low = std::min(low, Channel(f, x, y, 0));
+                high = std::max(high, Channel(f, x, y, 0));
+            }
+        if (c.grey)
+            EXPECT_LE(high - low, 4);
+        else
+            EXPECT_GT(high - low, 100);
+    }
+}
+
 // The second stage's coordinates run from 0 to 2 across the screen: clamped,
 // the right half shows the texture's right edge (blue), not its left (red).
 // So it does where the second texture lies on a heap page of its own (8192

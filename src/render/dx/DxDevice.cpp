@@ -122,17 +122,21 @@ vec4 Sample(sampler2D heap, ivec4 r, int levelCount, vec2 uv, int mode, int magF
     uv = clamp(uv, -32768.0, 32768.0);
     vec2 p = uv * vec2(LevelSize(r, 0));
     vec2 dx = dFdx(p), dy = dFdy(p);
-    float lambda = 0.5 * log2(max(dot(dx, dx), dot(dy, dy)));
-    bool minified = lambda > 0.0;
+    // The squared scale: lambda is half its log2, so the level thresholds
+    // lambda = 0, 0.5 and 1.5 lie at 1, 2 and 8.
+    float scale2 = max(dot(dx, dx), dot(dy, dy));
+    bool minified = scale2 > 1.0;
     int last = max(levelCount - 1, 0);
     if (magFilter != minFilter) {
         if (!minified) return Filtered(heap, r, 0, uv, mode, magFilter);
     }
     if (mipFilter == 1) return Filtered(heap, r, 0, uv, mode, minFilter);
     if (mipFilter == 2) {
-        int l = !minified || lambda <= 0.5 ? 0 : min(int(ceil(lambda + 0.5)) - 1, last);
+        // The nearest level: 0 up to lambda 0.5, 1 up to 1.5, then 2 (the last there is).
+        int l = min(int(scale2 > 2.0) + int(scale2 > 8.0), last);
         return Filtered(heap, r, l, uv, mode, minFilter);
     }
+    float lambda = 0.5 * log2(scale2);
     float d = minified ? lambda : 0.0;
     int l0 = min(int(floor(d)), last);
     int l1 = min(l0 + 1, last);

@@ -22,6 +22,7 @@
 #include "render/d3d/D3DRender.h"
 #include "render/dx/Direct3D.h"
 #include "render/dx/DirectDraw.h"
+#include "render/dx/DxDevice.h"
 #include "render/dx/DxTextureHeap.h"
 #include "support/BmpBytes.h"
 #include "support/ConsoleCapture.h"
@@ -313,6 +314,40 @@ TEST_F(D3DRenderTest, TranslucentPolygonsBlendOverWhatIsBehind) {
             EXPECT_NEAR(Channel(f, 32, 32, ch), c.source[ch] * alpha + behind[ch] * (1 - alpha), 3) << "channel " << ch;
         EXPECT_EQ(Channel(f, 4, 4, 2), 255);  // the backdrop around the pane
     }
+}
+
+// Opaque polygons among translucent ones share the translucent ones' draw,
+// blended, and a long run of them after one draws apart without blending:
+// the frame is the one drawn with every opaque polygon apart from the
+// translucent ones, in two draws instead of six.
+TEST_F(D3DRenderTest, OpaquePolygonsJoinTheTranslucentOnesDrawsAndLongRunsDrawApart) {
+    std::vector<Poly> polys;
+    int placed = 0;
+    auto opaque = [&](int count) {
+        for (int i = 0; i < count; ++i, ++placed) {
+            const float x = -1 + 0.25f * float(placed % 8), y = -1 + 0.25f * float(placed / 8);
+            polys.push_back(Square(x, y, x + 0.3f, y + 0.3f, 0xFF000000 | (uint32_t(placed) * 0x0B1F37u & 0xFFFFFF), nullptr));
+        }
+    };
+    polys.push_back(Square(-1, -1, 1, 1, 0x80FF0000, nullptr));
+    opaque(3);
+    polys.push_back(Square(-0.8f, -0.8f, 0.6f, 0.6f, 0x8000FF00, nullptr));
+    opaque(3);
+    polys.push_back(Square(-0.6f, -0.6f, 0.8f, 0.8f, 0x800000FF, nullptr));
+    opaque(20);
+    std::vector<Poly*> list;
+    for (Poly& p : polys) list.push_back(&p);
+    DxDevice& device = *render->direct3D->device;
+    device.joinOpaque = false;
+    int before = device.DrawCalls();
+    RgbFrame apart = Draw(list);
+    const int apartDraws = device.DrawCalls() - before;
+    device.joinOpaque = true;
+    before = device.DrawCalls();
+    RgbFrame joined = Draw(list);
+    EXPECT_EQ(apartDraws, 6);
+    EXPECT_EQ(device.DrawCalls() - before, 2);
+    EXPECT_TRUE(joined.rgb == apart.rgb);
 }
 
 // Polygons that reach a hair's breadth into the view still draw: a strip

@@ -406,13 +406,30 @@ void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVert
     // primitives are drawn without it, which is faster and the same.
     const bool opaque = Opaque(vertices, count) && (!centre || Opaque(centre, 1)) && (!previous || Opaque(previous, 1));
     const Pages pages = PagesNow();
-    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque || records_.back().pages != pages) {
+    // An opaque primitive may also join a blended record, which draws it as
+    // it is; a long enough run of them at the record's end goes on as a
+    // record of its own without blending.
+    const bool joins = !stateDirty_ && !records_.empty() && records_.back().pages == pages &&
+                       (records_.back().opaque == opaque || (opaque && joinOpaque));
+    if (!joins) {
         if (stateDirty_ || snapshots_.empty()) snapshots_.push_back(state_);
         records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0, opaque, pages});
         stateDirty_ = false;
+        opaqueRun_ = 0;
     }
     const uint32_t base = uint32_t(vertices_.size());
     size_t before = indices_.size();
+    if (!records_.back().opaque) {
+        if (!opaque) {
+            opaqueRun_ = 0;
+        } else if (opaqueRun_++ == 0) {
+            opaqueRunStart_ = uint32_t(before);
+        } else if (opaqueRun_ == kOpaqueRunAlone) {
+            Record& blended = records_.back();
+            blended.indexCount = opaqueRunStart_ - blended.firstIndex;
+            records_.push_back({blended.state, opaqueRunStart_, uint32_t(before) - opaqueRunStart_, true, pages});
+        }
+    }
     if (type == DxTriangleFan) {
         // The fan's centre first, then its rim (with the previous piece's
         // last vertex when it continues one).

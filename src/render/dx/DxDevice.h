@@ -81,6 +81,9 @@ public:
     // the GPU, which would draw nothing for them (on by default; off only to
     // compare the frames).
     bool dropUncovered = true;
+    // Opaque primitives between translucent ones share their draw, blended
+    // (on by default; off only to compare the frames).
+    bool joinOpaque = true;
     // Primitives dropped so far for covering no pixel centre.
     int UncoveredDropped() const { return uncoveredDropped_; }
 
@@ -160,6 +163,11 @@ private:
     bool appliedValid_ = false;
     Pages appliedPages_ = {-2, -2};  // the pages bound to units 0 and 1
     int appliedGeneration_ = -1;      // the heap's generation they were bound at
+    // Opaque primitives at the end of a blended record (opaqueRun_ of them
+    // from index opaqueRunStart_); from kOpaqueRunAlone on they draw apart.
+    static constexpr int kOpaqueRunAlone = 16;
+    int opaqueRun_ = 0;
+    uint32_t opaqueRunStart_ = 0;
     int drawCalls_ = 0;
     int uncoveredDropped_ = 0;
 };

@@ -5,9 +5,10 @@
 // vertices, so that, like a driver, the device can keep a scene's vertices
 // in one buffer and hand consecutive primitives to the GPU as one draw as
 // long as no other state changes between them and their textures lie on
-// the same heap pages. The pixels stay those of one draw per primitive: the
-// primitives keep their order and every one is textured and filtered
-// exactly as it would be on its own.
+// the same heap pages (an opaque primitive, else drawn without blending,
+// joins a blended draw as it is). The pixels stay those of one draw per
+// primitive: the primitives keep their order and every one is textured and
+// filtered exactly as it would be on its own.
 #pragma once
 
 #include <array>

@@ -22,6 +22,7 @@
 #include "render/d3d/D3DRender.h"
 #include "render/dx/Direct3D.h"
 #include "render/dx/DirectDraw.h"
+#include "render/dx/DxDevice.h"
 #include "render/dx/DxTextureHeap.h"
 #include "support/BmpBytes.h"
 #include "support/ConsoleCapture.h"
@@ -162,6 +163,47 @@ TEST_F(D3DRenderTest, StagesMultiplyAndDoubleTheBoxFilteredLevels) {
     }
 }
 
+// The nearest level changes where the texels a pixel spans pass the square
+// root of 2 (level 1) and twice that (level 2): just either side of each,
+// a checkerboard of single texels (grey from level 1 on) and one of 2 x 2
+// texel cells (grey from level 2 on) show whether the level was a finer one.
+TEST_F(D3DRenderTest, NearestLevelChangesAtHalfAndOneAndAHalfSteps) {
+    auto checker = [&](int cell) {
+        auto t = MakeTexture(64, 64, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) t->pixels[size_t(y) * 64 + x] = ((x / cell + y / cell) & 1) ? 0xFFFF : 0x8000;
+        return Upload(std::move(t));
+    };
+    Texture* fine = checker(1);
+    Texture* coarse = checker(2);
+    struct Case {
+        Texture* texture;
+        float texelsPerPixel;
+        bool grey;  // sampled from a level the checkerboard has averaged out in
+    } cases[] = {
+        {fine, 1.35f, false}, {fine, 1.48f, true}, {coarse, 2.75f, false}, {coarse, 2.9f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.texture == fine ? "single texels" : "2 x 2 cells") << ", "
+                                        << c.texelsPerPixel << " texels a pixel");
+        const float side = 64 / c.texelsPerPixel;  // in pixels, 32 a unit
+        Poly square = Square(-side / 64, -side / 64, side / 64, side / 64, 0xFF808080, c.texture);
+        RgbFrame f = Draw({&square});
+        ASSERT_EQ(f.width, kSide);
+        const int first = int(std::ceil((kSide - side) / 2)) + 2, last = int((kSide + side) / 2) - 3;
+        int low = 255, high = 0;
+        for (int y = first; y <= last; ++y)
+            for (int x = first; x <= last; ++x) {
+                low = std::min(low, Channel(f, x, y, 0));
+                high = std::max(high, Channel(f, x, y, 0));
+            }
+        if (c.grey)
+            EXPECT_LE(high - low, 4);
+        else
+            EXPECT_GT(high - low, 100);
+    }
+}
+
 // The second stage's coordinates run from 0 to 2 across the screen: clamped,
 // the right half shows the texture's right edge (blue), not its left (red).
 // So it does where the second texture lies on a heap page of its own (8192
@@ -272,6 +314,40 @@ TEST_F(D3DRenderTest, TranslucentPolygonsBlendOverWhatIsBehind) {
             EXPECT_NEAR(Channel(f, 32, 32, ch), c.source[ch] * alpha + behind[ch] * (1 - alpha), 3) << "channel " << ch;
         EXPECT_EQ(Channel(f, 4, 4, 2), 255);  // the backdrop around the pane
     }
+}
+
+// Opaque polygons among translucent ones share the translucent ones' draw,
+// blended, and a long run of them after one draws apart without blending:
+// the frame is the one drawn with every opaque polygon apart from the
+// translucent ones, in two draws instead of six.
+TEST_F(D3DRenderTest, OpaquePolygonsJoinTheTranslucentOnesDrawsAndLongRunsDrawApart) {
+    std::vector<Poly> polys;
+    int placed = 0;
+    auto opaque = [&](int count) {
+        for (int i = 0; i < count; ++i, ++placed) {
+            const float x = -1 + 0.25f * float(placed % 8), y = -1 + 0.25f * float(placed / 8);
+            polys.push_back(Square(x, y, x + 0.3f, y + 0.3f, 0xFF000000 | (uint32_t(placed) * 0x0B1F37u & 0xFFFFFF), nullptr));
+        }
+    };
+    polys.push_back(Square(-1, -1, 1, 1, 0x80FF0000, nullptr));
+    opaque(3);
+    polys.push_back(Square(-0.8f, -0.8f, 0.6f, 0.6f, 0x8000FF00, nullptr));
+    opaque(3);
+    polys.push_back(Square(-0.6f, -0.6f, 0.8f, 0.8f, 0x800000FF, nullptr));
+    opaque(20);
+    std::vector<Poly*> list;
+    for (Poly& p : polys) list.push_back(&p);
+    DxDevice& device = *render->direct3D->device;
+    device.joinOpaque = false;
+    int before = device.DrawCalls();
+    RgbFrame apart = Draw(list);
+    const int apartDraws = device.DrawCalls() - before;
+    device.joinOpaque = true;
+    before = device.DrawCalls();
+    RgbFrame joined = Draw(list);
+    EXPECT_EQ(apartDraws, 6);
+    EXPECT_EQ(device.DrawCalls() - before, 2);
+    EXPECT_TRUE(joined.rgb == apart.rgb);
 }
 
 // Polygons that reach a hair's breadth into the view still draw: a strip

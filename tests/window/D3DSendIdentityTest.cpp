@@ -1,12 +1,15 @@
 // The device drops primitives whose screen box holds no pixel centre before
-// they reach the GPU, and sends a large scene in parts as it is queued. The
-// frames must be exactly those it draws when it sends every primitive and
+// they reach the GPU, sends a large scene in parts as it is queued, and
+// draws opaque primitives between translucent ones in the translucent ones'
+// draw, blended. The frames must be exactly those it draws when it sends
+// every primitive, each in a draw without blending where it is opaque, and
 // the whole scene at its end: on the demo levels, the stress map and the
 // benchmark views (the long corridor ends in thousands of sub-pixel
 // slivers), at two sizes, from the start and from further along and turned.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <memory>
@@ -42,6 +45,7 @@ protected:
 
     std::vector<uint8_t> Frame(Map& map, float forward, float turn, bool fast) {
         d3d->direct3D->device->dropUncovered = fast;
+        d3d->direct3D->device->joinOpaque = fast;
         d3d->direct3D->sceneVertices = fast ? CDirect3D::kSceneVertices : SIZE_MAX;
         PlaceAtMapStart(*d3d, map);
         d3d->MoveForward(forward);
@@ -61,12 +65,17 @@ TEST_P(D3DSendIdentity, FramesMatchSendingEveryPrimitiveAtTheSceneEnd) {
         std::vector<uint8_t> bytes = WriteMap(kit);
         Map map(bytes.data(), bytes.size(), name.c_str(), fixture.art.get());
         const int droppedBefore = device.UncoveredDropped();
+        int referenceDraws = 0, fastDraws = 0;
         for (float forward : {0.0f, 3000.0f})
             for (float turn : {0.0f, 0.05f, 2.2f}) {
                 SCOPED_TRACE(name + " forward " + std::to_string(forward) + " turned " + std::to_string(turn));
+                int draws = device.DrawCalls();
                 std::vector<uint8_t> reference = Frame(map, forward, turn, false);
+                referenceDraws += device.DrawCalls() - draws;
+                draws = device.DrawCalls();
                 ASSERT_EQ(reference.size(), size_t(size.width) * size.height * 3);
                 std::vector<uint8_t> dropped = Frame(map, forward, turn, true);
+                fastDraws += device.DrawCalls() - draws;
                 if (const char* dir = std::getenv("ZANDREL_TEST_SHOTS"))
                     WritePng(std::string(dir) + "/d3dsend-" + name + "-" + std::to_string(size.width) + "-" +
                                  std::to_string(int(forward)) + "-" + std::to_string(int(turn * 100)) + ".png",
@@ -76,6 +85,12 @@ TEST_P(D3DSendIdentity, FramesMatchSendingEveryPrimitiveAtTheSceneEnd) {
         // The long corridor is what the drop is for: it must take effect there.
         if (name == "corridor.map") {
             EXPECT_GT(device.UncoveredDropped() - droppedBefore, 1000);
+        }
+        // The stress map's translucent primitives come between opaque ones
+        // all through its scene: joined, they take far fewer draws.
+        if (name == "stress.map") {
+            std::printf("stress.map: %d draws, %d sent apart at the scene end\n", fastDraws, referenceDraws);
+            EXPECT_LT(fastDraws * 2, referenceDraws);
         }
     }
 }

@@ -15,7 +15,20 @@
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+// Where a texture's levels are on its heap page (r: level 0's rectangle,
+// x, y, width, height); both shaders place levels by these.
+const char* kLevelPlaces = R"(
+ivec2 LevelSize(ivec4 r, int l) { return max(ivec2(1), r.zw >> l); }
+
+// Levels 1 and 2 lie side by side below level 0, each in a border one texel
+// wide that repeats the opposite edges.
+ivec2 LevelOrigin(ivec4 r, int l) {
+    return r.xy + 1 + ivec2(l >= 2 ? max(1, r.z >> 1) + 2 : 0, l >= 1 ? r.w + 2 : 0);
+}
+
+)";
+
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 texCoord0;
@@ -25,6 +38,7 @@ layout(location = 5) in uvec4 rectIn1;
 layout(location = 6) in uvec2 levelsIn;
 uniform mat4 view;
 uniform mat4 projection;
+uniform vec2 pageTexel0;  // one texel of the first stage's page, in fractions of it
 out vec4 diffuse;
 out vec2 coord0;
 out vec2 coord1;
@@ -32,6 +46,11 @@ out vec2 coord1;
 // level count (fewer values for the rasteriser to carry per triangle).
 flat out uvec3 place0;
 flat out uvec3 place1;
+// The first stage's levels 0 to 2 on its page as the sampler takes them:
+// each level's first texel and its size, in fractions of the page (a level
+// the texture does not have repeats its last); and level 0's size in texels.
+flat out vec4 levelRect0[3];
+flat out vec2 texels0;
 void main() {
     vec4 clip = projection * (view * vec4(position, 1.0));
     // Depth 0 lies at clip z = 0 (the near plane z = 1), as the device's
@@ -43,6 +62,13 @@ void main() {
     coord1 = texCoord1;
     place0 = uvec3(rectIn0.x | rectIn0.y << 16, rectIn0.z | rectIn0.w << 16, levelsIn.x);
     place1 = uvec3(rectIn1.x | rectIn1.y << 16, rectIn1.z | rectIn1.w << 16, levelsIn.y);
+    ivec4 r = ivec4(rectIn0);
+    int last = max(int(levelsIn.x) - 1, 0);
+    for (int i = 0; i < 3; ++i) {
+        int l = min(i, last);
+        levelRect0[i] = vec4(vec2(LevelOrigin(r, l)), vec2(LevelSize(r, l))) * pageTexel0.xyxy;
+    }
+    texels0 = vec2(LevelSize(r, 0));
 }
 )";
 
@@ -62,20 +88,14 @@ in vec2 coord0;
 in vec2 coord1;
 flat in uvec3 place0;
 flat in uvec3 place1;
+flat in vec4 levelRect0[3];
+flat in vec2 texels0;
 // The heap pages of the two stages' textures.
 uniform sampler2D heap0;
 uniform sampler2D heap1;
 out vec4 fragColour;
 
-ivec2 LevelSize(ivec4 r, int l) { return max(ivec2(1), r.zw >> l); }
-
 ivec4 Rect(uvec3 place) { return ivec4(uvec4(place.x & 0xFFFFu, place.x >> 16, place.y & 0xFFFFu, place.y >> 16)); }
-
-// Levels 1 and 2 lie side by side below level 0, each in a border one texel
-// wide that repeats the opposite edges.
-ivec2 LevelOrigin(ivec4 r, int l) {
-    return r.xy + 1 + ivec2(l >= 2 ? max(1, r.z >> 1) + 2 : 0, l >= 1 ? r.w + 2 : 0);
-}
 
 // Texel addresses: wrapped ones come from the coordinate's fraction, so a
 // neighbour lies at most one texel outside.
@@ -122,21 +142,35 @@ vec4 Sample(sampler2D heap, ivec4 r, int levelCount, vec2 uv, int mode, int magF
     uv = clamp(uv, -32768.0, 32768.0);
     vec2 p = uv * vec2(LevelSize(r, 0));
     vec2 dx = dFdx(p), dy = dFdy(p);
-    float lambda = 0.5 * log2(max(dot(dx, dx), dot(dy, dy)));
-    bool minified = lambda > 0.0;
+    // The squared scale: lambda is half its log2, so the level thresholds
+    // lambda = 0, 0.5 and 1.5 lie at 1, 2 and 8.
+    float scale2 = max(dot(dx, dx), dot(dy, dy));
+    bool minified = scale2 > 1.0;
     int last = max(levelCount - 1, 0);
     if (magFilter != minFilter) {
         if (!minified) return Filtered(heap, r, 0, uv, mode, magFilter);
     }
     if (mipFilter == 1) return Filtered(heap, r, 0, uv, mode, minFilter);
     if (mipFilter == 2) {
-        int l = !minified || lambda <= 0.5 ? 0 : min(int(ceil(lambda + 0.5)) - 1, last);
+        // The nearest level: 0 up to lambda 0.5, 1 up to 1.5, then 2 (the last there is).
+        int l = min(int(scale2 > 2.0) + int(scale2 > 8.0), last);
         return Filtered(heap, r, l, uv, mode, minFilter);
     }
+    float lambda = 0.5 * log2(scale2);
     float d = minified ? lambda : 0.0;
     int l0 = min(int(floor(d)), last);
     int l1 = min(l0 + 1, last);
     return mix(Filtered(heap, r, l0, uv, mode, minFilter), Filtered(heap, r, l1, uv, mode, minFilter), fract(d));
+}
+
+// The first stage wrapped, bilinear within the nearest level: the heap's
+// own filter over the level's rectangle and its one-texel border.
+vec4 SampleWrappedNearestLevel(vec2 uv) {
+    uv = clamp(uv, -32768.0, 32768.0);
+    vec2 dx = dFdx(uv) * texels0, dy = dFdy(uv) * texels0;
+    float scale2 = max(dot(dx, dx), dot(dy, dy));
+    vec4 level = scale2 > 8.0 ? levelRect0[2] : scale2 > 2.0 ? levelRect0[1] : levelRect0[0];
+    return texture(heap0, level.xy + fract(uv) * level.zw);
 }
 
 // A channel of 0x80 is one: multiplying and doubling leaves a texel under a
@@ -158,7 +192,9 @@ void main() {
     vec4 current = diffuse;
 #if COLOR_OP0 != 1
     vec4 texel0 = vec4(1.0);
-#if HAS_TEXTURE0
+#if HAS_TEXTURE0 && ADDRESS0 == 1 && MAG0 == 2 && MIN0 == 2 && MIP0 == 2
+    texel0 = SampleWrappedNearestLevel(TEXCOORD0 == 0 ? coord0 : coord1);
+#elif HAS_TEXTURE0
     texel0 = Sample(heap0, Rect(place0), int(place0.z), TEXCOORD0 == 0 ? coord0 : coord1, ADDRESS0, MAG0, MIN0, MIP0);
 #endif
     current = Stage(COLOR_OP0, ALPHA_OP0, texel0, current);
@@ -202,10 +238,12 @@ uint64_t ProgramKey(const DxStageState stage[2]) {
     return key;
 }
 
-uint32_t Compile(GLenum kind, const char* source, const char* prefix = "") {
+// The prefix holds the version line (and any constants), then come the
+// level places and the source.
+uint32_t Compile(GLenum kind, const char* prefix, const char* source) {
     GLuint shader = glCreateShader(kind);
-    const char* parts[2] = {prefix, source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {prefix, kLevelPlaces, source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -247,8 +285,8 @@ const DxDevice::Program* DxDevice::ProgramFor(const DxPipelineState& s) {
     if (found != programs_.end()) return &found->second;
     Program p;
     std::string constants = StageConstants(s.stage);
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, constants.c_str());
+    GLuint vs = Compile(GL_VERTEX_SHADER, "#version 330 core\n", kVertexShader);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, constants.c_str(), kFragmentShader);
     if (vs && fs) {
         p.name = glCreateProgram();
         glAttachShader(p.name, vs);
@@ -266,6 +304,7 @@ const DxDevice::Program* DxDevice::ProgramFor(const DxPipelineState& s) {
     if (p.name) {
         p.view = glGetUniformLocation(p.name, "view");
         p.projection = glGetUniformLocation(p.name, "projection");
+        p.pageTexel0 = glGetUniformLocation(p.name, "pageTexel0");
         glUseProgram(p.name);
         glUniform1i(glGetUniformLocation(p.name, "heap0"), 0);
         glUniform1i(glGetUniformLocation(p.name, "heap1"), 1);
@@ -367,13 +406,30 @@ void DxDevice::Queue(int type, const DxVertex* vertices, int count, const DxVert
     // primitives are drawn without it, which is faster and the same.
     const bool opaque = Opaque(vertices, count) && (!centre || Opaque(centre, 1)) && (!previous || Opaque(previous, 1));
     const Pages pages = PagesNow();
-    if (stateDirty_ || records_.empty() || records_.back().opaque != opaque || records_.back().pages != pages) {
+    // An opaque primitive may also join a blended record, which draws it as
+    // it is; a long enough run of them at the record's end goes on as a
+    // record of its own without blending.
+    const bool joins = !stateDirty_ && !records_.empty() && records_.back().pages == pages &&
+                       (records_.back().opaque == opaque || (opaque && joinOpaque));
+    if (!joins) {
         if (stateDirty_ || snapshots_.empty()) snapshots_.push_back(state_);
         records_.push_back({uint32_t(snapshots_.size() - 1), uint32_t(indices_.size()), 0, opaque, pages});
         stateDirty_ = false;
+        opaqueRun_ = 0;
     }
     const uint32_t base = uint32_t(vertices_.size());
     size_t before = indices_.size();
+    if (!records_.back().opaque) {
+        if (!opaque) {
+            opaqueRun_ = 0;
+        } else if (opaqueRun_++ == 0) {
+            opaqueRunStart_ = uint32_t(before);
+        } else if (opaqueRun_ == kOpaqueRunAlone) {
+            Record& blended = records_.back();
+            blended.indexCount = opaqueRunStart_ - blended.firstIndex;
+            records_.push_back({blended.state, opaqueRunStart_, uint32_t(before) - opaqueRunStart_, true, pages});
+        }
+    }
     if (type == DxTriangleFan) {
         // The fan's centre first, then its rim (with the previous piece's
         // last vertex when it continues one).
@@ -588,6 +644,15 @@ void DxDevice::Apply(const DxPipelineState& state, bool opaque, const Pages& pag
         glBindTexture(GL_TEXTURE_2D, heap_->Name(pages[unit]));
         glBindSampler(unit, 0);
         appliedPages_[unit] = pages[unit];
+    }
+    // The first stage's page size for a program that takes its levels' places from it.
+    if (program->pageTexel0 >= 0 && pages[0] >= 0) {
+        int w = 0, h = 0;
+        heap_->Size(pages[0], &w, &h);
+        if (w > 0 && h > 0 && (program->pageSize[0] != w || program->pageSize[1] != h)) {
+            glUniform2f(program->pageTexel0, 1.0f / float(w), 1.0f / float(h));
+            program->pageSize[0] = w, program->pageSize[1] = h;
+        }
     }
     applied_ = s;
     appliedValid_ = true;

@@ -5,9 +5,10 @@
 // vertices, so that, like a driver, the device can keep a scene's vertices
 // in one buffer and hand consecutive primitives to the GPU as one draw as
 // long as no other state changes between them and their textures lie on
-// the same heap pages. The pixels stay those of one draw per primitive: the
-// primitives keep their order and every one is textured and filtered
-// exactly as it would be on its own.
+// the same heap pages (an opaque primitive, else drawn without blending,
+// joins a blended draw as it is). The pixels stay those of one draw per
+// primitive: the primitives keep their order and every one is textured and
+// filtered exactly as it would be on its own.
 #pragma once
 
 #include <array>
@@ -81,6 +82,9 @@ public:
     // the GPU, which would draw nothing for them (on by default; off only to
     // compare the frames).
     bool dropUncovered = true;
+    // Opaque primitives between translucent ones share their draw, blended
+    // (on by default; off only to compare the frames).
+    bool joinOpaque = true;
     // Primitives dropped so far for covering no pixel centre.
     int UncoveredDropped() const { return uncoveredDropped_; }
 
@@ -124,6 +128,8 @@ private:
     struct Program {
         uint32_t name = 0;
         int view = -1, projection = -1;
+        int pageTexel0 = -1;
+        mutable int pageSize[2] = {0, 0};  // the page size pageTexel0 holds now
     };
     void Apply(const DxPipelineState& s, bool opaque, const Pages& pages);
     // The program of a configuration, compiled at its first use.
@@ -158,6 +164,11 @@ private:
     bool appliedValid_ = false;
     Pages appliedPages_ = {-2, -2};  // the pages bound to units 0 and 1
     int appliedGeneration_ = -1;      // the heap's generation they were bound at
+    // Opaque primitives at the end of a blended record (opaqueRun_ of them
+    // from index opaqueRunStart_); from kOpaqueRunAlone on they draw apart.
+    static constexpr int kOpaqueRunAlone = 16;
+    int opaqueRun_ = 0;
+    uint32_t opaqueRunStart_ = 0;
     int drawCalls_ = 0;
     int uncoveredDropped_ = 0;
 };

@@ -38,7 +38,11 @@ void Render::UpdateView() {
 
 void Render::DrawEachPoly(PolyList* list, int32_t& counter) {
     if (!list) return;
+    // The chain's elements lie apart in memory: the next one is fetched
+    // while this one is drawn.
     for (PolyListElem* e = list->first.get(); e; e = e->next.get()) {
+        if (e->next) __builtin_prefetch(e->next.get());
+        if (const char* v = reinterpret_cast<const char*>(e->poly.vertices.get())) __builtin_prefetch(v + 64);
         DrawPoly(&e->poly);
         ++counter;
     }

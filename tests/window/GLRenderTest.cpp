@@ -678,6 +678,36 @@ TEST_F(GLRender, SpecksBetweenPixelCentresAreLeftOutWithoutChangingAPixel) {
     for (Texture& t : textures) render->FreeTexture(&t);
 }
 
+// A floor that runs from behind the camera covers the frame below the
+// horizon, beyond the corners in front of the camera: a clear square over
+// its near part, in the texture of a polygon drawn before the floor, must
+// still come after the floor.
+TEST_F(GLRender, GroupingKeepsWhatCoversTheFrameFromBehindTheCamera) {
+    Texture textures[2] = {MakeTexture(8, 8, PlainTexel), MakeTexture(8, 8, CheckedTexel)};
+    for (Texture& t : textures) render->CreateTexture(&t);
+    const uint32_t grey = 0xFF808080, clear = 0x80C0C0C0;
+    PolyList list;
+    Append(list, Square(1, 10, {grey, grey, grey, grey}, &textures[0], PolyTwoSided, 7, 5));  // far up to the right
+    Append(list, MakePoly({{-10, -1, -5, grey, 0, 0},
+                           {10, -1, -5, grey, 8, 0},
+                           {10, -1, 20, grey, 8, 8},
+                           {-10, -1, 20, grey, 0, 8}},
+                          &textures[1], PolyTwoSided));
+    Append(list, Square(0.2f, 1.5f, {clear, clear, clear, clear}, &textures[0], PolyTwoSided, 0, -0.7f));  // in front of the floor
+    auto draw = [&](bool grouped) {
+        render->groupByTexture = grouped;
+        render->glState.skipUnchanged = grouped;
+        return DrawFrame([&] { render->DrawPolyList(&list); }, grouped ? "behind-grouped" : "behind-each");
+    };
+    const Frame each = draw(false);
+    const Frame grouped = draw(true);
+    size_t differing = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) differing += grouped.At(x, y) != each.At(x, y);
+    EXPECT_EQ(differing, 0u) << "pixels differ";
+    for (Texture& t : textures) render->FreeTexture(&t);
+}
+
 TEST_F(GLRender, FontsAndText) {
     FontHandle face = CreatePlatformFont("Courier New", 16);
     ASSERT_NE(face, nullptr);

@@ -146,6 +146,15 @@ protected:
         return f;
     }
 
+    // The list drawn in one scene, held back and grouped by texture or each
+    // polygon at once in call order; the shot is named name-grouped or name-each.
+    Frame DrawList(PolyList& list, bool grouped, const std::string& name) {
+        render->groupByTexture = grouped;
+        render->glState.skipUnchanged = grouped;
+        const std::string shot = name + (grouped ? "-grouped" : "-each");
+        return DrawFrame([&] { render->DrawPolyList(&list); }, shot.c_str());
+    }
+
     SDL_Window* window = nullptr;
     std::unique_ptr<OpenGLRender> render;
 };
@@ -656,13 +665,8 @@ TEST_F(GLRender, SpecksBetweenPixelCentresAreLeftOutWithoutChangingAPixel) {
         p.flags = i % 5 == 0 ? uint32_t(PolyTwoSided) : i % 5 == 1 ? uint32_t(PolyCullReverse) : 0u;
         Append(list, std::move(p));
     }
-    auto draw = [&](bool grouped) {
-        render->groupByTexture = grouped;
-        render->glState.skipUnchanged = grouped;
-        return DrawFrame([&] { render->DrawPolyList(&list); }, grouped ? "specks-grouped" : "specks-each");
-    };
-    const Frame each = draw(false);
-    const Frame grouped = draw(true);
+    const Frame each = DrawList(list, false, "specks");
+    const Frame grouped = DrawList(list, true, "specks");
     const int leftOut = render->polysLeftOut;
     size_t differing = 0, lit = 0;
     for (int y = 0; y < kH; ++y)
@@ -675,6 +679,32 @@ TEST_F(GLRender, SpecksBetweenPixelCentresAreLeftOutWithoutChangingAPixel) {
     EXPECT_GT(leftOut, kSpecks / 4);
     EXPECT_LT(leftOut, kSpecks * 3 / 4);
     EXPECT_GT(lit, size_t(kSpecks / 4)) << leftOut << " left out";
+    for (Texture& t : textures) render->FreeTexture(&t);
+}
+
+// A floor that runs from behind the camera covers the frame below the
+// horizon, beyond the corners in front of the camera: a clear square over
+// its near part, in the texture of a polygon drawn before the floor, must
+// still come after the floor.
+TEST_F(GLRender, GroupingKeepsWhatCoversTheFrameFromBehindTheCamera) {
+    Texture textures[2] = {MakeTexture(8, 8, PlainTexel), MakeTexture(8, 8, CheckedTexel)};
+    for (Texture& t : textures) render->CreateTexture(&t);
+    const uint32_t grey = 0xFF808080, clear = 0x80C0C0C0;
+    PolyList list;
+    Append(list, Square(1, 10, {grey, grey, grey, grey}, &textures[0], PolyTwoSided, 7, 5));  // far up to the right
+    Append(list, MakePoly({{-10, -1, -5, grey, 0, 0},
+                           {10, -1, -5, grey, 8, 0},
+                           {10, -1, 20, grey, 8, 8},
+                           {-10, -1, 20, grey, 0, 8}},
+                          &textures[1], PolyTwoSided));
+    // In front of the floor's near part, low in the frame.
+    Append(list, Square(0.2f, 1.5f, {clear, clear, clear, clear}, &textures[0], PolyTwoSided, 0, -0.7f));
+    const Frame each = DrawList(list, false, "behind");
+    const Frame grouped = DrawList(list, true, "behind");
+    size_t differing = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) differing += grouped.At(x, y) != each.At(x, y);
+    EXPECT_EQ(differing, 0u) << "pixels differ";
     for (Texture& t : textures) render->FreeTexture(&t);
 }
 

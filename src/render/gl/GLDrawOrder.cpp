@@ -100,12 +100,12 @@ void GLDrawOrder::GrowSpace() {
         }
 }
 
-void GLDrawOrder::FindCells(const Shape& s, size_t count) {
+void GLDrawOrder::FindCells(const CellBox& box, size_t count) {
     while ((spaceUsed_ + count) * 2 > space_.size()) GrowSpace();
     cells_.clear();
-    for (int32_t z = CellOf(s.lo[2]); z <= CellOf(s.hi[2]); ++z)
-        for (int32_t y = CellOf(s.lo[1]); y <= CellOf(s.hi[1]); ++y)
-            for (int32_t x = CellOf(s.lo[0]); x <= CellOf(s.hi[0]); ++x) cells_.push_back(SpaceCell(x, y, z));
+    for (int32_t z = box.lo[2]; z <= box.hi[2]; ++z)
+        for (int32_t y = box.lo[1]; y <= box.hi[1]; ++y)
+            for (int32_t x = box.lo[0]; x <= box.hi[0]; ++x) cells_.push_back(SpaceCell(x, y, z));
 }
 
 void GLDrawOrder::LinkShape(int32_t shape) {
@@ -193,13 +193,15 @@ void GLDrawOrder::Add(Poly* poly, uint32_t key, const GLPolyExtent& e) {
     bool huge = false;
     Shape shape{};
     if (e.solid) {
-        const int64_t cells = int64_t(CellOf(e.hi[0]) - CellOf(e.lo[0]) + 1) *
-                              (CellOf(e.hi[1]) - CellOf(e.lo[1]) + 1) * (CellOf(e.hi[2]) - CellOf(e.lo[2]) + 1);
+        CellBox box;
+        for (int k = 0; k < 3; ++k) box.lo[k] = CellOf(e.lo[k]), box.hi[k] = CellOf(e.hi[k]);
+        const int64_t cells = int64_t(box.hi[0] - box.lo[0] + 1) * (box.hi[1] - box.lo[1] + 1) *
+                              (box.hi[2] - box.lo[2] + 1);
         huge = !(cells > 0 && cells <= kMaxSpaceCells);
         shape = {static_cast<int32_t>(entries_.size()), e.x0, e.y0, e.x1, e.y1, {e.lo[0], e.lo[1], e.lo[2]},
                  {e.hi[0], e.hi[1], e.hi[2]}, static_cast<int32_t>(world_.size() / 3), e.count, e.outlineExact};
         if (!huge) {
-            FindCells(shape, size_t(cells));
+            FindCells(box, size_t(cells));
             world_.insert(world_.end(), e.world, e.world + size_t(e.count) * 3);
             window_.insert(window_.end(), e.window, e.window + size_t(e.count) * 2);
         }

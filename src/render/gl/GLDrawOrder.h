@@ -78,6 +78,9 @@ private:
         int32_t head;         // latest link of a shape touching the cell
         int32_t latestGroup;  // the latest group of those shapes
     };
+    struct CellBox {  // world cells, inclusive
+        int32_t lo[3], hi[3];
+    };
     struct Link {
         int32_t shape, next;
     };
@@ -91,8 +94,8 @@ private:
     bool SolidConflictAfter(const Shape& q, int32_t after);
     bool MayTie(const Shape& a, const Shape& b) const;
     bool EdgeSeparates(const Shape& a, const Shape& b) const;
-    // The world cells of the shape's box into cells_, made where new.
-    void FindCells(const Shape& s, size_t count);
+    // The box's count world cells into cells_, made where new.
+    void FindCells(const CellBox& box, size_t count);
     void LinkShape(int32_t shape);
     size_t SpaceCell(int32_t x, int32_t y, int32_t z);
     void GrowSpace();

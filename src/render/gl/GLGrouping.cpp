@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "render/gl/OpenGLRender.h"
@@ -86,20 +87,30 @@ void OpenGLRender::DrawQueued() {
 
 GLPolyExtent OpenGLRender::ExtentOf(const Poly& poly, bool solid, bool& drawsNothing) {
     GLPolyExtent e;
-    drawsNothing = poly.vertexCount < 3;
+    const int32_t n = poly.vertexCount;
+    drawsNothing = n < 3;
     if (drawsNothing) return e;
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const int width = std::max(viewport_[2], 1), height = std::max(viewport_[3], 1);
-    extentWorld_.resize(size_t(poly.vertexCount) * 3);
-    extentWindow_.resize(size_t(poly.vertexCount) * 2);
-    extentClip_.resize(size_t(poly.vertexCount) * 4);
+    if (extentWorld_.size() < size_t(n) * 3) {
+        extentWorld_.resize(size_t(n) * 3);
+        extentWindow_.resize(size_t(n) * 2);
+        extentClip_.resize(size_t(n) * 4);
+    }
     const float* m = clipMatrix_;
     unsigned outside = ~0u;  // view volume planes every corner lies clearly beyond
-    for (int32_t i = 0; i < poly.vertexCount; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
         float* p = &extentWorld_[size_t(i) * 3];
         DrawnPosition(poly, poly.vertices[i], orderCamera_, p);
-        float* c = &extentClip_[size_t(i) * 4];
-        for (int r = 0; r < 4; ++r) c[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+        // Column by column, each row summed in the same order as row by
+        // row, so that the four rows may go at once.
+        const float p0 = p[0], p1 = p[1], p2 = p[2];
+        float c[4];
+        for (int r = 0; r < 4; ++r) c[r] = m[r] * p0;
+        for (int r = 0; r < 4; ++r) c[r] += m[4 + r] * p1;
+        for (int r = 0; r < 4; ++r) c[r] += m[8 + r] * p2;
+        for (int r = 0; r < 4; ++r) c[r] += m[12 + r];
+        std::memcpy(&extentClip_[size_t(i) * 4], c, sizeof c);
         const float x = c[0], y = c[1], z = c[2], w = c[3];
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(w)) return FullFrame(e);
         const float edge = w + kOutsideMargin * std::fabs(w) + kOutsideMargin;
@@ -110,8 +121,12 @@ GLPolyExtent OpenGLRender::ExtentOf(const Poly& poly, bool solid, bool& drawsNot
     if (drawsNothing) return e;
     float farthest = 0;
     bool exact = true;  // every corner drawn where it is projected to, well inside the rasteriser's range
+    // The screen box of what is in front of the near plane: the corners
+    // there and the points where edges cross it.
+    double sx0 = kInf, sy0 = kInf, sx1 = -kInf, sy1 = -kInf;
+    int inFront = 0;
     for (int k = 0; k < 3; ++k) e.lo[k] = kInf, e.hi[k] = -kInf;
-    for (int32_t i = 0; i < poly.vertexCount; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
         const float* p = &extentWorld_[size_t(i) * 3];
         for (int k = 0; k < 3; ++k) e.lo[k] = std::min(e.lo[k], p[k]), e.hi[k] = std::max(e.hi[k], p[k]);
         const float* c = &extentClip_[size_t(i) * 4];
@@ -123,26 +138,25 @@ GLPolyExtent OpenGLRender::ExtentOf(const Poly& poly, bool solid, bool& drawsNot
         if (!(z >= -w) || !(std::fabs(wx - 0.5 * width) <= 1.5 * width) ||
             !(std::fabs(wy - 0.5 * height) <= 1.5 * height))
             exact = false;
+        if (z + w >= 0) {  // in front of the near plane
+            sx0 = std::min(sx0, wx), sx1 = std::max(sx1, wx), sy0 = std::min(sy0, wy), sy1 = std::max(sy1, wy);
+            ++inFront;
+        }
     }
-    drawsNothing = exact && (FanCulled(poly) || MissesEveryPixelCentre(poly));
+    drawsNothing = exact && (FanCulled(poly) || MissesEveryPixelCentre(poly, sx0, sy0, sx1, sy1));
     if (drawsNothing) return e;
-    // The screen box of what is in front of the near plane.
-    double sx0 = kInf, sy0 = kInf, sx1 = -kInf, sy1 = -kInf;
-    auto take = [&](const float* c) {
-        const double wx = (double(c[0]) / c[3] + 1.0) * 0.5 * width, wy = (double(c[1]) / c[3] + 1.0) * 0.5 * height;
-        sx0 = std::min(sx0, wx), sx1 = std::max(sx1, wx), sy0 = std::min(sy0, wy), sy1 = std::max(sy1, wy);
-    };
-    for (int32_t i = 0; i < poly.vertexCount; ++i) {
+    for (int32_t i = 0; inFront > 0 && inFront < n && i < n; ++i) {
         const float* a = &extentClip_[size_t(i) * 4];
-        const float* b = &extentClip_[size_t((i + 1) % poly.vertexCount) * 4];
+        const float* b = &extentClip_[size_t((i + 1) % n) * 4];
         const float da = a[2] + a[3], db = b[2] + b[3];  // >= 0 in front of the near plane
-        if (da >= 0) take(a);
         if ((da >= 0) != (db >= 0)) {
             const float t = da / (da - db);
             float cut[4];
             for (int r = 0; r < 4; ++r) cut[r] = a[r] + (b[r] - a[r]) * t;
             if (!(cut[3] > 0)) return FullFrame(e);
-            take(cut);
+            const double wx = (double(cut[0]) / cut[3] + 1.0) * 0.5 * width;
+            const double wy = (double(cut[1]) / cut[3] + 1.0) * 0.5 * height;
+            sx0 = std::min(sx0, wx), sx1 = std::max(sx1, wx), sy0 = std::min(sy0, wy), sy1 = std::max(sy1, wy);
         }
     }
     auto pixel = [](double v, int size, int grow) {
@@ -159,7 +173,7 @@ GLPolyExtent OpenGLRender::ExtentOf(const Poly& poly, bool solid, bool& drawsNot
         finiteBox = finiteBox && std::isfinite(e.lo[k]) && std::isfinite(e.hi[k]);
     }
     e.solid = solid && finiteBox;
-    e.count = poly.vertexCount;
+    e.count = n;
     e.world = extentWorld_.data();
     e.window = extentWindow_.data();
     e.outlineExact = exact;
@@ -176,14 +190,10 @@ GLPolyExtent& OpenGLRender::FullFrame(GLPolyExtent& e) const {
 
 // True where no triangle of the fan comes within kCentreMargin of a pixel
 // centre the viewport has: the rasteriser makes a fragment only where a
-// triangle covers a centre. Only small polygons are looked at, centre by centre.
-bool OpenGLRender::MissesEveryPixelCentre(const Poly& poly) const {
+// triangle covers a centre. Only small polygons are looked at, centre by
+// centre; (x0, y0) - (x1, y1) is the box of the window corners.
+bool OpenGLRender::MissesEveryPixelCentre(const Poly& poly, double x0, double y0, double x1, double y1) const {
     const double* w = extentWindow_.data();
-    double x0 = w[0], x1 = w[0], y0 = w[1], y1 = w[1];
-    for (int32_t i = 1; i < poly.vertexCount; ++i) {
-        x0 = std::min(x0, w[i * 2]), x1 = std::max(x1, w[i * 2]);
-        y0 = std::min(y0, w[i * 2 + 1]), y1 = std::max(y1, w[i * 2 + 1]);
-    }
     // Columns and rows whose centres (i + 1/2) lie within the margin of the box.
     const int width = std::max(viewport_[2], 1), height = std::max(viewport_[3], 1);
     const double c0 = std::max(std::ceil(x0 - 0.5 - kCentreMargin), 0.0);

@@ -250,19 +250,6 @@ void OpenGLRender::DrawPolyList(PolyList* list) {
     }
 }
 
-void OpenGLRender::DrawnPosition(const Poly& poly, const PolyVertex& v, const float* camera, float* out) {
-    if (poly.flags & PolySprite) {  // pulled towards the camera so it wins over the wall it stands at
-        const float cx = camera[0], cy = camera[1], cz = camera[2];
-        out[0] = cx + (v.x - cx) * 0.99f;
-        out[1] = cy + (v.y - cy) * 0.99f;
-        out[2] = cz + (v.z - cz) * 0.99f;
-    } else {
-        out[0] = v.x;
-        out[1] = v.y;
-        out[2] = v.z;
-    }
-}
-
 void OpenGLRender::GetStats(int32_t* stats) {
     stats[0] = polysDrawn;
     stats[1] = listEntriesDrawn;

@@ -130,7 +130,17 @@ private:
     // Sends one polygon to the driver as a fan, seen from camera (x, y, z).
     void DrawNow(Poly& poly, const float* camera);
     // Where a vertex is drawn: sprites are pulled a little towards the camera.
-    static void DrawnPosition(const Poly& poly, const PolyVertex& v, const float* camera, float* out);
+    static void DrawnPosition(const Poly& poly, const PolyVertex& v, const float* camera, float* out) {
+        if (poly.flags & PolySprite) {  // pulled towards the camera so it wins over the wall it stands at
+            out[0] = camera[0] + (v.x - camera[0]) * 0.99f;
+            out[1] = camera[1] + (v.y - camera[1]) * 0.99f;
+            out[2] = camera[2] + (v.z - camera[2]) * 0.99f;
+        } else {
+            out[0] = v.x;
+            out[1] = v.y;
+            out[2] = v.z;
+        }
+    }
     // Holds a scene polygon back for drawing in texture groups.
     void QueuePoly(Poly& poly);
     // Draws what is held back, group after group.
@@ -141,7 +151,7 @@ private:
     // pixel centre near any triangle).
     GLPolyExtent ExtentOf(const Poly& poly, bool solid, bool& drawsNothing);
     bool FanCulled(const Poly& poly) const;
-    bool MissesEveryPixelCentre(const Poly& poly) const;
+    bool MissesEveryPixelCentre(const Poly& poly, double x0, double y0, double x1, double y1) const;
     GLPolyExtent& FullFrame(GLPolyExtent& e) const;
     void DrawImageQuad(const ImageQuad& quad, uint32_t colour) override;
 

@@ -12,8 +12,6 @@ constexpr double kMarginShare = 1.0 / 1024;
 // points: the cap keeps long thin outlines' cells from growing wider than
 // their height.
 constexpr int kMostCells = 16384;
-// The ray grid's margin: a few roundings of the largest magnitude.
-constexpr double kRoundingShare = 1e-5;
 
 // Adds an edge to a list, which starts with room for a few: growing each
 // list from one entry cost most of the index's allocations.
@@ -65,7 +63,7 @@ OutlineIndex::OutlineIndex(const std::vector<OutlinePoint>& points) : points_(po
     edges_.reserve(2 * points.size());  // the loop's edges and the cuts'
     const double margin = reach * kMarginShare + 2;
     near_.Shape(x0, y0, x1, y1, std::max(2 * cell, margin), margin);
-    rays_.Shape(x0, y0, x1, y1, cell, reach * kRoundingShare + 1);
+    rays_.Shape(x0, y0, x1, y1, cell, RoundingMargin(points));
     groupColumns_ = (rays_.columns + kGroups - 1) / kGroups;
     rowEnds_.assign(static_cast<size_t>(rays_.rows) * kBands * kGroups, {});
     rowCounts_.assign(static_cast<size_t>(rays_.rows) * (rays_.columns + 1), 0);

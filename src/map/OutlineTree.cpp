@@ -1,16 +1,8 @@
 #include "map/OutlineTree.h"
 
-namespace {
-// The margin as a share of the largest coordinate magnitude: a few
-// roundings of it.
-constexpr double kRoundingShare = 1e-5;
-}  // namespace
-
 OutlineTree::OutlineTree(const std::vector<OutlinePoint>& points, const std::vector<int>& next)
     : points_(points), next_(next), count_(static_cast<int>(points.size())) {
-    double reach = 0;
-    for (const OutlinePoint& p : points) reach = std::max({reach, std::fabs(double(p.x)), std::fabs(double(p.y))});
-    margin_ = reach * kRoundingShare + 1;
+    margin_ = RoundingMargin(points);
     const int leafCount = (count_ + kLeafPoints - 1) / kLeafPoints;
     while (leaves_ < leafCount) leaves_ *= 2;
     nodes_.assign(2 * static_cast<size_t>(leaves_), Node{0, 0, 0, 0, -1, -1});

@@ -7,7 +7,6 @@
 
 struct GamePads::Pad {
     SDL_GameController* controller;
-    SDL_JoystickID id;
     std::string name;
 };
 
@@ -65,7 +64,7 @@ PadReading GamePads::Read(std::vector<PadChange>& changes) {
         SDL_GameController* controller = SDL_GameControllerOpen(i);
         if (!controller) continue;
         const char* name = SDL_GameControllerName(controller);
-        pads_.push_back(std::make_unique<Pad>(Pad{controller, id, name ? name : "game controller"}));
+        pads_.push_back(std::make_unique<Pad>(Pad{controller, name ? name : "game controller"}));
         changes.push_back({true, pads_.back()->name});
     }
     seen_ = std::move(present);

@@ -1,4 +1,4 @@
-// The abstract renderer: 59 operations in fixed slot order. The base class
+// The abstract renderer: 60 operations in fixed slot order. The base class
 // implements the scene traversal, the view matrix, the point transform and
 // the size getters; the three backends (gl/, soft/, d3d/) supply the rest.
 #pragma once

@@ -103,7 +103,7 @@ void TForm1::TitleFrame() {
                                      39 * e / 500, 176 * e / 500);
             }
             break;
-        case 5:
+        case PhaseTitleSecondPiece:
             firstPiece(kNeutralColour);
             if (e > 250) {
                 secondPiece(kNeutralColour);

@@ -1,16 +1,15 @@
 // map info | export | locate: what the loader makes of a map entry.
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/MessageError.h"
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "data/Art.h"
 #include "data/GroupFile.h"
 #include "map/Map.h"
@@ -97,16 +96,6 @@ int Locate(GroupFile* archive, const std::string& name, const std::vector<std::s
     return 0;
 }
 
-// The format by the output's extension, any case; anything else is OBJ,
-// as before there was a choice.
-bool EndsWith(const std::string& path, const char* suffix) {
-    const size_t n = strlen(suffix);
-    if (path.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (tolower(static_cast<unsigned char>(path[path.size() - n + i])) != suffix[i]) return false;
-    return true;
-}
-
 int Export(GroupFile* archive, const std::string& name, const std::string& outPath) {
     auto art = std::make_unique<Art>();
     // Textures are written in the game palette: without one they would all be black.
@@ -116,8 +105,11 @@ int Export(GroupFile* archive, const std::string& name, const std::string& outPa
     if (!map) return 1;
     MapExportResult result;
     std::string error;
-    const bool glb = EndsWith(outPath, ".glb");
-    if (glb || EndsWith(outPath, ".gltf")) {
+    // The format by the output's extension, any case; anything else is OBJ,
+    // as before there was a choice.
+    const std::string lower = LowerCase(outPath);
+    const bool glb = lower.ends_with(".glb");
+    if (glb || lower.ends_with(".gltf")) {
         if (!ExportMapGltf(*map, art.get(), outPath, glb, &result, &error)) return ToolFail(error);
         printf("%s: %d polygons as %d triangles, %d textures, %d nodes\n", outPath.c_str(), result.polygons,
                result.triangles, result.textures, result.nodes);

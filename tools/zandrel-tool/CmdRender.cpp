@@ -42,8 +42,7 @@ int RunRender(ToolContext& context, std::vector<std::string>& args) {
         if (a == "--renderer" && hasValue) {
             kind = args[++i];
         } else if (a == "--size" && hasValue) {
-            if (!ParseIntegerList(args[++i], 'x', 2, -100000000, 100000000, size) || size[0] < 1 || size[1] < 1 || size[0] > 8192 ||
-                size[1] > 8192)
+            if (!ParseIntegerList(args[++i], 'x', 2, 1, 8192, size))
                 return ToolUsage("--size wants WxH, each 1 to 8192");
         } else if (a == "--pos" && hasValue) {
             if (!ParseIntegerList(args[++i], ',', 3, -kFarthestMapUnit, kFarthestMapUnit, pos)) return ToolUsage("--pos wants X,Y,Z in map units");

@@ -15,6 +15,10 @@ std::string ExportFolder(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string ExportTextureFileName(const std::string& stem, const std::string& tileName) {
+    return stem + "_" + tileName + ".png";
+}
+
 std::string ExportStem(const std::string& path) {
     const size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -28,6 +28,8 @@ struct MapExportResult {
 std::string ExportFolder(const std::string& path);
 // "name" of "dir/name.ext".
 std::string ExportStem(const std::string& path);
+// The PNG a tile's texture is written to beside the export of that stem.
+std::string ExportTextureFileName(const std::string& stem, const std::string& tileName);
 // The folder that path is in exists and is a folder; said before anything
 // is written, rather than as the first file that cannot be.
 bool CheckExportFolder(const std::string& path, std::string* error);

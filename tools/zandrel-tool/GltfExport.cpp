@@ -127,7 +127,6 @@ std::string Json(const GltfScene& scene, const Layout& layout, bool binary, cons
     json += ",\"scene\":0,\"scenes\":[{" + (roots.empty() ? "" : "\"nodes\":[" + roots + "]") + "}]";
 
     std::vector<std::string> items;
-    items.clear();
     std::vector<std::string> meshes;
     for (const GltfNode& node : scene.nodes) {
         std::string item = "{\"name\":\"" + node.name + "\"";
@@ -158,7 +157,7 @@ std::string Json(const GltfScene& scene, const Layout& layout, bool binary, cons
         const std::string name = "\"name\":\"" + scene.textures[t].name + "\"";
         images.push_back(binary ? "{" + name + ",\"bufferView\":" + Count(layout.imageView[t]) +
                                       ",\"mimeType\":\"image/png\"}"
-                                : "{" + name + ",\"uri\":\"" + Uri(stem + "_" + scene.textures[t].name + ".png") +
+                                : "{" + name + ",\"uri\":\"" + Uri(ExportTextureFileName(stem, scene.textures[t].name)) +
                                       "\"}");
     }
     List(json, "textures", items);
@@ -224,7 +223,7 @@ bool ExportMapGltf(const Map& map, const Art* art, const std::string& path, bool
         if (!WriteExportFile(path, glb.data(), glb.size(), error)) return false;
     } else {
         for (size_t t = 0; t < pngs.size(); ++t) {
-            const std::string file = folder + stem + "_" + scene.textures[t].name + ".png";
+            const std::string file = folder + ExportTextureFileName(stem, scene.textures[t].name);
             if (!WriteExportFile(file, pngs[t].data(), pngs[t].size(), error)) return false;
         }
         if (!layout.bin.empty() &&

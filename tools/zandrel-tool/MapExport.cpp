@@ -104,7 +104,7 @@ private:
     std::string TextureFile(const Texture* texture) {
         auto known = textureFiles_.find(texture);
         if (known != textureFiles_.end()) return known->second;
-        const std::string file = stem_ + "_" + tiles_.Name(texture) + ".png";
+        const std::string file = ExportTextureFileName(stem_, tiles_.Name(texture));
         textureFiles_[texture] = file;
         return file;
     }

@@ -26,7 +26,7 @@ void Fail(const char* text) {
 
 void Flatten(const float m[4][4], float out[16]) { std::memcpy(out, m, 16 * sizeof(float)); }
 
-GLenum DepthPoint(int hasStencil) { return hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT; }
+GLenum DepthPoint(int stencilBits) { return stencilBits > 0 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT; }
 }  // namespace
 
 CDirect3D::CDirect3D(CDirectDraw* ownerDraw, DxSurface* target) : owner(ownerDraw), renderTarget(target) {
@@ -53,7 +53,6 @@ CDirect3D::CDirect3D(CDirectDraw* ownerDraw, DxSurface* target) : owner(ownerDra
         Fail("Could not create z-buffer");
         return;
     }
-    hasStencil = (formats[chosen].flags & DxPfStencilBuffer) != 0;
     stencilBits = formats[chosen].stencilBits;
     depthBits = formats[chosen].bitCount - stencilBits;
     glGenRenderbuffers(1, &zBuffer);
@@ -63,7 +62,7 @@ CDirect3D::CDirect3D(CDirectDraw* ownerDraw, DxSurface* target) : owner(ownerDra
         Fail("Could not create z-buffer");
         return;
     }
-    renderTarget->AttachDepth(zBuffer, DepthPoint(hasStencil));
+    renderTarget->AttachDepth(zBuffer, DepthPoint(stencilBits));
     if (!renderTarget->Complete()) {
         Fail("Could not attach z-buffer");
         return;
@@ -232,7 +231,7 @@ void CDirect3D::BeginFrame() {
     // depth buffer gets it back.
     if (!renderTarget->Complete()) renderTarget->Rebuild();
     if (renderTarget->depthStencil != zBuffer)
-        renderTarget->AttachDepth(zBuffer, DepthPoint(hasStencil));
+        renderTarget->AttachDepth(zBuffer, DepthPoint(stencilBits));
     glBindFramebuffer(GL_FRAMEBUFFER, renderTarget->framebuffer);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
@@ -241,7 +240,7 @@ void CDirect3D::BeginFrame() {
     glClearColor(0, 0, 0, 0);
     glClearDepth(1.0);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (hasStencil ? GL_STENCIL_BUFFER_BIT : 0));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (stencilBits > 0 ? GL_STENCIL_BUFFER_BIT : 0));
     device->Forget();
     if (!fpuMasked_) {
         savedFpuControl = fegetexcept();

@@ -39,7 +39,6 @@ public:
     // Queued vertices at which a scene's primitives so far go to the GPU.
     static constexpr size_t kSceneVertices = 16384;
     size_t sceneVertices = kSceneVertices;
-    int hasStencil = 0;
     int depthBits = 0, stencilBits = 0;  // of the depth buffer's format
     DxCaps caps;
 

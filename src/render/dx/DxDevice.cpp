@@ -38,7 +38,7 @@ layout(location = 5) in uvec4 rectIn1;
 layout(location = 6) in uvec2 levelsIn;
 uniform mat4 view;
 uniform mat4 projection;
-uniform vec2 pageTexel0;  // one texel of the first stage's page, in fractions of it
+uniform sampler2D heap0;  // the first stage's page: its size places the levels
 out vec4 diffuse;
 out vec2 coord0;
 out vec2 coord1;
@@ -63,10 +63,11 @@ void main() {
     place0 = uvec3(rectIn0.x | rectIn0.y << 16, rectIn0.z | rectIn0.w << 16, levelsIn.x);
     place1 = uvec3(rectIn1.x | rectIn1.y << 16, rectIn1.z | rectIn1.w << 16, levelsIn.y);
     ivec4 r = ivec4(rectIn0);
+    vec2 pageTexel = 1.0 / vec2(textureSize(heap0, 0));  // one texel, in fractions of the page
     int last = max(int(levelsIn.x) - 1, 0);
     for (int i = 0; i < 3; ++i) {
         int l = min(i, last);
-        levelRect0[i] = vec4(vec2(LevelOrigin(r, l)), vec2(LevelSize(r, l))) * pageTexel0.xyxy;
+        levelRect0[i] = vec4(vec2(LevelOrigin(r, l)), vec2(LevelSize(r, l))) * pageTexel.xyxy;
     }
     texels0 = vec2(LevelSize(r, 0));
 }
@@ -304,7 +305,6 @@ const DxDevice::Program* DxDevice::ProgramFor(const DxPipelineState& s) {
     if (p.name) {
         p.view = glGetUniformLocation(p.name, "view");
         p.projection = glGetUniformLocation(p.name, "projection");
-        p.pageTexel0 = glGetUniformLocation(p.name, "pageTexel0");
         glUseProgram(p.name);
         glUniform1i(glGetUniformLocation(p.name, "heap0"), 0);
         glUniform1i(glGetUniformLocation(p.name, "heap1"), 1);
@@ -644,15 +644,6 @@ void DxDevice::Apply(const DxPipelineState& state, bool opaque, const Pages& pag
         glBindTexture(GL_TEXTURE_2D, heap_->Name(pages[unit]));
         glBindSampler(unit, 0);
         appliedPages_[unit] = pages[unit];
-    }
-    // The first stage's page size for a program that takes its levels' places from it.
-    if (program->pageTexel0 >= 0 && pages[0] >= 0) {
-        int w = 0, h = 0;
-        heap_->Size(pages[0], &w, &h);
-        if (w > 0 && h > 0 && (program->pageSize[0] != w || program->pageSize[1] != h)) {
-            glUniform2f(program->pageTexel0, 1.0f / float(w), 1.0f / float(h));
-            program->pageSize[0] = w, program->pageSize[1] = h;
-        }
     }
     applied_ = s;
     appliedValid_ = true;

@@ -128,8 +128,6 @@ private:
     struct Program {
         uint32_t name = 0;
         int view = -1, projection = -1;
-        int pageTexel0 = -1;
-        mutable int pageSize[2] = {0, 0};  // the page size pageTexel0 holds now
     };
     void Apply(const DxPipelineState& s, bool opaque, const Pages& pages);
     // The program of a configuration, compiled at its first use.

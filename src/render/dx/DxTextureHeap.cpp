@@ -166,12 +166,6 @@ uint32_t DxTextureHeap::Name(int page) const {
     return page >= 0 && size_t(page) < pages_.size() ? pages_[size_t(page)].texture : 0;
 }
 
-void DxTextureHeap::Size(int page, int* width, int* height) const {
-    const bool there = page >= 0 && size_t(page) < pages_.size() && pages_[size_t(page)].texture;
-    *width = there ? pages_[size_t(page)].width : 0;
-    *height = there ? pages_[size_t(page)].height : 0;
-}
-
 int DxTextureHeap::PagesInUse() const {
     return int(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.texture != 0; }));
 }

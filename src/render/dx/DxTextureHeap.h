@@ -33,8 +33,6 @@ public:
     void Write(int page, int x, int y, int w, int h, const uint8_t* rgba);
     // The GL texture of a page (0 for none).
     uint32_t Name(int page) const;
-    // A page's texture size in texels (0 x 0 for none).
-    void Size(int page, int* width, int* height) const;
     // Pages that hold textures now.
     int PagesInUse() const;
     // Bumped whenever the heap made or deleted a page texture, or bound one

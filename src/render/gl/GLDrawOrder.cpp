@@ -109,7 +109,7 @@ void GLDrawOrder::FindCells(const CellBox& box, size_t count) {
 }
 
 void GLDrawOrder::LinkShape(int32_t shape) {
-    const int32_t group = entries_[shapes_[shape].entry].group;
+    const int32_t group = shapes_[shape].group;
     for (size_t i : cells_) {
         Cell& cell = space_[i];
         links_.push_back({shape, cell.head});
@@ -179,7 +179,7 @@ bool GLDrawOrder::SolidConflictAfter(const Shape& q, int32_t after) {
             const int32_t s = links_[l].shape;
             if (seen_[s] == query_) continue;
             seen_[s] = query_;
-            if (entries_[shapes_[s].entry].group > after && MayTie(shapes_[s], q)) return true;
+            if (shapes_[s].group > after && MayTie(shapes_[s], q)) return true;
         }
     }
     return false;
@@ -198,7 +198,7 @@ void GLDrawOrder::Add(Poly* poly, uint32_t key, const GLPolyExtent& e) {
         const int64_t cells = int64_t(box.hi[0] - box.lo[0] + 1) * (box.hi[1] - box.lo[1] + 1) *
                               (box.hi[2] - box.lo[2] + 1);
         huge = !(cells > 0 && cells <= kMaxSpaceCells);
-        shape = {static_cast<int32_t>(entries_.size()), e.x0, e.y0, e.x1, e.y1, {e.lo[0], e.lo[1], e.lo[2]},
+        shape = {-1, e.x0, e.y0, e.x1, e.y1, {e.lo[0], e.lo[1], e.lo[2]},
                  {e.hi[0], e.hi[1], e.hi[2]}, static_cast<int32_t>(world_.size() / 3), e.count, e.outlineExact};
         if (!huge) {
             FindCells(box, size_t(cells));
@@ -220,10 +220,10 @@ void GLDrawOrder::Add(Poly* poly, uint32_t key, const GLPolyExtent& e) {
         groups_[group].tail = index;
     } else {
         group = static_cast<int32_t>(groups_.size());
-        groups_.push_back({key, index, index});
+        groups_.push_back({index, index});
         latestOfKey_[key] = group;
     }
-    entries_.push_back({poly, -1, group});
+    entries_.push_back({poly, -1});
 
     MarkOnScreen(screenAll_, e, group);
     if (!e.solid) {
@@ -232,6 +232,7 @@ void GLDrawOrder::Add(Poly* poly, uint32_t key, const GLPolyExtent& e) {
     } else if (huge) {
         barrier_ = group;
     } else {
+        shape.group = group;
         shapes_.push_back(shape);
         seen_.resize(shapes_.size(), 0);
         LinkShape(static_cast<int32_t>(shapes_.size()) - 1);

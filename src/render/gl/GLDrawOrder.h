@@ -45,7 +45,6 @@ public:
     // Starts an empty order for a frame of width x height pixels.
     void Reset(int width, int height);
     void Add(Poly* poly, uint32_t key, const GLPolyExtent& extent);
-    bool Empty() const { return entries_.empty(); }
     int GroupCount() const { return static_cast<int>(groups_.size()); }
     // Every polygon added, in drawing order.
     template <class F>
@@ -57,16 +56,14 @@ public:
 private:
     struct Entry {
         Poly* poly;
-        int32_t next;   // next entry of the same group
-        int32_t group;
+        int32_t next;  // next entry of the same group
     };
     struct Group {
-        uint32_t key;
         int32_t head, tail;
     };
     // A solid polygon as the pair test sees it.
     struct Shape {
-        int32_t entry;
+        int32_t group;
         int x0, y0, x1, y1;
         float lo[3], hi[3];
         int32_t first, count;  // in world_ (3 per corner) and window_ (2 per corner)

@@ -57,13 +57,9 @@ void OpenGLRender::QueuePoly(Poly& poly) {
         drawOrder_.Reset(viewport_[2], viewport_[3]);
         orderOpen_ = true;
     }
-    const bool textured = poly.texture && !(poly.flags & PolyUntextured);
-    uint32_t key = 0;
-    if (textured) {
-        bool doubled;
-        key = PolyTextureName(poly, doubled);
-    }
-    bool solid = !(poly.flags & PolyNoDepth) && (!textured || SolidTexture(key));
+    const PolyState state = StateOf(poly);
+    const uint32_t key = state.textured ? state.texture : 0;
+    bool solid = state.depthTest && (!state.textured || SolidTexture(key));
     for (int32_t i = 0; i < poly.vertexCount && solid; ++i) solid = (poly.vertices[i].colour >> 24) == 0xFF;
     bool drawsNothing;
     const GLPolyExtent extent = ExtentOf(poly, solid, drawsNothing);

@@ -103,12 +103,14 @@ uint32_t OpenGLRender::PolyTextureName(const Poly& poly, bool& doubled) const {
 
 bool OpenGLRender::SolidTexture(uint32_t name) const { return name < solidNames_.size() && solidNames_[name]; }
 
-void OpenGLRender::NoteTexels(uint32_t name, const std::vector<uint8_t>& rgba) {
-    if (name == 0) return;
-    if (name >= solidNames_.size()) solidNames_.resize(size_t(name) + 1, 0);
+void OpenGLRender::NoteTexels(std::initializer_list<uint32_t> names, const std::vector<uint8_t>& rgba) {
     bool solid = true;
     for (size_t i = 3; i < rgba.size() && solid; i += 4) solid = rgba[i] == 255;
-    solidNames_[name] = solid;
+    for (uint32_t name : names) {
+        if (name == 0) continue;
+        if (name >= solidNames_.size()) solidNames_.resize(size_t(name) + 1, 0);
+        solidNames_[name] = solid;
+    }
 }
 
 namespace {
@@ -151,10 +153,14 @@ void OpenGLRender::CreateTexture(Texture* texture) {
         texture->deviceHandle = nullptr;
         return;
     }
+    UploadNoted(texture, rgba);
+}
+
+// A new texture's objects from its RGBA texels, noted as solid or not.
+void OpenGLRender::UploadNoted(Texture* texture, const std::vector<uint8_t>& rgba) {
     DrawQueued();
     texture->deviceHandle = UploadTexture(texture->width, texture->height, rgba, !combineTextures);
-    NoteTexels(NormalName(texture), rgba);
-    NoteTexels(OverbrightName(texture), rgba);
+    NoteTexels({NormalName(texture), OverbrightName(texture)}, rgba);
     glState.ForgetTexture();
 }
 
@@ -167,7 +173,7 @@ void OpenGLRender::UpdateTexture(Texture* texture) {
     DrawQueued();
     glBindTexture(GL_TEXTURE_2D, NormalName(texture));
     BuildMipmaps(texture->width, texture->height, rgba);
-    NoteTexels(NormalName(texture), rgba);
+    NoteTexels({NormalName(texture)}, rgba);
     glState.ForgetTexture();
 }
 
@@ -209,11 +215,7 @@ Texture* OpenGLRender::LoadTextureFileAlpha(const char* fileName, const char* al
     if (alphaFileName) texture->alphaFileName = alphaFileName;
     texture->width = image.width;
     texture->height = image.height;
-    DrawQueued();
-    texture->deviceHandle = UploadTexture(image.width, image.height, image.rgba, !combineTextures);
-    NoteTexels(NormalName(texture.get()), image.rgba);
-    NoteTexels(OverbrightName(texture.get()), image.rgba);
-    glState.ForgetTexture();
+    UploadNoted(texture.get(), image.rgba);
     fileTextures.push_back(std::move(texture));
     return fileTextures.back().get();
 }

@@ -139,7 +139,7 @@ void OpenGLRender::BeginFrame() {
     if (!ready) return;
     // Mask every floating-point trap for the frame; the driver may raise any.
     if (!frameOpen) savedTraps = fegetexcept();
-    DrawQueued();              // what an unfinished frame held back, cleared below
+    orderOpen_ = false;        // what an unfinished frame held back: cleared below
     glContext->MakeCurrent();  // another renderer's context may have been current
     glState.ForgetAll();       // and whoever used this one may have left it changed
     fedisableexcept(FE_ALL_EXCEPT);
@@ -159,7 +159,7 @@ void OpenGLRender::EndFrame() {
 
 void OpenGLRender::AbandonFrame() {
     if (!ready) return;
-    DrawQueued();  // into the back buffer the next BeginFrame clears
+    orderOpen_ = false;  // never shown: the next BeginFrame clears the back buffer
     CloseFrame();
 }
 

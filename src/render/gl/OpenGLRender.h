@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -118,7 +119,8 @@ private:
     uint32_t PolyTextureName(const Poly& poly, bool& doubled) const;
     // True where every texel of the texture object has full alpha.
     bool SolidTexture(uint32_t name) const;
-    void NoteTexels(uint32_t name, const std::vector<uint8_t>& rgba);
+    void NoteTexels(std::initializer_list<uint32_t> names, const std::vector<uint8_t>& rgba);
+    void UploadNoted(Texture* texture, const std::vector<uint8_t>& rgba);
     // What a polygon sets before its vertices.
     struct PolyState {
         bool depthTest = false, textured = false, doubled = false, twoSided = false, cullReverse = false;
@@ -165,8 +167,8 @@ private:
     float clipMatrix_[16] = {};      // projection x model-view while orderOpen_
     float orderCamera_[3] = {0, 0, 0};  // camera position while orderOpen_
     int viewport_[4] = {0, 0, 1, 1};
-    std::vector<uint8_t> solidNames_;
+    std::vector<uint8_t> solidNames_;  // per texture object name: all texels opaque
     std::vector<float> extentWorld_;   // ExtentOf's corners
     std::vector<double> extentWindow_;
-    std::vector<float> extentClip_;  // per texture object name: all texels opaque
+    std::vector<float> extentClip_;
 };

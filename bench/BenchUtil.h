@@ -4,13 +4,13 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "data/GroupFile.h"
+#include "common/Text.h"
+#include "shell/ViewerCommands.h"
 
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -54,21 +54,4 @@ inline void PrintMachine() {
                 loads.c_str());
 }
 
-inline bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// The names of the archive's map entries (those ending in ".map", in any
-// case), in directory order.
-inline std::vector<std::string> ArchiveMapNames(GroupFile& archive) {
-    std::vector<char> records(static_cast<size_t>(archive.EntryCount()) * 13 + 1, '\0');
-    const int listed = archive.ListEntries(records.data());
-    std::vector<std::string> maps;
-    for (int i = 0; i < listed; ++i) {
-        std::string name(&records[static_cast<size_t>(i) * 13]);
-        if (name.size() > 4 && SameNameIgnoringCase(name.substr(name.size() - 4), ".map")) maps.push_back(name);
-    }
-    return maps;
-}
+inline bool SameNameIgnoringCase(const std::string& a, const std::string& b) { return LowerCase(a) == LowerCase(b); }

@@ -21,9 +21,6 @@
 // process and keeps the threads of its first screen.
 #include <GL/gl.h>
 #include <dirent.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,14 +42,13 @@
 #include "kit/BenchMaps.h"
 #include "kit/DemoMaps.h"
 #include "map/Map.h"
+#include "platform/HelperProgram.h"
 #include "render/Camera.h"
 #include "render/OffscreenRender.h"
 #include "render/Render.h"
 #include "render/RenderFactory.h"
 #include "render/soft/SoftRender.h"
 #include "shell/GameData.h"
-
-extern char** environ;
 
 namespace {
 
@@ -61,13 +57,12 @@ constexpr double kPi = 3.14159265358979323846;
 // A renderer backend: makes a renderer of the given size (null when it is
 // not available here). finishFrames: the backend draws through GL, and Mesa
 // may still be rasterising when the swap returns, so a timed frame ends
-// when the frame is finished. ownProcess: the backend is drawn by a child
-// process running `childRenderer` with LP_NUM_THREADS=1.
+// when the frame is finished. childRenderer: when not empty, the backend is
+// drawn by a child process running that renderer with LP_NUM_THREADS=1.
 struct BenchBackend {
     std::string name;
     std::function<std::unique_ptr<OffscreenRender>(int width, int height)> make;
     bool finishFrames = false;
-    bool ownProcess = false;
     std::string childRenderer;
 };
 
@@ -88,18 +83,18 @@ std::vector<BenchBackend> AllBackends() {
     // Windowless: the frame is drawn into the renderer's own bitmap, so the
     // figures are the rasteriser's, without presentation.
     // "soft" is the single-threaded baseline.
-    list.push_back({"soft", [](int w, int h) { return MakeSoftRender(w, h, 1); }, false, false, ""});
+    list.push_back({"soft", [](int w, int h) { return MakeSoftRender(w, h, 1); }, false, ""});
     int bands = static_cast<int>(std::min(8u, std::max(2u, std::thread::hardware_concurrency())));
     list.push_back({"soft-bands" + std::to_string(bands),
-                    [bands](int w, int h) { return MakeSoftRender(w, h, bands); }, false, false, ""});
+                    [bands](int w, int h) { return MakeSoftRender(w, h, bands); }, false, ""});
     // The renderers that draw through GL, with llvmpipe's thread count as
     // the caller's environment leaves it, and on one rasteriser thread.
     auto gl = [](int w, int h) { return MakeGLDrawnRender(kDriverOpenGL, w, h); };
     auto d3d = [](int w, int h) { return MakeGLDrawnRender(kDriverDirect3D, w, h); };
-    list.push_back({"gl", gl, true, false, ""});
-    list.push_back({"gl-lp1", gl, true, true, "gl"});
-    list.push_back({"d3d", d3d, true, false, ""});
-    list.push_back({"d3d-lp1", d3d, true, true, "d3d"});
+    list.push_back({"gl", gl, true, ""});
+    list.push_back({"gl-lp1", gl, true, "gl"});
+    list.push_back({"d3d", d3d, true, ""});
+    list.push_back({"d3d-lp1", d3d, true, "d3d"});
     return list;
 }
 
@@ -264,37 +259,8 @@ RoundResult ChildRound(const BenchBackend& backend, const std::string& grp, bool
                                      "--frames", std::to_string(frames), "--rounds", std::to_string(rounds),
                                      "--round", std::to_string(round)};
     if (grpNamed) args.insert(args.begin() + 1, {"--grp", grp});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) envText.push_back(*e);
-    envText.push_back("LP_NUM_THREADS=1");
-    std::vector<char*> envp;
-    for (std::string& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int out[2];
-    if (pipe(out) != 0) return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t child = 0;
-    const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    if (!failed) {
-        char buffer[512];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text.clear();
-    }
-    close(out[0]);
+    const HelperRun run = RunHelperProgram(args, true, {"LP_NUM_THREADS=1"});
+    const std::string text = run.started && run.exitCode == 0 ? run.output : std::string();
     const size_t at = text.rfind("round ");
     if (at == std::string::npos) return result;
     char renderer[256] = {};
@@ -382,7 +348,7 @@ int main(int argc, char** argv) {
                 for (size_t b = 0; b < backends.size(); ++b) {
                     const BenchBackend& backend = backends[b];
                     RoundResult result =
-                        backend.ownProcess ? ChildRound(backend, grp, grpNamed, view, w, h, frames, rounds, r)
+                        !backend.childRenderer.empty() ? ChildRound(backend, grp, grpNamed, view, w, h, frames, rounds, r)
                                            : DrawRound(backend, archive, view, w, h, frames, rounds, r);
                     if (!result.ok) continue;
                     roundTimes[b].push_back(result.ms);
@@ -391,7 +357,7 @@ int main(int argc, char** argv) {
                         told[backend.name] = true;
                         std::printf("%s: GL_RENDERER %s; the context started %d threads%s\n", backend.name.c_str(),
                                     result.glRenderer.c_str(), result.contextThreads,
-                                    backend.ownProcess ? " (own process, LP_NUM_THREADS=1)" : "");
+                                    !backend.childRenderer.empty() ? " (own process, LP_NUM_THREADS=1)" : "");
                     }
                 }
             }

@@ -36,16 +36,9 @@ WindowHandle CreateGLWindow(const char* title, int left, int top, int width, int
 
 namespace {
 int wantedSwapInterval = -1;
-// The context of ours made current last (another library's, such as the
-// SDL renderer's, is left as it is).
-SDL_GLContext lastMadeCurrent = nullptr;
 }  // namespace
 
-void SetWantedSwapInterval(int interval) {
-    wantedSwapInterval = interval < 0 ? -1 : interval > 0 ? 1 : 0;
-    if (wantedSwapInterval >= 0 && lastMadeCurrent && SDL_GL_GetCurrentContext() == lastMadeCurrent)
-        SDL_GL_SetSwapInterval(wantedSwapInterval);
-}
+void SetWantedSwapInterval(int interval) { wantedSwapInterval = interval < 0 ? -1 : interval > 0 ? 1 : 0; }
 
 int WantedSwapInterval() { return wantedSwapInterval; }
 
@@ -66,14 +59,12 @@ std::unique_ptr<GLContext> GLContext::Create(WindowHandle window, GLProfile prof
 }
 
 GLContext::~GLContext() {
-    if (lastMadeCurrent == context_) lastMadeCurrent = nullptr;
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
 
 void GLContext::MakeCurrent() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    lastMadeCurrent = static_cast<SDL_GLContext>(context_);
     if (wantedSwapInterval >= 0 && swapInterval_ != wantedSwapInterval) {
         SDL_GL_SetSwapInterval(wantedSwapInterval);
         swapInterval_ = wantedSwapInterval;

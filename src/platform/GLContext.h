@@ -29,9 +29,9 @@ void RequestGLPixelFormat(GLProfile profile);
 WindowHandle CreateGLWindow(const char* title, int left, int top, int width, int height, uint32_t flags);
 
 // The swap interval every GL context of ours gets: -1 leaves the driver's
-// own, 0 swaps at once, 1 waits for the vertical blank. The current one
-// takes it at once, the others when next made current; a driver without
-// the control keeps its own.
+// own, 0 swaps at once, 1 waits for the vertical blank. Each context takes
+// it when next made current, as every frame of a GL-drawn renderer begins;
+// a driver without the control keeps its own.
 void SetWantedSwapInterval(int interval);
 int WantedSwapInterval();
 // The current context's swap interval as the driver reports it (0 with none).

@@ -12,7 +12,24 @@
 
 extern char** environ;
 
-HelperRun RunHelperProgram(const std::vector<std::string>& args, bool captureOutput) {
+namespace {
+// This program's environment with the entries of `set` put over it.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set) {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& s : set) replaced = replaced || s.compare(0, name.size(), name) == 0;
+        if (!replaced) entries.push_back(entry);
+    }
+    entries.insert(entries.end(), set.begin(), set.end());
+    return entries;
+}
+}  // namespace
+
+HelperRun RunHelperProgram(const std::vector<std::string>& args, bool captureOutput,
+                           const std::vector<std::string>& environment) {
     HelperRun run;
     if (args.empty()) return run;
     int pipeFds[2] = {-1, -1};
@@ -39,7 +56,15 @@ HelperRun RunHelperProgram(const std::vector<std::string>& args, bool captureOut
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    int failed = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    std::vector<std::string> envText;
+    std::vector<char*> envp;
+    if (!environment.empty()) {
+        envText = EnvironmentWith(environment);
+        for (std::string& e : envText) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+    int failed = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(),
+                              environment.empty() ? environ : envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (captureOutput) close(pipeFds[1]);

@@ -14,6 +14,8 @@ struct HelperRun {
 };
 
 // Runs args[0] (looked up on the PATH) and waits for it to end. Its standard
-// output is captured when `captureOutput`, else discarded. A quit signal
-// arriving meanwhile ends the helper too.
-HelperRun RunHelperProgram(const std::vector<std::string>& args, bool captureOutput);
+// output is captured when `captureOutput`, else discarded. It gets this
+// program's environment with the "NAME=VALUE" entries of `environment` set
+// over it. A quit signal arriving meanwhile ends the helper too.
+HelperRun RunHelperProgram(const std::vector<std::string>& args, bool captureOutput,
+                           const std::vector<std::string>& environment = {});

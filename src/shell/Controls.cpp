@@ -69,11 +69,12 @@ void TForm1::Fly(const FlightDemand& d, uint32_t ms) {
 }
 
 void TForm1::PressKey(uint16_t key) {
-    uint16_t k = key;
-    FormKeyDown(k, {});
+    WindowMessage m;
+    m.kind = WindowMessage::Kind::KeyDown;
+    m.key = key;
     // Enter and Escape also come as characters, as from the keyboard.
-    char c = key == VK_RETURN ? 13 : key == VK_ESCAPE ? 27 : 0;
-    if (c) FormKeyPress(c);
+    m.character = key == VK_RETURN ? 13 : key == VK_ESCAPE ? 27 : 0;
+    DefaultWindowProc(m);
 }
 
 void TForm1::PadButtons(uint32_t pressed) {

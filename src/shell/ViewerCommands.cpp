@@ -39,15 +39,21 @@ void LooseMapsIn(const std::string& folder, const std::string& prefix, std::vect
 }
 }  // namespace
 
+std::vector<std::string> ArchiveMapNames(GroupFile& archive) {
+    std::vector<char> records(13 * static_cast<size_t>(archive.KeyCount()) + 13);
+    const int n = archive.ListEntries(records.data());
+    std::vector<std::string> maps;
+    for (int i = 0; i < n; ++i) {
+        const std::string key(&records[13 * static_cast<size_t>(i)]);
+        if (IsMapName(key)) maps.push_back(key);
+    }
+    return maps;
+}
+
 MapListing ListMaps(GroupFile* archive, const std::string& gameDirectory) {
     MapListing listing;
     if (archive) {
-        std::vector<char> records(13 * static_cast<size_t>(archive->KeyCount()) + 13);
-        const int n = archive->ListEntries(records.data());
-        for (int i = 0; i < n; ++i) {
-            const std::string key(&records[13 * static_cast<size_t>(i)]);
-            if (IsMapName(key)) listing.archive.push_back(key);
-        }
+        listing.archive = ArchiveMapNames(*archive);
         std::sort(listing.archive.begin(), listing.archive.end());
         // A name two archives hold is one map.
         listing.archive.erase(std::unique(listing.archive.begin(), listing.archive.end()), listing.archive.end());

@@ -17,3 +17,6 @@ struct MapListing {
     std::vector<std::string> loose;
 };
 MapListing ListMaps(GroupFile* archive, const std::string& gameDirectory);
+// The archive's map entries (names ending in ".map", in any case), in
+// directory order.
+std::vector<std::string> ArchiveMapNames(GroupFile& archive);

@@ -127,15 +127,15 @@ TEST(KitArchive, ArtReadsBackWithEveryTileAtItsSize) {
     struct Size {
         int tile, width, height;
     };
-    std::vector<Size> sizes = {{OverlayTile::StatusBar, 320, 34}, {OverlayTile::Title, 320, 200},
-                               {OverlayTile::LogoLarge, 176, 39}, {OverlayTile::LogoSmall, 62, 24}};
+    std::vector<Size> sizes = {{kStatusBarTile, 320, 34}, {kTitleTile, 320, 200},
+                               {kFirstPieceTile, 176, 39}, {kSecondPieceTile, 62, 24}};
     for (const DemoTile::Size& s : DemoTile::kAll) sizes.push_back({s.tile, s.width, s.height});
     for (const Size& s : sizes) {
         EXPECT_EQ(a.art->tileSizeX[s.tile], s.width) << "tile " << s.tile;
         EXPECT_EQ(a.art->tileSizeY[s.tile], s.height) << "tile " << s.tile;
     }
     // Digits, fonts, banners and cursor frames are there (their sizes are ours).
-    std::vector<int> present = {OverlayTile::MainBanner, OverlayTile::PageBanner};
+    std::vector<int> present = {kMainBannerTile, kPageBannerTile};
     for (int t = 2472; t <= 2481; ++t) present.push_back(t);
     for (int t = 3010; t <= 3021; ++t) present.push_back(t);
     for (int t = 2930; t <= 2965; ++t) present.push_back(t);
@@ -143,7 +143,7 @@ TEST(KitArchive, ArtReadsBackWithEveryTileAtItsSize) {
     for (int t = 2813; t <= 2820; ++t) present.push_back(t);
     for (int t : present) EXPECT_GT(a.art->tileSizeX[t] * a.art->tileSizeY[t], 0) << "tile " << t;
     // The status bar fills the screen from row 166 down.
-    EXPECT_EQ(166 + a.art->tileSizeY[OverlayTile::StatusBar], 200);
+    EXPECT_EQ(166 + a.art->tileSizeY[kStatusBarTile], 200);
 }
 
 // Index 255 is the hole colour: opaque art never uses it, masked art and
@@ -166,7 +166,7 @@ TEST(KitArchive, HolesOnlyWhereArtIsMeantToBeSeenThrough) {
             EXPECT_EQ(holes, 0u) << "tile " << s.tile << (opaqueSprites.count(s.tile) ? " (opaque sprite)" : "");
         }
     }
-    for (int tile : {OverlayTile::StatusBar, OverlayTile::Title}) {
+    for (int tile : {kStatusBarTile, kTitleTile}) {
         std::vector<uint8_t> texels = a.Texels(tile, 1);
         EXPECT_EQ(std::count(texels.begin(), texels.end(), 255), 0) << "tile " << tile;
     }

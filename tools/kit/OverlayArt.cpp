@@ -18,20 +18,19 @@ LetterStyle MenuLetters() {
 }
 
 void AddFonts(TileSet& tiles) {
-    using namespace OverlayTile;
     auto add = [&](int tile, char c, const LetterStyle& style, float scale) {
         tiles[tile] = StyleMask(ScaleGlyph(*LargeGlyph(c), scale), style).ToTile();
     };
-    for (int d = 0; d < 10; ++d) add(FontDigits + d, static_cast<char>('0' + d), MenuLetters(), kFontScale);
-    for (int l = 0; l < 26; ++l) add(FontLetters + l, static_cast<char>('A' + l), MenuLetters(), kFontScale);
-    const std::pair<int, char> punctuation[] = {{FontPeriod, '.'}, {FontComma, ','},    {FontBang, '!'},
-                                                {FontQuestion, '?'}, {FontSemicolon, ';'}, {FontColon, ':'},
-                                                {FontSlash, '/'},  {FontPercent, '%'}};
+    for (int d = 0; d < 10; ++d) add(kFontDigitTile + d, static_cast<char>('0' + d), MenuLetters(), kFontScale);
+    for (int l = 0; l < 26; ++l) add(kFontLetterTile + l, static_cast<char>('A' + l), MenuLetters(), kFontScale);
+    const std::pair<int, char> punctuation[] = {{kFontPeriod, '.'}, {kFontComma, ','},    {kFontBang, '!'},
+                                                {kFontQuestion, '?'}, {kFontSemicolon, ';'}, {kFontColon, ':'},
+                                                {kFontSlash, '/'},  {kFontPercent, '%'}};
     for (auto [tile, c] : punctuation) add(tile, c, MenuLetters(), kFontScale);
 
     // Large status-bar digits: warm lamp-lit numerals.
     LetterStyle lamp{Ramp::Fire, 0.85f, 0.45f, ToneFlat(Ramp::Fire, 0.0f), 0, false};
-    for (int d = 0; d < 10; ++d) add(LargeDigits + d, static_cast<char>('0' + d), lamp, kFontScale);
+    for (int d = 0; d < 10; ++d) add(kLargeDigitTile + d, static_cast<char>('0' + d), lamp, kFontScale);
 
     // Small digits, colon and slash: plain light pixels that the status bar
     // tints as it draws them.
@@ -42,7 +41,7 @@ void AddFonts(TileSet& tiles) {
         for (int y = 0; y < g->height; ++y)
             for (int x = 0; x < g->width; ++x)
                 if (g->Set(x, y)) c.Set(x, y, ToneFlat(Ramp::Grey, y == 0 ? 1.0f : 0.85f));
-        tiles[SmallDigits + i] = c.ToTile();
+        tiles[kSmallDigitTile + i] = c.ToTile();
     }
 }
 
@@ -70,9 +69,9 @@ void AddBanners(TileSet& tiles) {
     LetterStyle gold{Ramp::Light, 1.0f, 0.45f, ToneFlat(Ramp::Earth, 0.08f), ToneFlat(Ramp::Grey, 0.0f), true};
     Canvas word = StyleMask(TextMask("ZANDREL", 3.0f, 3), gold);
     main.Blit(word, (main.width - word.width) / 2 + 1, (main.height - word.height) / 2 + 1);
-    tiles[OverlayTile::MainBanner] = main.ToTile();
+    tiles[kMainBannerTile] = main.ToTile();
     // Other pages: a plain ribbon for the page title.
-    tiles[OverlayTile::PageBanner] = Ribbon(248, 20, Ramp::Violet).ToTile();
+    tiles[kPageBannerTile] = Ribbon(248, 20, Ramp::Violet).ToTile();
 }
 
 // A four-pointed star lit from the top left, turned by a quarter turn over
@@ -98,7 +97,7 @@ void AddCursor(TileSet& tiles) {
                 float t = 0.45f + 0.4f * face - 0.15f * d / 8;
                 c.Set(x, y, d < 1.5f ? ToneFlat(Ramp::Light, 1) : ToneFlat(Ramp::Teal, t));
             }
-        tiles[OverlayTile::Cursor + f] = c.ToTile();
+        tiles[kCursorTile + f] = c.ToTile();
     }
 }
 
@@ -187,7 +186,7 @@ void AddStatusBar(TileSet& tiles) {
                     if (inside(px, py, 0, 0, tx, ty, -lx, -ly)) c.Set(x, y, Tone(Ramp::Wood, 0.35f, x, y));
                 }
         }
-    tiles[OverlayTile::StatusBar] = c.ToTile();
+    tiles[kStatusBarTile] = c.ToTile();
 }
 }  // namespace
 

@@ -9,13 +9,13 @@
 void AddTitleArt(TileSet& tiles) {
     SceneLight light;
     light.beam = 0.12f;
-    tiles[OverlayTile::Title] = PaintHarbourScene(light).ToTile();
+    tiles[kTitleTile] = PaintHarbourScene(light).ToTile();
 
     Canvas large(176, 39);
     LetterStyle gold{TitleBand::Gold, 0.95f, 0.35f, ToneFlat(TitleBand::Shadow, 0.0f), ToneFlat(TitleBand::Shadow, 0.05f), true};
     Canvas word = StyleMask(TextMask("ZANDREL", 4.4f, 2), gold);
     large.Blit(word, (large.width - word.width) / 2, (large.height - word.height) / 2);
-    tiles[OverlayTile::LogoLarge] = large.ToTile();
+    tiles[kFirstPieceTile] = large.ToTile();
 
     Canvas small(62, 24);
     for (int y = 0; y < small.height; ++y)
@@ -29,5 +29,5 @@ void AddTitleArt(TileSet& tiles) {
     LetterStyle ink{TitleBand::Shadow, 0.15f, 0.05f, ToneFlat(TitleBand::Silver, 0.85f), 0, false};
     Canvas demo = StyleMask(TextMask("DEMO", 2.0f, 2), ink);
     small.Blit(demo, (small.width - demo.width) / 2, (small.height - demo.height) / 2);
-    tiles[OverlayTile::LogoSmall] = small.ToTile();
+    tiles[kSecondPieceTile] = small.ToTile();
 }

@@ -47,12 +47,16 @@ BlockDifference CompareBlocks(const BlockFrame& a, const BlockFrame& b, double t
     return d;
 }
 
-double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
     size_t differing = 0;
     for (size_t p = 0; p + 2 < a.size() && p + 2 < b.size(); p += 3) {
         bool differs = false;
         for (int c = 0; c < 3; ++c) differs |= std::abs(int(a[p + c]) - int(b[p + c])) > tolerance;
         differing += differs;
     }
-    return a.size() < 3 ? 0 : double(differing) / double(a.size() / 3);
+    return differing;
+}
+
+double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+    return a.size() < 3 ? 0 : double(DifferingPixels(a, b, tolerance)) / double(a.size() / 3);
 }

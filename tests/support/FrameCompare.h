@@ -3,6 +3,7 @@
 // steps average out while geometry (where walls, floors and sky lie) stays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct BlockDifference {
 // does not.
 BlockDifference CompareBlocks(const BlockFrame& a, const BlockFrame& b, double threshold);
 
-// The share of pixels of two RGB frames of one size that differ by more
-// than tolerance in any channel.
+// The pixels of two RGB frames of one size that differ by more than
+// tolerance in any channel, and their share of the frame.
+size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance);
 double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance);

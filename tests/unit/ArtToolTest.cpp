@@ -9,24 +9,10 @@
 #include "kit/GrpWriter.h"
 #include "platform/Png.h"
 #include "support/MapFixtures.h"
+#include "support/MapToolFixture.h"
 #include "support/TempDir.h"
 
 namespace {
-struct Result {
-    int status;
-    std::string out;
-};
-
-Result Tool(const std::string& args) {
-    std::string command = std::string(ZANDREL_TOOL_PATH) + " " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    Result r{-1, {}};
-    if (!p) return r;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p)) r.out += buffer;
-    r.status = pclose(p);
-    return r;
-}
 
 // Game palette: index i is the grey i / 4 (of 63); the title palette is all red.
 std::vector<uint8_t> GamePalette() {
@@ -59,7 +45,7 @@ struct ToolFixture {
 
 TEST(ArtTool, ListsEveryTileWithItsSizeAndFile) {
     ToolFixture f;
-    Result r = Tool("--grp " + f.grp + " art list");
+    ToolResult r = RunTool("--grp " + f.grp + " art list");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out,
               "tile  width height art file\n"
@@ -85,7 +71,7 @@ TEST(ArtTool, WritesOneTileInEitherPalette) {
     };
     for (const Case& c : cases) {
         std::string out = f.dir.File("tile.png");
-        Result r = Tool("--grp " + f.grp + " art tile 10 " + out + " " + c.option);
+        ToolResult r = RunTool("--grp " + f.grp + " art tile 10 " + out + " " + c.option);
         ASSERT_EQ(r.status, 0) << r.out;
         PngImage image;
         ASSERT_TRUE(ReadPng(out, &image));
@@ -102,7 +88,7 @@ TEST(ArtTool, WritesOneTileInEitherPalette) {
 TEST(ArtTool, SheetShowsTheTilesThatHavePixels) {
     ToolFixture f;
     std::string out = f.dir.File("sheet.png");
-    Result r = Tool("--grp " + f.grp + " art sheet 0 400 " + out);
+    ToolResult r = RunTool("--grp " + f.grp + " art sheet 0 400 " + out);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("3 tiles from 0 to 400"), std::string::npos) << r.out;
     PngImage image;
@@ -122,7 +108,7 @@ TEST(ArtTool, RefusesBadRequests) {
     for (const std::string& args : std::vector<std::string>{"art tile 11 " + out, "art tile 40000 " + out, "art tile abc " + out,
                              "art sheet 20 10 " + out, "art sheet 0 5000 " + out, "art sheet 13 200 " + out,
                              "art tile 10 " + out + " --palette dusk", std::string("art frobnicate")}) {
-        Result r = Tool("--grp " + f.grp + " " + args);
+        ToolResult r = RunTool("--grp " + f.grp + " " + args);
         EXPECT_NE(r.status, 0) << args;
         EXPECT_NE(r.out.find("zandrel-tool:"), std::string::npos) << args << ": " << r.out;
     }
@@ -169,7 +155,7 @@ TEST(ArtTool, LoaderRefusalsReachStandardErrorAndTheExitStatus) {
         std::string command = c.command;
         const std::string out = dir.File(command.rfind("map export", 0) == 0 ? "x.obj" : "x.png");
         if (size_t at = command.find("OUT"); at != std::string::npos) command.replace(at, 3, out);
-        Result r = Tool("--grp " + grp + " " + command);
+        ToolResult r = RunTool("--grp " + grp + " " + command);
         EXPECT_EQ(r.status != 0, c.fails) << c.what << ": " << r.out;
         for (const std::string& text : c.said) EXPECT_NE(r.out.find(text), std::string::npos) << c.what << ": " << r.out;
         for (const std::string& text : c.notSaid) EXPECT_EQ(r.out.find(text), std::string::npos) << c.what << ": " << r.out;

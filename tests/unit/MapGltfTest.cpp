@@ -58,18 +58,19 @@ struct Gltf {
     }
 };
 
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 Gltf LoadGltf(const std::string& path) {
     Gltf g;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    EXPECT_TRUE(ParseJson(text.str(), &g.json, &error)) << path << ": " << error;
+    EXPECT_TRUE(ParseJson(ReadBytes(path), &g.json, &error)) << path << ": " << error;
     const std::string folder = path.substr(0, path.rfind('/') + 1);
-    std::ifstream bin(folder + g.json["buffers"][0]["uri"].text, std::ios::binary);
-    std::stringstream bytes;
-    bytes << bin.rdbuf();
-    g.bin = bytes.str();
+    g.bin = ReadBytes(folder + g.json["buffers"][0]["uri"].text);
     return g;
 }
 
@@ -81,10 +82,7 @@ uint32_t U32(const std::string& s, size_t at) {
 
 // The JSON chunk and the BIN chunk of a .glb, after checking its header.
 Gltf LoadGlb(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string file = bytes.str();
+    const std::string file = ReadBytes(path);
     Gltf g;
     EXPECT_GE(file.size(), 20u);
     if (file.size() < 20) return g;
@@ -170,12 +168,6 @@ Triangles ObjTriangles(const std::string& path) {
     return out;
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 }  // namespace
 
 TEST(MapGltf, NodesHoldTheTrianglesOfTheObjExport) {

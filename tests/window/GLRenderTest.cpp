@@ -22,6 +22,7 @@
 #include "platform/WindowMode.h"
 #include "render/gl/OpenGLRender.h"
 #include "support/BmpBytes.h"
+#include "support/FrameCompare.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 
@@ -668,13 +669,10 @@ TEST_F(GLRender, SpecksBetweenPixelCentresAreLeftOutWithoutChangingAPixel) {
     const Frame each = DrawList(list, false, "specks");
     const Frame grouped = DrawList(list, true, "specks");
     const int leftOut = render->polysLeftOut;
-    size_t differing = 0, lit = 0;
+    size_t lit = 0;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            differing += grouped.At(x, y) != each.At(x, y);
-            lit += each.Lit(x, y);
-        }
-    EXPECT_EQ(differing, 0u) << "pixels differ";
+        for (int x = 0; x < kW; ++x) lit += each.Lit(x, y);
+    EXPECT_EQ(DifferingPixels(grouped.rgb, each.rgb, 0), 0u) << "pixels differ";
     // Many specks are left out, and many of the rest drew.
     EXPECT_GT(leftOut, kSpecks / 4);
     EXPECT_LT(leftOut, kSpecks * 3 / 4);
@@ -701,10 +699,7 @@ TEST_F(GLRender, GroupingKeepsWhatCoversTheFrameFromBehindTheCamera) {
     Append(list, Square(0.2f, 1.5f, {clear, clear, clear, clear}, &textures[0], PolyTwoSided, 0, -0.7f));
     const Frame each = DrawList(list, false, "behind");
     const Frame grouped = DrawList(list, true, "behind");
-    size_t differing = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) differing += grouped.At(x, y) != each.At(x, y);
-    EXPECT_EQ(differing, 0u) << "pixels differ";
+    EXPECT_EQ(DifferingPixels(grouped.rgb, each.rgb, 0), 0u) << "pixels differ";
     for (Texture& t : textures) render->FreeTexture(&t);
 }
 

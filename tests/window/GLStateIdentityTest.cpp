@@ -19,6 +19,7 @@
 #include "render/RenderFactory.h"
 #include "render/gl/OpenGLRender.h"
 #include "support/DemoRenderFixture.h"
+#include "support/FrameCompare.h"
 #include "support/MapFixtures.h"
 
 namespace {
@@ -90,11 +91,7 @@ protected:
                     SCOPED_TRACE(mode == Grouped ? "grouped" : "changes only");
                     std::vector<uint8_t> frame = Frame(map, view, mode, startSector);
                     ASSERT_EQ(frame.size(), reference.size());
-                    size_t differing = 0;
-                    for (size_t i = 0; i < frame.size(); i += 3)
-                        differing += frame[i] != reference[i] || frame[i + 1] != reference[i + 1] ||
-                                     frame[i + 2] != reference[i + 2];
-                    EXPECT_EQ(differing, 0u) << "pixels differ";
+                    EXPECT_EQ(DifferingPixels(frame, reference, 0), 0u) << "pixels differ";
                 }
         }
     }
